@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Checks the Debian packages the build and the tests need. As root with apt-get
+# it installs what is missing; otherwise it prints the apt-get line and fails.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
+  xvfb xauth xdotool x11-apps imagemagick
+  id3v2
+  clang libclang-rt-14-dev cppcheck
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y ${missing[*]}"
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Missing build dependencies. Install them with:" >&2
+  echo "  sudo $line" >&2
+  exit 1
+fi

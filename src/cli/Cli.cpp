@@ -1,0 +1,76 @@
+#include "cli/Cli.h"
+
+#include "cli/Commands.h"
+#include "platform/CodePage.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <ostream>
+#include <unistd.h>
+
+namespace VarnelloCli {
+
+void Context::Error(std::string_view subject, std::string_view reason) const
+{
+    err << "varnello-cli: " << subject << ": " << reason << '\n';
+}
+
+void Context::UsageError(std::string_view message)
+{
+    err << "varnello-cli: " << message << '\n';
+    exitCode = ExitUsage;
+}
+
+namespace {
+
+constexpr std::array<Registrar, 2> Registrars = {
+    RegisterRead,
+    RegisterWrite,
+};
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    Context context{out, err};
+    context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+
+    CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
+    app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
+    app.require_subcommand(1, 1);
+    app.fallthrough(false);
+    for (Registrar registrar : Registrars)
+        registrar(app, context);
+
+    std::string codePageMessage;
+    if (!Platform::SelectCodePageFromEnvironment(codePageMessage)) {
+        err << "varnello-cli: " << codePageMessage << '\n';
+        return ExitUsage;
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return ExitOk;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return ExitOk;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << '\n';
+        return ExitOk;
+    } catch (const CLI::ParseError& e) {
+        // A subcommand's --help surfaces here too (exit code 0).
+        if (e.get_exit_code() == 0) {
+            app.exit(e, out, err);
+            return ExitOk;
+        }
+        err << "varnello-cli: " << e.what() << '\n';
+        err << "Run with --help for more information.\n";
+        return ExitUsage;
+    }
+    return context.exitCode;
+}
+
+}  // namespace VarnelloCli

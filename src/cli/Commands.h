@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace CLI {
+class App;
+}
+
+namespace VarnelloCli {
+
+// What a command needs from the front end: its streams and a place for the exit code.
+struct Context {
+    std::ostream& out;
+    std::ostream& err;
+    int exitCode = 0;
+    bool stderrIsTerminal = false;
+
+    // "varnello-cli: <subject>: <reason>" on standard error.
+    void Error(std::string_view subject, std::string_view reason) const;
+    // A usage error found after parsing: message, then exit code 2.
+    void UsageError(std::string_view message);
+};
+
+// Each command adds its subcommand and sets the callback that runs it.
+using Registrar = void (*)(CLI::App& app, Context& context);
+
+void RegisterRead(CLI::App& app, Context& context);
+void RegisterWrite(CLI::App& app, Context& context);
+
+}  // namespace VarnelloCli

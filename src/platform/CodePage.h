@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+// A Windows single-byte code page as a bijection between the 256 bytes and 256
+// characters: bytes the code page leaves undefined map to U+00xx (or, should
+// that be taken, a private-use character), so any trailer reads and writes back
+// byte for byte.
+class CodePage {
+public:
+    // 1252 (the default), 1250 to 1258 and 874; nullptr for any other number.
+    static const CodePage* Find(int number);
+
+    int Number() const { return number_; }
+
+    char16_t ToChar(std::uint8_t byte) const { return toChar_[byte]; }
+
+    // False when the character has no byte in this code page.
+    bool ToByte(char16_t ch, std::uint8_t& byte) const;
+
+    bool CanEncode(std::u16string_view text) const;
+
+    static constexpr char16_t UnencodableReplacement = u'?';
+
+private:
+    explicit CodePage(int number);
+
+    int number_;
+    std::array<char16_t, 256> toChar_{};
+    std::array<std::int16_t, 256> latin_{};                 // for characters below U+0100, -1 = none
+    std::vector<std::pair<char16_t, std::uint8_t>> other_;  // sorted by character
+};
+
+// The code page of trailer text for this process (1252 unless changed).
+const CodePage& ActiveCodePage();
+void SetActiveCodePage(const CodePage& codePage);
+
+// Applies VARNELLO_CODEPAGE when set. Returns false with a message when it
+// names no supported code page; the active code page is then left as it was.
+bool SelectCodePageFromEnvironment(std::string& message);
+
+}  // namespace Platform

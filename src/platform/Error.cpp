@@ -1,0 +1,47 @@
+#include "platform/Error.h"
+
+#include <cerrno>
+
+namespace Platform {
+
+std::string_view Describe(Error error)
+{
+    switch (error) {
+    case Error::None: return "no error";
+    case Error::EmptyPath: return "empty path";
+    case Error::NotFound: return "no such file or directory";
+    case Error::PermissionDenied: return "permission denied";
+    case Error::Locked: return "locked by another program";
+    case Error::NotRegularFile: return "not a regular file";
+    case Error::TooShort: return "file is shorter than 128 bytes";
+    case Error::ShortWrite: return "write fell short";
+    case Error::NoSpace: return "no space left on device";
+    case Error::FileTooLarge: return "file size limit exceeded";
+    case Error::FileChanged: return "file changed while it was being tagged";
+    case Error::ReadFailed: return "read failed";
+    case Error::IoError: return "input/output error";
+    }
+    return "unknown error";
+}
+
+Error FromErrno(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR: return Error::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return Error::PermissionDenied;
+    case EWOULDBLOCK: return Error::Locked;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return Error::NotRegularFile;
+    case ENOSPC:
+    case EDQUOT: return Error::NoSpace;
+    case EFBIG: return Error::FileTooLarge;
+    default: return Error::IoError;
+    }
+}
+
+}  // namespace Platform

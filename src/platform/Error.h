@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+namespace Platform {
+
+// Why an operation failed, so that front ends can word a precise message.
+enum class Error {
+    None,
+    EmptyPath,
+    NotFound,
+    PermissionDenied,
+    Locked,
+    NotRegularFile,
+    TooShort,
+    ShortWrite,
+    NoSpace,
+    FileTooLarge,
+    FileChanged,
+    ReadFailed,
+    IoError,
+};
+
+std::string_view Describe(Error error);
+
+// Maps an errno value from open/read/write to a reason.
+Error FromErrno(int errnoValue);
+
+}  // namespace Platform

@@ -1,0 +1,131 @@
+#include "platform/File.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+class NativeFile final : public File {
+public:
+    NativeFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~NativeFile() override { ::close(fd_); }
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+
+    std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
+    {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                static_cast<off_t>(position + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                last_ = errno == EIO ? Error::IoError : Error::ReadFailed;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                 static_cast<off_t>(position + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                last_ = FromErrno(errno);
+                break;
+            }
+            if (n == 0) {
+                last_ = Error::ShortWrite;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    bool Truncate(std::uint64_t size) override
+    {
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            if (errno != EINTR) {
+                last_ = FromErrno(errno);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Error LastError() const override { return last_; }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+    Error last_ = Error::None;
+};
+
+class NativeFileSystemImpl final : public FileSystem {
+public:
+    std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
+    {
+        if (path.empty()) {
+            error = Error::EmptyPath;
+            return nullptr;
+        }
+        // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
+        const int flags = (access == Access::Read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        int fd = ::open(path.c_str(), flags);
+        if (fd < 0) {
+            error = FromErrno(errno);
+            return nullptr;
+        }
+        // Lock before taking the size, so that the size is the one we own.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            error = FromErrno(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = Error::NotRegularFile;
+            ::close(fd);
+            return nullptr;
+        }
+        error = Error::None;
+        return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    }
+};
+
+}  // namespace
+
+FileSystem& NativeFileSystem()
+{
+    static NativeFileSystemImpl fs;
+    return fs;
+}
+
+void PrepareProcess()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace Platform

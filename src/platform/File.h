@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace Platform {
+
+enum class Access { Read, Write };
+
+// An open, exclusively held regular file. Closing (destruction) releases it.
+class File {
+public:
+    virtual ~File() = default;
+
+    // The size as taken right after the open.
+    virtual std::uint64_t Size() const = 0;
+
+    // Reads up to buffer.size() bytes at an absolute position; returns the count
+    // read (less at the end of the file). On a failure LastError() says why.
+    virtual std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) = 0;
+
+    // Writes at an absolute position; returns the count written. A count short
+    // of data.size() comes with LastError().
+    virtual std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) = 0;
+
+    virtual bool Truncate(std::uint64_t size) = 0;
+
+    virtual Error LastError() const = 0;
+};
+
+// Opens existing files; never creates one. The open is exclusive: it fails while
+// another program holds the file, and only regular files open.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) = 0;
+};
+
+FileSystem& NativeFileSystem();
+
+// Process-wide set-up for programs that write files: a file-size limit must
+// fail a write (EFBIG) instead of killing the process halfway through a trailer.
+void PrepareProcess();
+
+}  // namespace Platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// UTF-8 bytes to UTF-16 code units; invalid bytes become U+FFFD. For display
+// and parsing only: a path is never rebuilt from its decoded text.
+std::u16string DecodeUtf8(std::string_view bytes);
+
+// UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
+// Native bytes shown as valid UTF-8 (invalid sequences replaced).
+std::string DisplayUtf8(std::string_view bytes);
+
+}  // namespace Platform
