@@ -1,0 +1,82 @@
+#pragma once
+
+// Runs varnello-cli in process, or the built executable, and captures its output.
+
+#include "cli/Cli.h"
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline CliResult RunCliInProcess(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "varnello-cli");
+    std::vector<const char*> argv;
+    for (const auto& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    CliResult r;
+    r.exitCode = VarnelloCli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+// Single-quotes an argument for /bin/sh.
+inline std::string ShellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+#ifdef VARNELLO_CLI_PATH
+// Runs the built executable through the shell; standard error is captured in a file.
+inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::string& env = "")
+{
+    char errPath[] = "/tmp/varnello-cli-err-XXXXXX";
+    const int fd = ::mkstemp(errPath);
+    if (fd >= 0)
+        ::close(fd);
+    std::string cmd = env.empty() ? "" : env + " ";
+    cmd += ShellQuote(VARNELLO_CLI_PATH);
+    for (const auto& a : args)
+        cmd += " " + ShellQuote(a);
+    cmd += " 2>" + ShellQuote(errPath) + " </dev/null";
+    CliResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    FILE* e = std::fopen(errPath, "rb");
+    if (e) {
+        while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0)
+            r.err.append(buf.data(), n);
+        std::fclose(e);
+    }
+    std::remove(errPath);
+    return r;
+}
+#endif
+
+}  // namespace TestSupport
