@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
