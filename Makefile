@@ -9,7 +9,7 @@ else
 BUILD_DIR ?= build
 endif
 
-.PHONY: all deps configure build test test-sanitize run clean
+.PHONY: all deps configure build test test-sanitize run bench clean
 
 all: build
 
@@ -30,6 +30,12 @@ test-sanitize:
 
 run: build
 	@$(BUILD_DIR)/src/cli/varnello-cli --help
+
+# Micro-benchmarks, then the end-to-end batch benchmark with its table.
+# BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".
+bench: build
+	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
+	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-sanitize
