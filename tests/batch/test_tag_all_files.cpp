@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,9 +247,15 @@ struct RecordCase {
     bool trim;
     bool setComment;
     std::u16string comment;
-    std::u16string artist, title, commentField;  // as stored (padded to the width)
+    std::optional<std::u16string> artist, title, commentField;  // nullopt: left unset (NULs)
     friend void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.label; }
 };
+
+// As stored: padded with spaces to the width, or NULs when never set.
+std::u16string Field(const std::optional<std::u16string>& text)
+{
+    return text ? FixedText<30>(*text).Value() : FixedText<30>().Value();
+}
 
 class TrimAndComment : public ::testing::TestWithParam<RecordCase> {};
 
@@ -267,16 +274,16 @@ TEST_P(TrimAndComment, FieldsAsStoredAndTheFileByItsOwnName)
     EXPECT_EQ(sink.log, Lines({"Progress...", (dir / c.name) + " - Success"}));
     MP3Tag tag;
     ASSERT_EQ(ReadTag(dir / c.name, tag), 0);
-    EXPECT_EQ(tag.Artist, FixedText<30>(c.artist));
-    EXPECT_EQ(tag.Title, FixedText<30>(c.title));
-    EXPECT_EQ(tag.Comment.Value(), FixedText<30>(c.commentField).Value());
+    EXPECT_EQ(tag.Artist.Value(), Field(c.artist));
+    EXPECT_EQ(tag.Title.Value(), Field(c.title));
+    EXPECT_EQ(tag.Comment.Value(), Field(c.commentField));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrimAndComment,
     ::testing::Values(
-        RecordCase{"Untrimmed", "  Foo -  Bar.mp3", u"%Artist% - %Title%", false, false, u"", u"  Foo", u" Bar", u""},
-        RecordCase{"Trimmed", "  Foo -  Bar.mp3", u"%Artist% - %Title%", true, false, u"", u"Foo", u"Bar", u""},
+        RecordCase{"Untrimmed", "  Foo -  Bar.mp3", u"%Artist% - %Title%", false, false, u"", u"  Foo", u" Bar", {}},
+        RecordCase{"Trimmed", "  Foo -  Bar.mp3", u"%Artist% - %Title%", true, false, u"", u"Foo", u"Bar", {}},
         RecordCase{"TrimKeepsTheCommentTextsOwnSpaces", "  Foo - Bar.mp3", u"%Artist% - %Title%", true, true,
                    u"  ripped", u"Foo", u"Bar", u"  ripped"},
         RecordCase{"CommentTextWinsOverTheName", "Foo - From name.mp3", u"%Artist% - %Comment%", false, true,
@@ -454,11 +461,11 @@ TEST(TagAllFiles, AYieldThatSaysStopEndsTheRunAtOnce)
     Touch(dir / "sub/b.mp3");
     Touch(dir / "sub/c.mp3");
     Touch(dir / "z.mp3");
-    // ".", "..", a.mp3, sub(".", "..", b.mp3, stop before c.mp3)
+    // ".", "..", a.mp3, sub: ".", "..", b.mp3, then stop in the yield before c.mp3.
     LogSink sink;
-    sink.onYield = [](int n) { return n < 7; };
+    sink.onYield = [](int n) { return n < 8; };
     StartTagging(Options(false, true), dir.Path().string(), sink);
-    EXPECT_EQ(sink.yields, 7);
+    EXPECT_EQ(sink.yields, 8);
     EXPECT_EQ(sink.log, Lines({"Progress...", (dir / "a.mp3") + " - Success", (dir / "sub/b.mp3") + " - Success"}));
     EXPECT_TRUE(Untouched(dir / "sub/c.mp3"));
     EXPECT_TRUE(Untouched(dir / "z.mp3"));
