@@ -106,7 +106,7 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
             const std::size_t e = delimiter == u'\0' || k > name.size() ? std::u16string::npos : name.find(delimiter, k);
 
             // Both texts go on with the delimiter at position k; the spaces in front of it go from both.
-            format = format.substr(0, k) + format.substr(f);
+            format.erase(k, f - k);
             if (e == std::u16string::npos) {
                 // No value can be cut: the field keeps its value and the rest of the name is dropped.
                 name.resize(k < name.size() ? k : name.size());
@@ -117,7 +117,7 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
             }
 
             std::u16string value = name.substr(k, e - k);
-            name = name.substr(0, k) + name.substr(e);
+            name.erase(k, e - k);
 
             const std::u16string whole = value;
             // The spaces in front of the delimiter belong to the separator: a value that
