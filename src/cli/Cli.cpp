@@ -24,9 +24,11 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 2> Registrars = {
+constexpr std::array<Registrar, 4> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterParse,
+    RegisterInfo,
 };
 
 }  // namespace

@@ -29,5 +29,7 @@ using Registrar = void (*)(CLI::App& app, Context& context);
 
 void RegisterRead(CLI::App& app, Context& context);
 void RegisterWrite(CLI::App& app, Context& context);
+void RegisterParse(CLI::App& app, Context& context);
+void RegisterInfo(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli
