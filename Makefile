@@ -12,7 +12,7 @@ endif
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz run clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench clean
 
 all: build
 
@@ -39,6 +39,12 @@ fuzz: deps
 
 run: build
 	@$(BUILD_DIR)/src/cli/varnello-cli --help
+
+# Micro-benchmarks, then the end-to-end batch benchmark with its table.
+# BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".
+bench: build
+	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
+	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz
