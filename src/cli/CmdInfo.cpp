@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "cli/RecordJson.h"
 
 #include "mpeginfo/FrameHeader.h"
@@ -39,6 +40,15 @@ nlohmann::ordered_json HeaderJson(const TaggerModule::FrameHeader& h)
     return fields;
 }
 
+// A report line for a terminal: control characters in tag text shown as \xHH, so
+// that every line stays one line; the padding of the values is kept.
+std::string ReportLine(const std::u16string& line)
+{
+    const std::size_t end = line.find_last_not_of(u' ');
+    const std::size_t padding = end == std::u16string::npos ? line.size() : line.size() - end - 1;
+    return DisplayText(line) + std::string(padding, ' ');
+}
+
 // Reads both records; Error::None, or the reason the file gives no report.
 Platform::Error ReadRecords(const std::string& path, TaggerModule::FrameHeader& header, TaggerModule::MP3Tag& tag)
 {
@@ -63,7 +73,7 @@ void RunInfo(const InfoOptions& options, Context& context)
         TaggerModule::MP3Tag tag;
         const Platform::Error error = ReadRecords(path, header, tag);
         if (error != Platform::Error::None) {
-            context.Error(Platform::DisplayUtf8(path), Platform::Describe(error));
+            context.Error(DisplayPath(path), Platform::Describe(error));
             context.exitCode = 1;
             if (options.json) {
                 nlohmann::ordered_json object;
@@ -91,13 +101,13 @@ void RunInfo(const InfoOptions& options, Context& context)
         if (several) {
             if (!first)
                 context.out << '\n';
-            context.out << Platform::DisplayUtf8(path) << ":\n";
+            context.out << DisplayPath(path) << ":\n";
         }
         first = false;
         const std::vector<std::u16string> lines = TaggerModule::FileInfoReport(header, tag);
         // The report's empty first line is the report box's, not ours.
         for (std::size_t i = 1; i < lines.size(); ++i)
-            context.out << Platform::EncodeUtf8(lines[i]) << '\n';
+            context.out << ReportLine(lines[i]) << '\n';
     }
 }
 

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "cli/RecordJson.h"
 
 #include "pattern/FileRecord.h"
@@ -63,18 +64,18 @@ std::string InWords(const std::string& warning)
 void ShowRecord(std::ostream& out, const std::string& name, const TaggerModule::MP3Tag& tag,
                 const std::vector<std::string>& warnings)
 {
-    out << Platform::DisplayUtf8(name) << '\n';
+    out << DisplayPath(name) << '\n';
     const auto line = [&out](std::string_view label, const std::string& value) {
         out << "  " << label;
         if (!value.empty())
             out << std::string(9 - label.size(), ' ') << value;
         out << '\n';
     };
-    line("Title:", Readable(tag.Title.View()));
-    line("Artist:", Readable(tag.Artist.View()));
-    line("Album:", Readable(tag.Album.View()));
-    line("Year:", Readable(tag.Year.View()));
-    line("Comment:", Readable(tag.Comment.View()));
+    line("Title:", DisplayText(tag.Title.View()));
+    line("Artist:", DisplayText(tag.Artist.View()));
+    line("Album:", DisplayText(tag.Album.View()));
+    line("Year:", DisplayText(tag.Year.View()));
+    line("Comment:", DisplayText(tag.Comment.View()));
     line("Genre:", std::to_string(tag.Genre));
     for (const std::string& warning : warnings)
         out << "  warning: " << InWords(warning) << '\n';

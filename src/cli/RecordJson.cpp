@@ -16,18 +16,6 @@ nlohmann::ordered_json TagFieldsJson(const TaggerModule::MP3Tag& tag)
     return fields;
 }
 
-std::string Readable(std::u16string_view field)
-{
-    std::u16string text(field);
-    for (char16_t& ch : text) {
-        if (ch == u'\0')
-            ch = u' ';
-    }
-    const std::size_t last = text.find_last_not_of(u' ');
-    text.resize(last == std::u16string::npos ? 0 : last + 1);
-    return Platform::EncodeUtf8(text);
-}
-
 std::string JsonLine(const nlohmann::ordered_json& object)
 {
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

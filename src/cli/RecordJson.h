@@ -13,9 +13,6 @@ namespace VarnelloCli {
 // of each field (NUL included, written as \u0000).
 nlohmann::ordered_json TagFieldsJson(const TaggerModule::MP3Tag& tag);
 
-// A field for people: NULs and the trailing padding dropped, NULs inside shown as spaces.
-std::string Readable(std::u16string_view field);
-
 // One JSON object per line; names that are not UTF-8 never make it fail.
 std::string JsonLine(const nlohmann::ordered_json& object);
 

@@ -189,17 +189,19 @@ TEST(CliInfo, ReportWithTag)
     EXPECT_EQ(r.out.back(), '\n');
 }
 
-TEST(CliInfo, NulShownAsSpace)
+TEST(CliInfo, NulShownAsSpaceAndControlsEscaped)
 {
     TempDir dir;
-    WriteAll(dir / "nul.mp3", MakeFile(TrailerOf("Bar" + Nuls(27), "F" + Nuls(1) + "o" + Nuls(27), Nuls(30), Nuls(4),
-                                                 Nuls(30), '\xFF')));
+    WriteAll(dir / "nul.mp3", MakeFile(TrailerOf("Bar" + Nuls(27), "F" + Nuls(1) + "o" + Nuls(27), Pad("A\x1B[2J\rB", 30),
+                                                 Nuls(4), Nuls(30), '\xFF')));
     const auto r = RunCliInProcess({"info", dir / "nul.mp3"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 22u) << r.out;
     EXPECT_EQ(lines[16], "Artist: F o" + std::string(27, ' '));
     EXPECT_EQ(lines[17], "Title: Bar" + std::string(27, ' '));
+    // Control characters cannot end a line or move the cursor.
+    EXPECT_EQ(lines[18], "Album: A\\x1B[2J\\x0DB" + std::string(23, ' '));
     EXPECT_EQ(lines[19], "Year:     ");
     EXPECT_EQ(lines[21], "Genre: 255");
     EXPECT_EQ(r.out.find('\0'), std::string::npos);
