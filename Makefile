@@ -29,7 +29,7 @@ test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
 
 run: build
-	@$(BUILD_DIR)/src/cli/varnello-cli --help
+	@$(BUILD_DIR)/src/ui/varnello
 
 clean:
 	rm -rf build build-sanitize
