@@ -9,7 +9,10 @@ else
 BUILD_DIR ?= build
 endif
 
-.PHONY: all deps configure build test test-sanitize run clean
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+
+.PHONY: all deps configure build test test-sanitize fuzz run bench clean
 
 all: build
 
@@ -28,8 +31,20 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
 
+# libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 run: build
 	@$(BUILD_DIR)/src/ui/varnello
 
+# Micro-benchmarks, then the end-to-end batch benchmark with its table.
+# BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".
+bench: build
+	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
+	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

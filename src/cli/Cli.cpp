@@ -2,12 +2,13 @@
 
 #include "cli/Commands.h"
 #include "platform/CodePage.h"
+#include "platform/Terminal.h"
 
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <exception>
 #include <ostream>
-#include <unistd.h>
 
 namespace VarnelloCli {
 
@@ -24,9 +25,11 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 2> Registrars = {
+constexpr std::array<Registrar, 4> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterUndo,
+    RegisterHistory,
 };
 
 }  // namespace
@@ -34,7 +37,7 @@ constexpr std::array<Registrar, 2> Registrars = {
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     Context context{out, err};
-    context.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    context.stderrIsTerminal = Platform::StandardErrorIsTerminal();
 
     CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
     app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
@@ -69,6 +72,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         err << "varnello-cli: " << e.what() << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;
+    } catch (const std::exception& e) {
+        // A fault of ours must still end with a message and a failure code.
+        err << "varnello-cli: internal error: " << e.what() << '\n';
+        return ExitSomeFailed;
     }
     return context.exitCode;
 }

@@ -29,5 +29,7 @@ using Registrar = void (*)(CLI::App& app, Context& context);
 
 void RegisterRead(CLI::App& app, Context& context);
 void RegisterWrite(CLI::App& app, Context& context);
+void RegisterUndo(CLI::App& app, Context& context);
+void RegisterHistory(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

@@ -133,8 +133,10 @@ void SetActiveCodePage(const CodePage& codePage)
 bool SelectCodePageFromEnvironment(std::string& message)
 {
     const char* value = std::getenv("VARNELLO_CODEPAGE");
-    if (!value || !*value)
+    if (!value || !*value) {
+        SetActiveCodePage(*CodePage::Find(1252));
         return true;
+    }
     std::string text = value;
     if (text.size() > 2 && (text.rfind("CP", 0) == 0 || text.rfind("cp", 0) == 0))
         text = text.substr(2);

@@ -42,8 +42,9 @@ private:
 const CodePage& ActiveCodePage();
 void SetActiveCodePage(const CodePage& codePage);
 
-// Applies VARNELLO_CODEPAGE when set. Returns false with a message when it
-// names no supported code page; the active code page is then left as it was.
+// Applies VARNELLO_CODEPAGE, or 1252 when it is unset or empty. Returns false
+// with a message when it names no supported code page; the active code page is
+// then left as it was.
 bool SelectCodePageFromEnvironment(std::string& message);
 
 }  // namespace Platform

@@ -93,20 +93,27 @@ public:
             error = FromErrno(errno);
             return nullptr;
         }
-        // Lock before taking the size, so that the size is the one we own.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
-            ::close(fd);
-            return nullptr;
-        }
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             error = FromErrno(errno);
             ::close(fd);
             return nullptr;
         }
+        // Checked before the lock: a lock on a FIFO or device means nothing,
+        // and its failure would hide the real reason.
         if (!S_ISREG(st.st_mode)) {
             error = Error::NotRegularFile;
+            ::close(fd);
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        // The size is taken again under the lock, so that it is the one we own.
+        if (::fstat(fd, &st) != 0) {
+            error = FromErrno(errno);
             ::close(fd);
             return nullptr;
         }

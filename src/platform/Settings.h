@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,12 +28,25 @@ public:
     // already holds maxEntries.
     virtual bool SaveAtCount(std::string_view app, std::string_view section, std::string_view value,
                              std::size_t maxEntries, std::string* message = nullptr) = 0;
+
+    // Several saves to one section as one step (one lock, one write where the
+    // store can). True only when every entry was saved.
+    virtual bool SaveMany(std::string_view app, std::string_view section, const Entries& entries,
+                          std::string* message = nullptr)
+    {
+        bool ok = true;
+        for (const auto& [key, value] : entries)
+            ok = Save(app, section, key, value, ok ? message : nullptr) && ok;
+        return ok;
+    }
 };
 
 // $XDG_CONFIG_HOME/Varnello/settings.ini (default ~/.config/Varnello/settings.ini).
 std::unique_ptr<SettingsStore> OpenUserSettings();
 
-// A store kept in the given file (tests use a temporary one).
+// A store kept in the given file (tests use a temporary one). A save that
+// cannot reach the file still holds for the life of the store object, so the
+// program can go on with what it saved; the save reports the reason.
 std::unique_ptr<SettingsStore> OpenSettingsFile(const std::string& path);
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #include "tag/TagFile.h"
 
+#include <span>
+
 namespace TaggerModule {
 namespace {
 
@@ -75,8 +77,10 @@ Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver
     error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
     if (written > 0) {
         // Never leave a torn trailer: undo the part that went out.
+        // Only the bytes that went out are put back: they are the ones known
+        // to be writable.
         if (overwrite)
-            file->WriteAt(position, old);
+            file->WriteAt(position, std::span<const std::uint8_t>(old).first(written));
         else
             file->Truncate(size);
     }

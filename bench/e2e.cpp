@@ -1,0 +1,502 @@
+// End-to-end benchmark of the batch run. Builds trees of small fake MP3 files
+// on tmpfs, then times, interleaved over several repetitions, the floor
+// program, `varnello-cli batch` with the journal on and off, and the window
+// program's batch path, first on untagged files (the append path) and then on
+// the tagged ones (the overwrite path). Prints medians as a table.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One MPEG-1 Layer III frame at 128 kbit/s, 44.1 kHz: header, then silence.
+constexpr std::size_t FakeMp3Size = 417;
+constexpr unsigned char FrameHeaderBytes[4] = {0xFF, 0xFB, 0x90, 0x64};
+constexpr std::size_t TrailerSize = 128;
+
+struct Options {
+    std::vector<long> sizes = {10000, 100000};
+    int reps = 5;
+    long perDir = 0;  // 0: one flat directory
+    std::string root;
+    std::string floorPath;
+    std::string cliPath;
+    std::string windowPath;
+    std::string spawnPath;
+    std::vector<std::string> only;  // contender names; empty: all
+    bool keep = false;
+};
+
+struct Tree {
+    fs::path top;
+    std::vector<std::string> files;
+};
+
+std::string ErrnoText(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    std::cerr << "bench_e2e: " << message << "\n";
+    std::exit(1);
+}
+
+void WriteWhole(const std::string& path, const unsigned char* data, std::size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        Fail(ErrnoText("create " + path));
+    if (::write(fd, data, size) != static_cast<ssize_t>(size))
+        Fail(ErrnoText("write " + path));
+    ::close(fd);
+}
+
+Tree BuildTree(const fs::path& top, long count, long perDir)
+{
+    Tree tree;
+    tree.top = top;
+    fs::remove_all(top);
+    fs::create_directories(top);
+    unsigned char content[FakeMp3Size] = {};
+    std::memcpy(content, FrameHeaderBytes, sizeof FrameHeaderBytes);
+    tree.files.reserve(static_cast<std::size_t>(count));
+    char name[96];
+    for (long i = 0; i < count; ++i) {
+        fs::path dir = top;
+        if (perDir > 0) {
+            std::snprintf(name, sizeof name, "Album %05ld", i / perDir);
+            dir /= name;
+            if (i % perDir == 0)
+                fs::create_directory(dir);
+        }
+        std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld.mp3", i, i);
+        tree.files.push_back((dir / name).string());
+        WriteWhole(tree.files.back(), content, sizeof content);
+    }
+    // A few entries that do not qualify, as in any real library.
+    const unsigned char cover[16] = {};
+    WriteWhole((top / "cover.jpg").string(), cover, sizeof cover);
+    WriteWhole((top / "notes.txt").string(), cover, sizeof cover);
+    return tree;
+}
+
+// Back to the untagged state: every file at its original size.
+void ResetUntagged(const Tree& tree)
+{
+    for (const auto& file : tree.files)
+        if (::truncate(file.c_str(), FakeMp3Size) != 0)
+            Fail(ErrnoText("truncate " + file));
+}
+
+// Every file carries exactly one trailer; empty when so, else what is wrong.
+std::string CheckTagged(const Tree& tree)
+{
+    for (const auto& file : tree.files) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return ErrnoText("stat " + file);
+        if (st.st_size != static_cast<off_t>(FakeMp3Size + TrailerSize))
+            return file + ": size " + std::to_string(st.st_size) + ", expected " +
+                   std::to_string(FakeMp3Size + TrailerSize);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        char id[3] = {};
+        const bool ok = fd >= 0 && ::pread(fd, id, 3, FakeMp3Size) == 3 && std::memcmp(id, "TAG", 3) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
+            return file + ": no trailer";
+    }
+    return {};
+}
+
+struct Contender {
+    std::string name;
+    std::vector<std::string> argv;              // DIR is substituted for "{DIR}"
+    std::vector<std::string> env;               // NAME=VALUE added to the environment
+    bool selfTimed = false;                     // the program reports its own run time
+};
+
+struct RunResult {
+    bool ok = false;
+    std::string error;
+    double seconds = 0;
+    long maxRssKiB = 0;
+    std::optional<double> gapMs;
+};
+
+std::map<std::string, std::string> ParseKeyValues(const std::string& text)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        const auto eq = word.find('=');
+        if (eq != std::string::npos)
+            values[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return values;
+}
+
+std::string ReadFileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+RunResult RunOnce(const std::string& spawnPath, const Contender& contender, const Tree& tree, const fs::path& work)
+{
+    RunResult result;
+    const fs::path reportPath = work / "spawn-report.txt";
+    std::vector<std::string> args = {spawnPath, reportPath.string()};
+    for (const auto& arg : contender.argv)
+        args.push_back(arg == "{DIR}" ? tree.top.string() : arg);
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    // The environment: ours, minus what the contender sets, plus its settings.
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        bool overridden = key == "VARNELLO_JOURNAL";
+        for (const auto& add : contender.env)
+            overridden = overridden || add.substr(0, add.find('=')) == key;
+        if (!overridden)
+            envStrings.push_back(entry);
+    }
+    for (const auto& add : contender.env)
+        envStrings.push_back(add);
+    std::vector<char*> envp;
+    for (auto& entry : envStrings)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const fs::path outPath = work / "stdout.txt";
+    const fs::path errPath = work / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     contender.selfTimed ? outPath.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    fs::remove(reportPath);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        result.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+        return result;
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            result.error = ErrnoText("wait4");
+            return result;
+        }
+    }
+    const auto report = ParseKeyValues(ReadFileText(reportPath));
+    if (!report.contains("seconds") || !report.contains("maxrss_kib")) {
+        result.error = "no report from " + spawnPath;
+        return result;
+    }
+    result.seconds = std::stod(report.at("seconds"));
+    result.maxRssKiB = std::stol(report.at("maxrss_kib"));
+
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string err = ReadFileText(errPath);
+        if (err.size() > 300)
+            err.resize(300);
+        result.error = WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                         : "killed by signal " + std::to_string(WTERMSIG(status));
+        if (!err.empty())
+            result.error += ": " + err;
+        return result;
+    }
+    if (contender.selfTimed) {
+        const auto values = ParseKeyValues(ReadFileText(outPath));
+        const auto run = values.find("run_seconds");
+        if (run == values.end()) {
+            result.error = "no run_seconds in its output";
+            return result;
+        }
+        result.seconds = std::stod(run->second);
+        if (auto gap = values.find("max_gap_ms"); gap != values.end())
+            result.gapMs = std::stod(gap->second);
+        if (auto lines = values.find("log_lines"); lines != values.end() &&
+                                                    std::stol(lines->second) != static_cast<long>(tree.files.size())) {
+            result.error = "log has " + lines->second + " lines, expected " + std::to_string(tree.files.size());
+            return result;
+        }
+    }
+    if (std::string wrong = CheckTagged(tree); !wrong.empty()) {
+        result.error = "tree not tagged: " + wrong;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+    std::vector<double> seconds;
+    std::vector<double> gapsMs;
+    long maxRssKiB = 0;
+    std::string error;
+};
+
+// Key: contender, size, phase.
+using Results = std::map<std::tuple<std::string, long, std::string>, Series>;
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
+
+void Usage()
+{
+    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N] [--root DIR]\n"
+                 "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
+                 "contenders: floor, cli-journal-on, cli-journal-off, window\n";
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+#ifdef VARNELLO_BENCH_FLOOR
+    options.floorPath = VARNELLO_BENCH_FLOOR;
+#endif
+#ifdef VARNELLO_BENCH_SPAWN
+    options.spawnPath = VARNELLO_BENCH_SPAWN;
+#endif
+#ifdef VARNELLO_BENCH_CLI
+    options.cliPath = VARNELLO_BENCH_CLI;
+#endif
+#ifdef VARNELLO_BENCH_WINDOW
+    options.windowPath = VARNELLO_BENCH_WINDOW;
+#endif
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                Usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--sizes") {
+            options.sizes.clear();
+            for (const auto& part : Split(value(), ','))
+                options.sizes.push_back(std::stol(part));
+        } else if (arg == "--reps") {
+            options.reps = std::max(1, std::stoi(value()));
+        } else if (arg == "--per-dir") {
+            options.perDir = std::stol(value());
+        } else if (arg == "--root") {
+            options.root = value();
+        } else if (arg == "--floor") {
+            options.floorPath = value();
+        } else if (arg == "--spawn") {
+            options.spawnPath = value();
+        } else if (arg == "--cli") {
+            options.cliPath = value();
+        } else if (arg == "--window") {
+            options.windowPath = value();
+        } else if (arg == "--only") {
+            options.only = Split(value(), ',');
+        } else if (arg == "--keep") {
+            options.keep = true;
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        } else {
+            Usage();
+            std::exit(2);
+        }
+    }
+    if (options.sizes.empty())
+        Fail("no sizes");
+    if (options.spawnPath.empty())
+        Fail("no --spawn program");
+    return options;
+}
+
+std::string DefaultRoot()
+{
+    if (::access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm"))
+        return "/dev/shm";
+    return fs::temp_directory_path().string();
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = ParseOptions(argc, argv);
+    if (options.root.empty())
+        options.root = DefaultRoot();
+    const fs::path work = fs::path(options.root) / ("varnello-bench-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work / "config");
+    fs::create_directories(work / "state");
+    const std::string xdg = "XDG_CONFIG_HOME=" + (work / "config").string();
+    const std::string xdgState = "XDG_STATE_HOME=" + (work / "state").string();
+
+    std::vector<Contender> contenders;
+    const std::string subdirs = options.perDir > 0 ? "--subdirs" : "";
+    auto withSubdirs = [&](std::vector<std::string> argv) {
+        if (!subdirs.empty())
+            argv.push_back(subdirs);
+        return argv;
+    };
+    if (!options.floorPath.empty())
+        contenders.push_back({"floor", withSubdirs({options.floorPath, "{DIR}"}), {}, false});
+    if (!options.cliPath.empty()) {
+        contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false});
+        contenders.push_back({"cli-journal-off", withSubdirs({options.cliPath, "batch", "{DIR}"}),
+                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false});
+    }
+    if (!options.windowPath.empty() && fs::exists(options.windowPath))
+        contenders.push_back({"window", withSubdirs({options.windowPath, "{DIR}"}),
+                              {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true});
+    if (!options.only.empty())
+        std::erase_if(contenders, [&](const Contender& c) {
+            return std::find(options.only.begin(), options.only.end(), c.name) == options.only.end();
+        });
+    if (contenders.empty())
+        Fail("no contender to run");
+
+    const char* phases[] = {"untagged", "tagged"};
+    Results results;
+    for (long size : options.sizes) {
+        std::cerr << "building " << size << " files in " << work.string() << " ...\n";
+        const Tree tree = BuildTree(work / ("t" + std::to_string(size)), size, options.perDir);
+        for (int rep = 0; rep < options.reps; ++rep) {
+            // Rotate the order so that no contender always runs first.
+            for (std::size_t k = 0; k < contenders.size(); ++k) {
+                const Contender& contender = contenders[(k + static_cast<std::size_t>(rep)) % contenders.size()];
+                Series& untagged = results[{contender.name, size, "untagged"}];
+                Series& tagged = results[{contender.name, size, "tagged"}];
+                if (!untagged.error.empty() || !tagged.error.empty())
+                    continue;
+                ResetUntagged(tree);
+                for (Series* series : {&untagged, &tagged}) {
+                    const char* phase = series == &untagged ? "untagged" : "tagged";
+                    fs::remove_all(work / "state");
+                    fs::create_directories(work / "state");
+                    const RunResult run = RunOnce(options.spawnPath, contender, tree, work);
+                    if (!run.ok) {
+                        // A contender that fails once is not timed again.
+                        untagged.error = tagged.error = run.error;
+                        std::cerr << contender.name << " " << size << " " << phase << ": " << run.error << "\n";
+                        break;
+                    }
+                    series->seconds.push_back(run.seconds);
+                    if (run.gapMs)
+                        series->gapsMs.push_back(*run.gapMs);
+                    series->maxRssKiB = std::max(series->maxRssKiB, run.maxRssKiB);
+                    std::cerr << "  rep " << rep + 1 << " " << contender.name << " " << size << " " << phase
+                              << ": " << Fixed(run.seconds, 3) << " s\n";
+                }
+            }
+        }
+    }
+
+    struct utsname host {};
+    ::uname(&host);
+    std::cout << "\nBatch run, " << options.reps << " repetitions interleaved, medians; "
+              << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release << ", files on "
+              << options.root << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory"
+                                                     : ", one directory")
+              << "\n\n";
+    std::cout << "| contender | files | phase | median s | files/s | x floor | us/file | growth | peak RSS MiB | max gap ms |\n"
+                 "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    const long smallest = *std::min_element(options.sizes.begin(), options.sizes.end());
+    bool anyFailed = false;
+    for (const char* phase : phases) {
+        for (long size : options.sizes) {
+            for (const Contender& contender : contenders) {
+                const Series& series = results[{contender.name, size, phase}];
+                std::cout << "| " << contender.name << " | " << size << " | " << phase << " | ";
+                if (series.seconds.empty() || !series.error.empty()) {
+                    std::cout << "failed: " << (series.error.empty() ? "no run" : series.error.substr(0, 80))
+                              << " | | | | | | |\n";
+                    anyFailed = true;
+                    continue;
+                }
+                const double median = Median(series.seconds);
+                const double perFile = median / static_cast<double>(size);
+                std::string ratio = "";
+                const Series& floorSeries = results[{"floor", size, phase}];
+                if (!floorSeries.seconds.empty() && floorSeries.error.empty())
+                    ratio = Fixed(median / Median(floorSeries.seconds), 2);
+                std::string growth = "";
+                const Series& small = results[{contender.name, smallest, phase}];
+                if (size != smallest && !small.seconds.empty() && small.error.empty())
+                    growth = Fixed(perFile / (Median(small.seconds) / static_cast<double>(smallest)), 2);
+                std::string gap = series.gapsMs.empty()
+                                      ? ""
+                                      : Fixed(*std::max_element(series.gapsMs.begin(), series.gapsMs.end()), 1);
+                std::cout << Fixed(median, 3) << " | " << Fixed(static_cast<double>(size) / median, 0) << " | " << ratio
+                          << " | " << Fixed(perFile * 1e6, 2) << " | " << growth << " | "
+                          << Fixed(static_cast<double>(series.maxRssKiB) / 1024.0, 1) << " | " << gap << " |\n";
+            }
+        }
+    }
+    std::cout << "\nx floor: median time over the floor's; growth: cost per file against " << smallest
+              << " files; max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
+
+    if (!options.keep)
+        fs::remove_all(work);
+    return anyFailed ? 1 : 0;
+}

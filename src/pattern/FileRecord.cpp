@@ -1,0 +1,77 @@
+#include "pattern/FileRecord.h"
+
+#include "pattern/ParseFileName.h"
+#include "platform/CodePage.h"
+
+#include <array>
+
+namespace TaggerModule {
+namespace {
+
+// Spaces only: tabs stay.
+std::u16string_view TrimSpaces(std::u16string_view text)
+{
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(u' ');
+    return text.substr(first, last - first + 1);
+}
+
+template <std::size_t N>
+void TrimField(FixedText<N>& field)
+{
+    const std::u16string trimmed(TrimSpaces(field.View()));
+    field = trimmed;
+}
+
+constexpr std::array<const char*, ParseNotes::FieldCount> FieldNames = {
+    "artist", "title", "album", "year", "comment", "genre",
+};
+
+}  // namespace
+
+MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
+                       std::vector<std::string>* warnings)
+{
+    const std::u16string_view name = options.bTrimSpaces ? TrimSpaces(fileName) : fileName;
+    ParseNotes notes;
+    MP3Tag tag = ParseFileName(strFormat, name, options.bTruncLastSpace, &notes);
+
+    if (options.bTrimSpaces) {
+        TrimField(tag.Artist);
+        TrimField(tag.Title);
+        TrimField(tag.Album);
+        TrimField(tag.Comment);
+        TrimField(tag.Year);
+    }
+    if (options.bSetComment) {
+        tag.Comment = options.strComment;
+        // The value cut from the name is gone; only the comment text itself can be cut.
+        notes.unmatched[ParseNotes::Comment] = false;
+        notes.cut[ParseNotes::Comment] = options.strComment.size() > FixedText<30>::Width &&
+            options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
+    }
+
+    if (warnings) {
+        const Platform::CodePage& codePage = Platform::ActiveCodePage();
+        std::array<bool, ParseNotes::FieldCount> unencodable = {};
+        unencodable[ParseNotes::Artist] = !codePage.CanEncode(tag.Artist.View());
+        unencodable[ParseNotes::Title] = !codePage.CanEncode(tag.Title.View());
+        unencodable[ParseNotes::Album] = !codePage.CanEncode(tag.Album.View());
+        unencodable[ParseNotes::Year] = !codePage.CanEncode(tag.Year.View());
+        unencodable[ParseNotes::Comment] = !codePage.CanEncode(tag.Comment.View());
+        for (int field = 0; field < ParseNotes::FieldCount; ++field) {
+            const std::string fieldName = FieldNames[field];
+            if (notes.unmatched[field])
+                warnings->push_back("unmatched:" + fieldName);
+            if (notes.cut[field])
+                warnings->push_back("cut:" + fieldName);
+            if (unencodable[field])
+                warnings->push_back("unencodable:" + fieldName);
+        }
+    }
+    return tag;
+}
+
+}  // namespace TaggerModule

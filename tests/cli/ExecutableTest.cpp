@@ -1,0 +1,147 @@
+// Runs of the built varnello-cli, and interoperability with Debian's id3v2.
+
+#include "CliTestUtil.h"
+#include "support/CliRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+using CliTest::JsonLines;
+using CliTest::Pad;
+using TestSupport::Audio;
+using TestSupport::ReadAll;
+using TestSupport::RunCliExecutable;
+using TestSupport::ShellQuote;
+using TestSupport::TempDir;
+using TestSupport::WriteAll;
+
+namespace {
+
+struct ShellResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+ShellResult Shell(const std::string& command)
+{
+    ShellResult r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+bool HaveId3v2()
+{
+    return Shell("command -v id3v2").exitCode == 0;
+}
+
+TEST(Executable, VersionAndHelp)
+{
+    const auto v = RunCliExecutable({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out.rfind("varnello-cli ", 0), 0u) << v.out;
+    const auto h = RunCliExecutable({"--help"});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.out.find("read"), std::string::npos);
+    EXPECT_NE(h.out.find("write"), std::string::npos);
+}
+
+TEST(Executable, WriteThenRead)
+{
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, Audio(1000));
+    const auto w = RunCliExecutable({"write", path, "--title", "Caf\xC3\xA9", "--genre", "8"});
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    EXPECT_EQ(w.out, "Tag has been written.\n");
+    const auto r = RunCliExecutable({"read", "--json", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["title"], Pad("Caf\xC3\xA9", 31));
+    EXPECT_EQ(lines[0]["genre"], 8);
+    EXPECT_EQ(ReadAll(path).size(), 1128u);
+}
+
+TEST(Executable, ExitCodes)
+{
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, Audio(1000));
+    EXPECT_EQ(RunCliExecutable({"write", path, "--year", "12345"}).exitCode, 2);
+    EXPECT_EQ(RunCliExecutable({"read", "--bogus", path}).exitCode, 2);
+    const auto cp = RunCliExecutable({"read", path}, "VARNELLO_CODEPAGE=65001");
+    EXPECT_EQ(cp.exitCode, 2);
+    EXPECT_NE(cp.err.find("VARNELLO_CODEPAGE"), std::string::npos) << cp.err;
+    const auto missing = RunCliExecutable({"read", path, dir / "missing.mp3"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.out.find("No MP3 Tag present"), std::string::npos) << "goes on past a failed file";
+    EXPECT_EQ(ReadAll(path), Audio(1000));
+}
+
+TEST(Interop, Id3v2ReadsOurTags)
+{
+    if (!HaveId3v2())
+        GTEST_SKIP() << "id3v2 is not installed";
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, Audio(1000));
+    const auto w = RunCliExecutable({"write", path, "--title", "Our Title", "--artist", "Our Artist", "--album",
+                                     "Our Album", "--year", "2003", "--comment", "Our Comment", "--genre", "17"});
+    ASSERT_EQ(w.exitCode, 0) << w.err;
+    const auto l = Shell("id3v2 -l " + ShellQuote(path));
+    ASSERT_EQ(l.exitCode, 0) << l.out;
+    EXPECT_NE(l.out.find("id3v1 tag info"), std::string::npos) << l.out;
+    for (const char* part : {"Title  : Our Title", "Artist: Our Artist", "Album  : Our Album", "Year: 2003",
+                             "Genre: Rock (17)", "Comment: Our Comment"})
+        EXPECT_NE(l.out.find(part), std::string::npos) << part << " in\n" << l.out;
+}
+
+TEST(Interop, WeReadId3v2Tags)
+{
+    if (!HaveId3v2())
+        GTEST_SKIP() << "id3v2 is not installed";
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, Audio(1000));
+    const auto t = Shell("id3v2 -1 -t 'Their Title' -a 'Their Artist' -A 'Their Album' -y 1999 -c 'Their Comment' "
+                         "-g 12 " + ShellQuote(path));
+    ASSERT_EQ(t.exitCode, 0) << t.out;
+    const std::string bytes = ReadAll(path);
+    ASSERT_GE(bytes.size(), 1128u);
+    const std::string trailer = bytes.substr(bytes.size() - 128);
+    ASSERT_EQ(trailer.substr(0, 3), "TAG");
+
+    const auto r = RunCliExecutable({"read", "--json", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& j = lines[0];
+    EXPECT_EQ(j["hasTag"], true);
+    // Every character of each field, whatever id3v2 pads with.
+    EXPECT_EQ(j["title"], trailer.substr(3, 30));
+    EXPECT_EQ(j["artist"], trailer.substr(33, 30));
+    EXPECT_EQ(j["album"], trailer.substr(63, 30));
+    EXPECT_EQ(j["year"], "1999");
+    EXPECT_EQ(j["comment"], trailer.substr(97, 30));
+    EXPECT_EQ(j["genre"], 12);
+    EXPECT_EQ(j["title"].get<std::string>().rfind("Their Title", 0), 0u);
+    EXPECT_EQ(j["artist"].get<std::string>().rfind("Their Artist", 0), 0u);
+    EXPECT_EQ(j["album"].get<std::string>().rfind("Their Album", 0), 0u);
+    EXPECT_EQ(j["comment"].get<std::string>().rfind("Their Comment", 0), 0u);
+
+    const auto text = RunCliExecutable({"read", path});
+    EXPECT_NE(text.out.find("  Title:   Their Title\n"), std::string::npos) << text.out;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "pattern/FileRecord.h"
+
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace TaggerModule;
+
+namespace {
+
+using Text = std::optional<std::u16string>;  // nullopt: the field stays unset (NULs)
+
+struct RecordCase {
+    std::string label;
+    std::u16string format;  // the user's format; "." appended as the batch run does
+    std::u16string name;
+    RecordOptions options;
+    Text artist, title, album, year, comment;
+    std::int16_t genre;
+    std::vector<std::string> warnings;
+};
+
+std::ostream& operator<<(std::ostream& os, const RecordCase& c) { return os << c.label; }
+
+RecordOptions Options(bool trunc, bool trim, std::optional<std::u16string> comment = std::nullopt)
+{
+    RecordOptions o;
+    o.bTruncLastSpace = trunc;
+    o.bTrimSpaces = trim;
+    o.bSetComment = comment.has_value();
+    o.strComment = comment.value_or(u"");
+    return o;
+}
+
+std::vector<RecordCase> Cases()
+{
+    const std::u16string longTitle = u"A title that is much longer than thirty characters";
+    return {
+        {"Plain", u"%Artist% - %Title%", u"Foo - Bar.mp3", Options(false, false), u"Foo", u"Bar", {}, {}, {}, 0, {}},
+        // Untrimmed, the name's leading space reaches the artist.
+        {"NameUntrimmed", u"%Artist% - %Title%", u" Foo - Bar.mp3 ", Options(false, false), u" Foo", u"Bar", {}, {}, {}, 0, {}},
+        // Trimmed, a name with trailing spaces ends in ".mp3" again.
+        {"NameTrimmed", u"%Artist% - %Title%", u"  Foo - Bar.mp3  ", Options(false, true), u"Foo", u"Bar", {}, {}, {}, 0, {}},
+        {"FieldsUntrimmed", u"%Artist% -%Title%", u"Foo -   Bar.mp3", Options(false, false), u"Foo", u"   Bar", {}, {}, {}, 0, {}},
+        {"FieldsTrimmed", u"%Artist% -%Title% -%Album% -%Year%", u"Foo -  Bar -  Baz -  99.mp3", Options(false, true), u"Foo", u"Bar", u"Baz", u"99", {}, 0, {}},
+        // Tabs are not spaces.
+        {"TabsStay", u"%Artist% - %Title%", u"Foo - \tBar.mp3", Options(false, true), u"Foo", u"\tBar", {}, {}, {}, 0, {}},
+        // Unset fields stay NUL through the trim.
+        {"UnsetStaysNul", u"## - %Title%", u"01 - Bar.mp3", Options(false, true), {}, u"Bar", {}, {}, {}, 0, {}},
+        {"CommentSet", u"%Artist% - %Title%", u"Foo - Bar.mp3", Options(false, true, u"  ripped"), u"Foo", u"Bar", {}, {}, u"  ripped", 0, {}},
+        {"CommentWinsOverKeyword", u"%Artist% - %Comment%", u"Foo - From name.mp3", Options(false, false, u"Given"), u"Foo", {}, {}, {}, u"Given", 0, {}},
+        {"EmptyCommentSet", u"%Artist% - %Comment%", u"Foo - From name.mp3", Options(false, false, u""), u"Foo", {}, {}, {}, u"", 0, {}},
+        {"CommentTooLong", u"%Artist%", u"Foo.mp3", Options(false, false, u"This comment is far too long for the field"), u"Foo", {}, {}, {}, u"This comment is far too long f", 0, {"cut:comment"}},
+        {"CommentMissingButSet", u"%Artist% - %Comment%", u"Foo.mp3", Options(false, false, u"c"), {}, {}, {}, {}, u"c", 0, {"unmatched:artist"}},
+        {"Genre", u"%Artist% - %Genre%", u"Foo - 17.mp3", Options(false, true), u"Foo", {}, {}, {}, {}, 17, {}},
+        {"TruncAtSpace", u"%Artist% - %Title%", u"Foo - " + longTitle + u".mp3", Options(true, false), u"Foo", u"A title that is much longer", {}, {}, {}, 0, {"cut:title"}},
+        {"Unmatched", u"%Artist% - %Title% - %Album%", u"Foo - Bar.mp3", Options(false, false), u"Foo", {}, {}, {}, {}, 0, {"unmatched:title", "unmatched:album"}},
+        {"YearCut", u"%Artist% - %Year%", u"Foo - 19999.mp3", Options(false, false), u"Foo", {}, {}, u"1999", {}, 0, {"cut:year"}},
+        {"Unencodable", u"%Artist% - %Title%", u"Фу - Bar.mp3", Options(false, false), u"Фу", u"Bar", {}, {}, {}, 0, {"unencodable:artist"}},
+        {"SeveralWarnings", u"%Artist% - %Title%.%Album%", u"Ж - Very long title that never seems to end.mp3", Options(false, false), u"Ж", u"Very long title that never see", {}, {}, {}, 0, {"unencodable:artist", "cut:title", "unmatched:album"}},
+        {"UnencodableComment", u"%Artist%", u"Foo.mp3", Options(false, false, u"€ and ☺"), u"Foo", {}, {}, {}, u"€ and ☺", 0, {"unencodable:comment"}},
+    };
+}
+
+class BuildFileRecordTable : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(BuildFileRecordTable, RecordAndWarnings)
+{
+    const RecordCase& c = GetParam();
+    MP3Tag want;
+    if (c.artist)
+        want.Artist = *c.artist;
+    if (c.title)
+        want.Title = *c.title;
+    if (c.album)
+        want.Album = *c.album;
+    if (c.year)
+        want.Year = *c.year;
+    if (c.comment)
+        want.Comment = *c.comment;
+    want.Genre = c.genre;
+
+    std::vector<std::string> warnings;
+    EXPECT_EQ(BuildFileRecord(c.format + u".", c.name, c.options, &warnings), want);
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(BuildFileRecord(c.format + u".", c.name, c.options), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildFileRecordTable, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.label; });
+
+TEST(BuildFileRecord, UnencodableFollowsTheActiveCodePage)
+{
+    const Platform::CodePage& before = Platform::ActiveCodePage();
+    const Platform::CodePage* cyrillic = Platform::CodePage::Find(1251);
+    ASSERT_NE(cyrillic, nullptr);
+    Platform::SetActiveCodePage(*cyrillic);
+    std::vector<std::string> warnings;
+    const MP3Tag tag = BuildFileRecord(u"%Artist% - %Title%.", u"Фу - Bar.mp3", RecordOptions{}, &warnings);
+    Platform::SetActiveCodePage(before);
+    EXPECT_EQ(tag.Artist, FixedText<30>(u"Фу"));
+    EXPECT_TRUE(warnings.empty());
+}
+
+}  // namespace

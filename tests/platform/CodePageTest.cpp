@@ -1,0 +1,108 @@
+#include "platform/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+using Platform::CodePage;
+
+namespace {
+
+class EveryCodePage : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryCodePage, IsABijectionOnAll256Bytes)
+{
+    const CodePage* cp = CodePage::Find(GetParam());
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->Number(), GetParam());
+    std::set<char16_t> seen;
+    for (int b = 0; b < 256; ++b) {
+        const char16_t ch = cp->ToChar(static_cast<std::uint8_t>(b));
+        EXPECT_TRUE(seen.insert(ch).second) << "byte " << b << " shares its character";
+        std::uint8_t back = 0;
+        ASSERT_TRUE(cp->ToByte(ch, back)) << "byte " << b;
+        EXPECT_EQ(back, b);
+    }
+    // ASCII is ASCII everywhere, so "TAG" and digits mean the same in every code page.
+    for (int b = 0; b < 0x80; ++b)
+        EXPECT_EQ(cp->ToChar(static_cast<std::uint8_t>(b)), static_cast<char16_t>(b));
+    std::uint8_t unused;
+    EXPECT_FALSE(cp->ToByte(u'\u4e00', unused)) << "a CJK character has no byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
+                         ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874),
+                         [](const auto& info) { return "CP" + std::to_string(info.param); });
+
+struct Mapping {
+    int codePage;
+    std::uint8_t byte;
+    char16_t ch;
+    friend void PrintTo(const Mapping& m, std::ostream* os)
+    {
+        *os << "CP" << m.codePage << " byte " << int(m.byte);
+    }
+};
+
+class KnownMappings : public ::testing::TestWithParam<Mapping> {};
+
+TEST_P(KnownMappings, BothWays)
+{
+    const Mapping& m = GetParam();
+    const CodePage* cp = CodePage::Find(m.codePage);
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->ToChar(m.byte), m.ch);
+    std::uint8_t b = 0;
+    ASSERT_TRUE(cp->ToByte(m.ch, b));
+    EXPECT_EQ(b, m.byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownMappings,
+    ::testing::Values(
+        // The five bytes Windows-1252 leaves undefined stand for U+0081 and so on.
+        Mapping{1252, 0x81, u'\u0081'}, Mapping{1252, 0x8D, u'\u008D'}, Mapping{1252, 0x8F, u'\u008F'},
+        Mapping{1252, 0x90, u'\u0090'}, Mapping{1252, 0x9D, u'\u009D'},
+        Mapping{1252, 0x80, u'\u20AC'}, Mapping{1252, 0xE9, u'\u00E9'}, Mapping{1252, 0x9F, u'\u0178'},
+        Mapping{1251, 0xC0, u'\u0410'}, Mapping{1250, 0x8A, u'\u0160'}, Mapping{1253, 0xC1, u'\u0391'},
+        Mapping{874, 0xA1, u'\u0E01'}, Mapping{1255, 0xE0, u'\u05D0'}, Mapping{1256, 0xC7, u'\u0627'}));
+
+class CodePageEnvironment : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        ::unsetenv("VARNELLO_CODEPAGE");
+        Platform::SetActiveCodePage(*CodePage::Find(1252));
+    }
+};
+
+TEST_F(CodePageEnvironment, DefaultIs1252AndValuesSelect)
+{
+    std::string message;
+    ::unsetenv("VARNELLO_CODEPAGE");
+    EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message));
+    EXPECT_EQ(Platform::ActiveCodePage().Number(), 1252);
+    for (const auto& [value, number] : std::vector<std::pair<const char*, int>>{{"1251", 1251}, {"CP1250", 1250},
+                                                                                {"874", 874}, {"", 1252}}) {
+        ::setenv("VARNELLO_CODEPAGE", value, 1);
+        EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message)) << value;
+        EXPECT_EQ(Platform::ActiveCodePage().Number(), number) << value;
+    }
+}
+
+TEST_F(CodePageEnvironment, UnknownValuesAreRefusedAndChangeNothing)
+{
+    ::setenv("VARNELLO_CODEPAGE", "1251", 1);
+    std::string message;
+    ASSERT_TRUE(Platform::SelectCodePageFromEnvironment(message));
+    for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252"}) {
+        ::setenv("VARNELLO_CODEPAGE", value, 1);
+        message.clear();
+        EXPECT_FALSE(Platform::SelectCodePageFromEnvironment(message)) << value;
+        EXPECT_NE(message.find(value), std::string::npos) << message;
+        EXPECT_EQ(Platform::ActiveCodePage().Number(), 1251) << value;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "platform/Directory.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Platform::DirectoryListing;
+using Platform::Error;
+using TestSupport::TempDir;
+using TestSupport::WriteAll;
+
+std::vector<std::pair<std::string, bool>> Listed(const DirectoryListing& listing)
+{
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& e : listing.Entries())
+        out.emplace_back(e.name, e.isDirectory);
+    return out;
+}
+
+TEST(DirectoryListing, DotEntriesFirstThenNamesSortedByBytes)
+{
+    TempDir dir;
+    for (const char* name : {"b.mp3", "B.mp3", "a", "\xC3\xA9t\xC3\xA9.mp3", "\xFF.mp3", " lead", "Zeta"})
+        WriteAll(dir / name, "x");
+    std::filesystem::create_directory(dir / "Live");
+
+    DirectoryListing listing;
+    Error error = Error::IoError;
+    ASSERT_TRUE(listing.Open(dir.Path().string(), error));
+    EXPECT_EQ(error, Error::None);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {".", true},       {"..", true},       {" lead", false}, {"B.mp3", false},
+        {"Live", true},    {"Zeta", false},    {"a", false},     {"b.mp3", false},
+        {"\xC3\xA9t\xC3\xA9.mp3", false},      {"\xFF.mp3", false},
+    };
+    EXPECT_EQ(Listed(listing), expected);
+}
+
+TEST(DirectoryListing, LinksCountAsWhatTheyPointTo)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    WriteAll(dir / "file.mp3", "x");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "to-dir");
+    std::filesystem::create_symlink(dir / "file.mp3", dir / "to-file");
+    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo.mp3").c_str(), 0666), 0);
+
+    DirectoryListing listing;
+    Error error;
+    ASSERT_TRUE(listing.Open(dir.Path().string(), error));
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {".", true},         {"..", true},     {"dangling", false}, {"fifo.mp3", false},
+        {"file.mp3", false}, {"real", true},   {"to-dir", true},    {"to-file", false},
+    };
+    EXPECT_EQ(Listed(listing), expected);
+}
+
+TEST(DirectoryListing, IdIsTheDirectoryReachedEvenThroughALink)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "real").c_str(), &st), 0);
+
+    DirectoryListing real, link, parent;
+    Error error;
+    ASSERT_TRUE(real.Open(dir / "real", error));
+    ASSERT_TRUE(link.Open(dir / "link", error));
+    ASSERT_TRUE(parent.Open(dir.Path().string(), error));
+    EXPECT_EQ(real.Id().device, static_cast<std::uint64_t>(st.st_dev));
+    EXPECT_EQ(real.Id().inode, static_cast<std::uint64_t>(st.st_ino));
+    EXPECT_EQ(real.Id(), link.Id());
+    EXPECT_FALSE(real.Id() == parent.Id());
+}
+
+struct OpenFailureCase {
+    const char* name;
+    std::string (*make)(const TempDir&);
+    Error expected;
+    friend void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DirectoryOpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(DirectoryOpenFailure, ReportsWhyAndListsNothing)
+{
+    TempDir dir;
+    const std::string path = GetParam().make(dir);
+    DirectoryListing listing;
+    Error error = Error::None;
+    EXPECT_FALSE(listing.Open(path, error));
+    EXPECT_EQ(error, GetParam().expected);
+    EXPECT_TRUE(listing.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DirectoryOpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"Missing", [](const TempDir& d) { return d / "nothing-here"; }, Error::NotFound},
+        OpenFailureCase{"RegularFile",
+                        [](const TempDir& d) {
+                            WriteAll(d / "f.mp3", "x");
+                            return d / "f.mp3";
+                        },
+                        Error::NotFound},
+        OpenFailureCase{"Empty", [](const TempDir&) { return std::string(); }, Error::EmptyPath},
+        OpenFailureCase{"DanglingLink",
+                        [](const TempDir& d) {
+                            std::filesystem::create_symlink(d / "gone", d / "l");
+                            return d / "l";
+                        },
+                        Error::NotFound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DirectoryListing, UnreadableDirectoryIsRefusedForAnOrdinaryUser)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "locked");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+    const std::string path = dir / "locked";
+    const int code = TestSupport::RunInChild(
+        [&] {
+            DirectoryListing listing;
+            Error error = Error::None;
+            if (listing.Open(path, error))
+                return 1;
+            return error == Error::PermissionDenied ? 0 : 2;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(DirectoryListing, ReopeningReplacesTheEntries)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "one");
+    WriteAll(dir / "one/a.mp3", "x");
+    std::filesystem::create_directory(dir / "two");
+
+    DirectoryListing listing;
+    Error error;
+    ASSERT_TRUE(listing.Open(dir / "one", error));
+    ASSERT_EQ(listing.Entries().size(), 3u);
+    ASSERT_TRUE(listing.Open(dir / "two", error));
+    EXPECT_EQ(listing.Entries().size(), 2u);
+    EXPECT_FALSE(listing.Open(dir / "three", error));
+    EXPECT_TRUE(listing.Entries().empty());
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+#include "platform/Settings.h"
+#include "platform/SettingsFormat.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::string_literals;
+using Platform::FormatSettings;
+using Platform::ParseSettings;
+using Platform::SettingsDocument;
+using Entries = Platform::SettingsStore::Entries;
+using TestSupport::ReadAll;
+using TestSupport::TempDir;
+using TestSupport::WriteAll;
+
+Entries SectionOf(const SettingsDocument& document, std::string_view app, std::string_view section)
+{
+    const auto* found = document.Find(app, section);
+    return found ? found->Entries() : Entries{};
+}
+
+// --- text form -------------------------------------------------------------
+
+struct RoundTripCase {
+    const char* name;
+    std::string key;
+    std::string value;
+    friend void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SettingsRoundTrip, KeyAndValueComeBackExactly)
+{
+    SettingsDocument document;
+    document.Set("Varnello", "Formats", "0", "plain");
+    document.Set("Varnello", "Formats", GetParam().key, GetParam().value);
+    document.Set("Varnello", "Formats", "last", "after");
+    const std::string text = FormatSettings(document);
+
+    const Entries expected = {{"0", "plain"}, {GetParam().key, GetParam().value}, {"last", "after"}};
+    EXPECT_EQ(SectionOf(ParseSettings(text), "Varnello", "Formats"), expected) << text;
+    // The same text again, with Windows line ends.
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(SectionOf(ParseSettings(crlf), "Varnello", "Formats"), expected) << crlf;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsRoundTrip,
+    ::testing::Values(RoundTripCase{"NewlinesAndEquals", "1", "a=b\nc\r\nd=="},
+                      RoundTripCase{"Brackets", "2", "[Varnello/Formats]"},
+                      RoundTripCase{"OuterSpaces", "3", "  %Artist% - %Title%  "},
+                      RoundTripCase{"OnlySpaces", "4", "   "},
+                      RoundTripCase{"Empty", "5", ""},
+                      RoundTripCase{"Backslashes", "6", "C:\\Music\\ \\s \\n \\"},
+                      RoundTripCase{"TabsAndControls", "7", "\tx\ty\x01\x1F\x7F\t"},
+                      RoundTripCase{"Nul", "8", std::string("a\0b", 3)},
+                      RoundTripCase{"CommentMarks", "9", "; not a comment # either"},
+                      RoundTripCase{"Unicode", "10", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5"},
+                      RoundTripCase{"InvalidUtf8", "11", "\xFF\xC3(\x80"},
+                      RoundTripCase{"KeyWithSpecials", " [k=;#]/ ", "v"},
+                      RoundTripCase{"KeyStartingWithComment", ";k", "v"},
+                      RoundTripCase{"EmptyKey", "", "v"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsText, SectionNamesRoundTripAndStayApart)
+{
+    SettingsDocument document;
+    document.Set("Varnello", "Formats", "0", "a");
+    document.Set("Other/App", "Sec]tion [x]", "0", "b");
+    document.Set("Varnello", "", "k", "c");
+    const SettingsDocument back = ParseSettings(FormatSettings(document));
+    ASSERT_EQ(back.Sections().size(), 3u);
+    EXPECT_EQ(SectionOf(back, "Varnello", "Formats"), (Entries{{"0", "a"}}));
+    EXPECT_EQ(SectionOf(back, "Other/App", "Sec]tion [x]"), (Entries{{"0", "b"}}));
+    EXPECT_EQ(SectionOf(back, "Varnello", ""), (Entries{{"k", "c"}}));
+}
+
+TEST(SettingsText, ReplacingAValueKeepsItsPlace)
+{
+    SettingsDocument document;
+    document.Set("A", "S", "0", "a");
+    document.Set("A", "S", "1", "b");
+    document.Set("A", "S", "0", "c");
+    EXPECT_EQ(SectionOf(document, "A", "S"), (Entries{{"0", "c"}, {"1", "b"}}));
+    EXPECT_EQ(FormatSettings(document), "[A/S]\n0=c\n1=b\n");
+}
+
+struct TolerantCase {
+    const char* name;
+    std::string text;
+    Entries expected;  // of [Varnello/Formats]
+    friend void PrintTo(const TolerantCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsTolerantParse : public ::testing::TestWithParam<TolerantCase> {};
+
+TEST_P(SettingsTolerantParse, UsesWhatParses)
+{
+    EXPECT_EQ(SectionOf(ParseSettings(GetParam().text), "Varnello", "Formats"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SettingsTolerantParse,
+    ::testing::Values(
+        TolerantCase{"HandWrittenSpacing", "  [Varnello/Formats]  \n 0 = %Artist%  \n\t1\t=\tx y\t\n",
+                     {{"0", "%Artist%"}, {"1", "x y"}}},
+        TolerantCase{"ByteOrderMark", "\xEF\xBB\xBF[Varnello/Formats]\n0=a\n", {{"0", "a"}}},
+        TolerantCase{"CommentsAndBlankLines", "; top\n[Varnello/Formats]\n\n# c\n0=a\n;1=b\n", {{"0", "a"}}},
+        TolerantCase{"LinesWithoutEquals", "[Varnello/Formats]\ngarbage\n0=a\n=\n", {{"0", "a"}, {"", ""}}},
+        TolerantCase{"EntriesBeforeAnyHeader", "0=lost\n[Varnello/Formats]\n1=b\n", {{"1", "b"}}},
+        TolerantCase{"BrokenHeaderHidesItsEntries", "[Varnello/Formats]\n0=a\n[Varnello/Formats\n1=b\n", {{"0", "a"}}},
+        TolerantCase{"DuplicateKeyKeepsFirstPlaceLastValue", "[Varnello/Formats]\n0=a\n1=b\n0=c\n",
+                     {{"0", "c"}, {"1", "b"}}},
+        TolerantCase{"SectionSplitInTwo", "[Varnello/Formats]\n0=a\n[X/Y]\n0=z\n[Varnello/Formats]\n1=b\n",
+                     {{"0", "a"}, {"1", "b"}}},
+        TolerantCase{"UnknownEscapesStayAsWritten", "[Varnello/Formats]\n0=\\q\\x4\\xZZ\\\n1=\\x41\\\\\n",
+                     {{"0", "\\q\\x4\\xZZ\\"}, {"1", "A\\"}}},
+        TolerantCase{"EscapedBlankAtTheEnd", "[Varnello/Formats]\n0=a\\ \n1=b\\\\ \n", {{"0", "a\\ "}, {"1", "b\\"}}},
+        TolerantCase{"NoFinalNewlineAndStrayNul", "[Varnello/Formats]\n0=a\0b\n1=c"s,
+                     {{"0", "a\0b"s}, {"1", "c"}}},
+        TolerantCase{"Empty", "", {}},
+        TolerantCase{"OnlyNewlines", "\n\r\n\r\r", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the store -------------------------------------------------------------
+
+class SettingsFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir / "conf/Varnello/settings.ini";
+    std::unique_ptr<Platform::SettingsStore> store = Platform::OpenSettingsFile(path);
+
+    SettingsDocument OnDisk() const { return ParseSettings(ReadAll(path)); }
+};
+
+TEST_F(SettingsFile, SavesInFirstWrittenOrderAndCreatesTheDirectories)
+{
+    EXPECT_TRUE(store->List("Varnello", "Formats").empty());
+    std::string message;
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "1", "b", &message)) << message;
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "0", "a"));
+    ASSERT_TRUE(store->Save("Varnello", "Other", "x", "y"));
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "1", "B"));
+    const Entries expected = {{"1", "B"}, {"0", "a"}};
+    EXPECT_EQ(store->List("Varnello", "Formats"), expected);
+    EXPECT_EQ(store->List("Varnello", "Other"), (Entries{{"x", "y"}}));
+    EXPECT_TRUE(store->List("Elsewhere", "Formats").empty());
+    // A second store object (another program) reads the same.
+    EXPECT_EQ(Platform::OpenSettingsFile(path)->List("Varnello", "Formats"), expected);
+    EXPECT_EQ(SectionOf(OnDisk(), "Varnello", "Formats"), expected);
+}
+
+TEST_F(SettingsFile, SaveManyIsOneWriteInOrder)
+{
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "5", "old"));
+    ASSERT_TRUE(store->SaveMany("Varnello", "Formats", {{"0", "a"}, {"5", "new"}, {"1", "b"}}));
+    EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"5", "new"}, {"0", "a"}, {"1", "b"}}));
+}
+
+TEST_F(SettingsFile, SaveAtCountTakesTheNextKeyAndStopsAtTheLimit)
+{
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "a", "x"));
+    ASSERT_TRUE(store->SaveAtCount("Varnello", "Formats", "first", 3));
+    ASSERT_TRUE(store->SaveAtCount("Varnello", "Formats", "second", 3));
+    const std::string before = ReadAll(path);
+    std::string message;
+    EXPECT_FALSE(store->SaveAtCount("Varnello", "Formats", "third", 3, &message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"a", "x"}, {"1", "first"}, {"2", "second"}}));
+}
+
+TEST_F(SettingsFile, AHandEditedFileIsReadAsFarAsItParses)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    WriteAll(path, "[Varnello/Formats]\n0=a\n\x01\x02garbage\n[broken\n5=lost\n[Varnello/Formats]\n1 = b\n");
+    EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"0", "a"}, {"1", "b"}}));
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "2", "c"));
+    EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"0", "a"}, {"1", "b"}, {"2", "c"}}));
+}
+
+TEST_F(SettingsFile, ASymbolicLinkToTheStoreStaysALink)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    WriteAll(dir / "dotfiles.ini", "[Varnello/Formats]\n0=a\n");
+    std::filesystem::create_symlink(dir / "dotfiles.ini", path);
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "1", "b"));
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(SectionOf(ParseSettings(ReadAll(dir / "dotfiles.ini")), "Varnello", "Formats"),
+              (Entries{{"0", "a"}, {"1", "b"}}));
+}
+
+TEST_F(SettingsFile, AnUnwritableStoreKeepsTheSavesForThisRunAndSaysWhy)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    WriteAll(path, "[Varnello/Formats]\n0=a\n");
+    std::filesystem::permissions(dir / "conf/Varnello",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const std::string before = ReadAll(path);
+    const int code = TestSupport::RunInChild(
+        [&] {
+            std::string message;
+            if (store->Save("Varnello", "Formats", "1", "b", &message) || message.empty())
+                return 1;
+            if (store->SaveAtCount("Varnello", "Formats", "c", 100, &message))
+                return 2;
+            if (store->List("Varnello", "Formats") != Entries{{"0", "a"}, {"1", "b"}, {"2", "c"}})
+                return 3;
+            // Another program sees only what reached the disk.
+            if (Platform::OpenSettingsFile(path)->List("Varnello", "Formats") != Entries{{"0", "a"}})
+                return 4;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(SettingsFile, AnUnreadableStoreIsNeverOverwritten)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    std::filesystem::permissions(dir / "conf", std::filesystem::perms::all);
+    std::filesystem::permissions(dir / "conf/Varnello", std::filesystem::perms::all);
+    WriteAll(path, "[Varnello/Formats]\n0=precious\n");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const int code = TestSupport::RunInChild(
+        [&] {
+            std::string message;
+            if (store->Save("Varnello", "Formats", "1", "b", &message))
+                return 1;
+            return message.find("cannot read") != std::string::npos ? 0 : 2;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadAll(path), "[Varnello/Formats]\n0=precious\n");
+}
+
+TEST_F(SettingsFile, AKilledWriterLeavesEveryCommittedEntry)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        auto child = Platform::OpenSettingsFile(path);
+        for (int i = 0;; ++i) {
+            const std::string value = "value " + std::to_string(i) + "\nwith = and [x]";
+            if (!child->Save("Varnello", "Formats", std::to_string(i), value))
+                ::_exit(1);
+            if (::write(fds[1], &i, sizeof i) != sizeof i)
+                ::_exit(2);
+        }
+    }
+    ::close(fds[1]);
+    int committed = -1;
+    int i;
+    while (committed < 60 && ::read(fds[0], &i, sizeof i) == sizeof i)
+        committed = i;
+    ::kill(pid, SIGKILL);
+    while (::read(fds[0], &i, sizeof i) == sizeof i)
+        committed = i;  // saves that completed before the kill landed
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(committed, 60);
+
+    const Entries listed = Platform::OpenSettingsFile(path)->List("Varnello", "Formats");
+    ASSERT_GE(listed.size(), static_cast<std::size_t>(committed + 1));
+    ASSERT_LE(listed.size(), static_cast<std::size_t>(committed + 2));  // one more may have landed
+    for (int k = 0; k <= committed; ++k) {
+        EXPECT_EQ(listed[k].first, std::to_string(k));
+        EXPECT_EQ(listed[k].second, "value " + std::to_string(k) + "\nwith = and [x]");
+    }
+    // A writer after the kill picks up where it stopped.
+    EXPECT_TRUE(store->Save("Varnello", "Formats", "after", "x"));
+    EXPECT_EQ(store->List("Varnello", "Formats").size(), listed.size() + 1);
+}
+
+TEST_F(SettingsFile, TwoProgramsAddingAtOnceNeverShareAKey)
+{
+    constexpr int PerProcess = 200;
+    auto adder = [&](char tag) {
+        return [&, tag] {
+            auto own = Platform::OpenSettingsFile(path);
+            for (int i = 0; i < PerProcess; ++i) {
+                if (!own->SaveAtCount("Varnello", "Formats", std::string(1, tag) + std::to_string(i), 32767))
+                    return 1;
+            }
+            return 0;
+        };
+    };
+    std::vector<pid_t> pids;
+    for (char tag : {'a', 'b'}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            ::_exit(adder(tag)());
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Entries listed = store->List("Varnello", "Formats");
+    ASSERT_EQ(listed.size(), 2u * PerProcess);
+    std::set<std::string> values;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        EXPECT_EQ(listed[k].first, std::to_string(k));
+        values.insert(listed[k].second);
+    }
+    EXPECT_EQ(values.size(), 2u * PerProcess);
+}
+
+// --- where the user's store lives -------------------------------------------
+
+class UserSettingsLocation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+            const char* v = std::getenv(name);
+            saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    TempDir dir;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(UserSettingsLocation, XdgConfigHomeFirstThenHome)
+{
+    ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    ASSERT_TRUE(Platform::OpenUserSettings()->Save("Varnello", "Formats", "0", "x"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "xdg/Varnello/settings.ini"));
+
+    ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+    ASSERT_TRUE(Platform::OpenUserSettings()->Save("Varnello", "Formats", "0", "y"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "home/.config/Varnello/settings.ini"));
+
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Platform::OpenUserSettings()->List("Varnello", "Formats"), (Entries{{"0", "y"}}));
+}
+
+}  // namespace
