@@ -505,14 +505,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const int keyAscii = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? KeyEnter : 0;
         if (keyAscii != 0) {
-            if (watched == cboNameFormats)
+            if (watched == cboNameFormats) {
                 cboNameFormats_KeyPress(keyAscii);
+                // Qt's own Enter in an editable combo box would select the entry whose
+                // text matches, the one just added among them; this box keeps the
+                // typed text and no selection.
+                return true;
+            }
             for (int i = 0; i < 3; ++i)
                 if (watched == txtFile[i])
                     txtFile_KeyPress(i, keyAscii);
         }
     }
-    // The key goes on to the box in every case.
     return QWidget::eventFilter(watched, event);
 }
 
