@@ -38,7 +38,7 @@ fuzz: deps
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 run: build
-	@$(BUILD_DIR)/src/cli/varnello-cli --help
+	@$(BUILD_DIR)/src/ui/varnello
 
 # Micro-benchmarks, then the end-to-end batch benchmark with its table.
 # BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".
