@@ -25,9 +25,11 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 2> Registrars = {
+constexpr std::array<Registrar, 4> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterBatch,
+    RegisterFormats,
 };
 
 }  // namespace

@@ -29,5 +29,7 @@ using Registrar = void (*)(CLI::App& app, Context& context);
 
 void RegisterRead(CLI::App& app, Context& context);
 void RegisterWrite(CLI::App& app, Context& context);
+void RegisterBatch(CLI::App& app, Context& context);
+void RegisterFormats(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli
