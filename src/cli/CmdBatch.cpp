@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/JournalCli.h"
+#include "cli/Output.h"
 #include "cli/RecordJson.h"
 
 #include "batch/TagAllFiles.h"
@@ -91,6 +93,20 @@ private:
     Platform::FileTime time_;
 };
 
+class ObserverChain final : public TaggerModule::WriteObserver {
+public:
+    void Add(TaggerModule::WriteObserver* observer) { observers_.push_back(observer); }
+    bool Empty() const { return observers_.empty(); }
+    void BeforeWrite(const TaggerModule::TagWrite& write) override
+    {
+        for (TaggerModule::WriteObserver* observer : observers_)
+            observer->BeforeWrite(write);
+    }
+
+private:
+    std::vector<TaggerModule::WriteObserver*> observers_;
+};
+
 // Prints the log as it arises; the log itself is kept only as far as the end
 // test needs it (was it replaced, and was anything appended since).
 class PrintingSink final : public TaggerModule::BatchSink {
@@ -117,14 +133,9 @@ public:
         }
     }
 
-    void AppendLogLine(std::u16string_view line) override
-    {
-        appended_ = true;
-        if (options_.json || options_.dryRun)
-            return;
-        ClearProgress();
-        context_.out << Platform::EncodeUtf8(line) << '\n';
-    }
+    // The line is printed from FileDone, from the path itself: a name's control
+    // characters are shown escaped there, so that no name can end a line early.
+    void AppendLogLine(std::u16string_view) override { appended_ = true; }
 
     bool LogIs(std::u16string_view text) const override { return !appended_ && replaced_ == text; }
 
@@ -148,7 +159,7 @@ public:
             Platform::Error timeError = Platform::Error::None;
             if (!mtime_->Restore(outcome.path, timeError)) {
                 ClearProgress();
-                context_.Error(Platform::DisplayUtf8(outcome.path),
+                context_.Error(DisplayPath(outcome.path),
                                "tagged, but its modification time could not be kept: " +
                                    std::string(Platform::Describe(timeError)));
                 anyFailed_ = true;
@@ -162,7 +173,7 @@ public:
         ClearProgress();
         if (error != Platform::Error::None) {
             anyFailed_ = true;
-            context_.Error(Platform::DisplayUtf8(outcome.path), Platform::Describe(error));
+            context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
         if (options_.json) {
             nlohmann::ordered_json object;
@@ -175,6 +186,11 @@ public:
             context_.out << JsonLine(object);
         } else if (options_.dryRun) {
             ShowRecord(outcome);
+        } else {
+            context_.out << DisplayPath(outcome.path)
+                         << Platform::EncodeUtf8(error == Platform::Error::None ? TaggerModule::SuccessSuffix
+                                                                                : TaggerModule::ErrorSuffix)
+                         << '\n';
         }
     }
 
@@ -183,7 +199,7 @@ public:
         anyFailed_ = true;
         ++errors_;
         ClearProgress();
-        const std::string shown = path.empty() ? "\"\"" : Platform::DisplayUtf8(path);
+        const std::string shown = path.empty() ? "\"\"" : DisplayPath(path);
         context_.Error(shown, "cannot list the directory: " + std::string(Platform::Describe(error)));
         if (options_.json) {
             nlohmann::ordered_json object;
@@ -200,7 +216,7 @@ private:
     void ShowRecord(const TaggerModule::FileOutcome& outcome)
     {
         std::ostream& out = context_.out;
-        out << Platform::DisplayUtf8(outcome.path) << '\n';
+        out << DisplayPath(outcome.path) << '\n';
         const auto line = [&out](std::string_view label, const std::string& value) {
             out << "  " << label;
             if (!value.empty())
@@ -258,9 +274,17 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     batch.strComment = Platform::DecodeUtf8(options.comment);
     batch.dryRun = options.dryRun;
 
+    // Every write is journaled first (so the run can be undone), then its time kept.
+    std::unique_ptr<TaggerModule::Journal> journal;
+    if (!options.dryRun)
+        journal = StartJournal(context, TaggerModule::RunKind::Batch, options.directory, options.format);
     MtimeKeeper mtime;
+    ObserverChain observers;
+    if (journal)
+        observers.Add(journal.get());
     if (options.preserveMtime)
-        batch.observer = &mtime;
+        observers.Add(&mtime);
+    batch.observer = observers.Empty() ? nullptr : &observers;
 
     bool failed;
     {
@@ -268,6 +292,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
         TaggerModule::StartTagging(batch, options.directory, sink);
         failed = sink.AnyFailed();
     }
+    if (journal)
+        journal->Finish();
     if (failed)
         context.exitCode = ExitSomeFailed;
 }

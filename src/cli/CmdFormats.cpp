@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/Output.h"
 
 #include "batch/Formats.h"
 #include "platform/Settings.h"
@@ -49,7 +50,7 @@ void RunFormats(const FormatsOptions& options, Context& context)
         return;
     }
     for (const auto& format : formats)
-        context.out << Platform::EncodeUtf8(format) << '\n';
+        context.out << DisplayPath(Platform::EncodeUtf8(format)) << '\n';  // control characters escaped
 }
 
 }  // namespace

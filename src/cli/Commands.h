@@ -31,5 +31,7 @@ void RegisterRead(CLI::App& app, Context& context);
 void RegisterWrite(CLI::App& app, Context& context);
 void RegisterBatch(CLI::App& app, Context& context);
 void RegisterFormats(CLI::App& app, Context& context);
+void RegisterUndo(CLI::App& app, Context& context);
+void RegisterHistory(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli
