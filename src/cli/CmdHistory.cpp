@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/JournalCli.h"
+#include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "platform/Utf.h"
@@ -69,9 +70,9 @@ void RunHistory(const HistoryOptions& options, Context& context)
     }
     for (const auto& run : runs) {
         context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
-                    << RunKindName(run.Header.Kind) << ' ' << Platform::DisplayUtf8(run.Header.Target);
+                    << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
-            context.out << " \"" << Platform::DisplayUtf8(run.Header.Detail) << '"';
+            context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
         context.out << "  " << run.Files << (run.Files == 1 ? " file" : " files");
         if (const std::string undone = UndoneText(run); !undone.empty())
             context.out << "  " << undone;

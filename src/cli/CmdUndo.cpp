@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/JournalCli.h"
+#include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "platform/Utf.h"
@@ -55,7 +56,7 @@ std::string Reason(const TaggerModule::EntryResult& entry)
 
 void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
 {
-    const std::string path = Platform::DisplayUtf8(entry.Path);
+    const std::string path = DisplayPath(entry.Path);
     switch (entry.Outcome) {
     case EntryOutcome::Restored:
         context.out << path << (entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
@@ -134,7 +135,7 @@ void RunUndo(const UndoOptions& options, Context& context)
             doc["marked"] = false;
         for (const auto& entry : result.Entries) {
             if (LeftAlone(entry.Outcome))
-                context.Error(Platform::DisplayUtf8(entry.Path), Reason(entry));
+                context.Error(DisplayPath(entry.Path), Reason(entry));
         }
         if (result.MarkFailed)
             context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
@@ -158,7 +159,7 @@ void RunUndo(const UndoOptions& options, Context& context)
 
     const auto& run = result.Run;
     context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
-                << RunKindName(run.Header.Kind) << ' ' << Platform::DisplayUtf8(run.Header.Target) << ", "
+                << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
                 << FormatRunTime(run.Header.Time, false) << ")\n";
     for (const auto& entry : result.Entries)
         PrintEntry(entry, context);

@@ -50,18 +50,26 @@ void Prune(Platform::JournalStore& store)
 
 }  // namespace
 
-Journal::Journal(RunKind kind, std::string target, std::string detail)
-    : Journal(kind, std::move(target), std::move(detail), Platform::DefaultJournalDirectory())
+Journal::Journal(RunKind kind, const std::string& target, std::string detail)
+    : Journal(kind, target, std::move(detail), Platform::DefaultJournalDirectory())
 {
     off_ = Platform::JournalSwitchedOff();
 }
 
-Journal::Journal(RunKind kind, std::string target, std::string detail, std::string directory)
-    : store_(std::move(directory))
+Journal::Journal(RunKind kind, const std::string& target, std::string detail, std::string directory)
+    : workingDirectory_(Platform::CurrentDirectory()), store_(std::move(directory))
 {
     header_.Kind = kind;
-    header_.Target = std::move(target);
+    header_.Target = Absolute(target);
     header_.Detail = std::move(detail);
+}
+
+// Undo may run from anywhere: a relative path is kept joined to where the run ran.
+std::string Journal::Absolute(const std::string& path) const
+{
+    if (path.empty() || path.front() == '/' || workingDirectory_.empty())
+        return path;
+    return workingDirectory_ + "/" + path;
 }
 
 Journal::~Journal()
@@ -121,7 +129,7 @@ void Journal::BeforeWrite(const TagWrite& write)
         bytes = EncodeHeader(header_);
     }
     JournalEntry entry;
-    entry.Path = write.Path;
+    entry.Path = Absolute(write.Path);
     entry.SizeBefore = write.SizeBefore;
     entry.Overwrites = write.Overwrites;
     if (write.Overwrites)

@@ -28,9 +28,9 @@ public:
     using ProblemHandler = std::function<void(const std::string& where, std::string_view reason)>;
 
     // In the user's journal directory, or switched off by VARNELLO_JOURNAL=off.
-    Journal(RunKind kind, std::string target, std::string detail = {});
+    Journal(RunKind kind, const std::string& target, std::string detail = {});
     // In the given directory (tests, other places).
-    Journal(RunKind kind, std::string target, std::string detail, std::string directory);
+    Journal(RunKind kind, const std::string& target, std::string detail, std::string directory);
     ~Journal() override;
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -52,6 +52,9 @@ private:
     bool Start();
     void Fail(const std::string& where, std::string_view reason);
 
+    std::string Absolute(const std::string& path) const;
+
+    std::string workingDirectory_;
     RunHeader header_;
     Platform::JournalStore store_;
     std::unique_ptr<Platform::AppendFile> file_;

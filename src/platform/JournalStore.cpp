@@ -178,6 +178,20 @@ std::string DefaultJournalDirectory()
     return home + "/.local/state/Varnello/journal";
 }
 
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::strlen(buffer.data()));
+            return buffer;
+        }
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 bool JournalSwitchedOff()
 {
     const char* value = std::getenv("VARNELLO_JOURNAL");

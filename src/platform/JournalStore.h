@@ -16,6 +16,9 @@ namespace Platform {
 // when the environment names no home at all.
 std::string DefaultJournalDirectory();
 
+// The working directory as native bytes; empty when it cannot be told.
+std::string CurrentDirectory();
+
 // VARNELLO_JOURNAL=off.
 bool JournalSwitchedOff();
 

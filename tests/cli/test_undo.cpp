@@ -231,4 +231,66 @@ TEST_F(CliUndo, JournalProblemIsToldOnce)
         EXPECT_NE(ReadAll(path), bytes) << path;
 }
 
+// `write` is a run of its own; a relative path is journalled so that undo
+// finds the file from anywhere.
+TEST_F(CliUndo, WriteLandsInTheJournal)
+{
+    const std::string file = Music() + "/Tagged - Two.mp3";
+    const int code = RunInChild([&] {
+        if (::chdir(Music().c_str()) != 0)
+            return 20;
+        return RunCliInProcess({"write", "Tagged - Two.mp3", "--title", "Written"}).exitCode;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(ReadAll(file), original.at(file));
+
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["kind"], "write");
+    EXPECT_EQ(runs[0]["target"], file);
+    EXPECT_EQ(runs[0]["files"], 1);
+
+    const auto r = RunCliInProcess({"undo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(file + " - old tag restored\n"), std::string::npos) << r.out;
+    ExpectAllOriginal();
+}
+
+TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
+{
+    ScopedEnv off("VARNELLO_JOURNAL", "off");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto w = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(w.err, "");
+    EXPECT_EQ(RunCliInProcess({"history"}).out, "No runs in the journal.\n");
+    EXPECT_EQ(RunCliInProcess({"undo"}).out, "Nothing left to undo.\n");
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
+// The executable, as an unprivileged user whose journal directory is closed to it.
+TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
+{
+    const std::string blocked = (tmp.Path() / "blocked").string();
+    std::filesystem::create_directory(blocked);
+    ::chmod(blocked.c_str(), 0755);
+    const std::string file = Music() + "/Plain - One.mp3";
+    ::chmod(file.c_str(), 0666);
+
+    const int code = RunInChild(
+        [&] {
+            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
+            if (r.exitCode != 0)
+                return 10;
+            if (r.out != "Tag has been written.\n")
+                return 11;
+            if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
+                return 12;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
 }  // namespace
