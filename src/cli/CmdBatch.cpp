@@ -223,11 +223,11 @@ private:
                 out << std::string(9 - label.size(), ' ') << value;
             out << '\n';
         };
-        line("Title:", Readable(outcome.tag.Title.View()));
-        line("Artist:", Readable(outcome.tag.Artist.View()));
-        line("Album:", Readable(outcome.tag.Album.View()));
-        line("Year:", Readable(outcome.tag.Year.View()));
-        line("Comment:", Readable(outcome.tag.Comment.View()));
+        line("Title:", DisplayText(outcome.tag.Title.View()));
+        line("Artist:", DisplayText(outcome.tag.Artist.View()));
+        line("Album:", DisplayText(outcome.tag.Album.View()));
+        line("Year:", DisplayText(outcome.tag.Year.View()));
+        line("Comment:", DisplayText(outcome.tag.Comment.View()));
         line("Genre:", std::to_string(outcome.tag.Genre));
         for (const std::string& warning : outcome.warnings)
             out << "  warning: " << WarningInWords(warning) << '\n';

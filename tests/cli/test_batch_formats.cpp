@@ -177,6 +177,7 @@ TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
     const std::string err = dir / "err.txt";
     const int code = TestSupport::RunInChild(
         [&] {
+            ::setenv("VARNELLO_JOURNAL", "off", 1);  // the journal has tests of its own
             const auto r = RunCliInProcess({"batch", top, "--subdirs"});
             WriteAll(out, r.out);
             WriteAll(err, r.err);
@@ -209,7 +210,8 @@ TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
                                "  Year:\n"
                                "  Comment: Ripped\n"
                                "  Genre:   0\n"
-                               "  warning: Artist is not set: the text that should end it is not in the rest of the name\n");
+                               "  warning: Artist is not set: the text that should end it is not in the rest of the name\n"
+                               "  warning: Title is not set: the text that should end it is not in the rest of the name\n");
     EXPECT_EQ(ReadAll(top + "/Alpha - One.mp3"), Audio(AudioSize));
     EXPECT_EQ(ReadAll(top + "/Lonely.mp3"), Audio(AudioSize));
 
@@ -217,7 +219,7 @@ TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
     const auto lines = JsonLines(j.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["result"], "dry-run");
-    EXPECT_EQ(lines[1]["warnings"], nlohmann::json::array({"unmatched:artist"}));
+    EXPECT_EQ(lines[1]["warnings"], nlohmann::json::array({"unmatched:artist", "unmatched:title"}));
     EXPECT_EQ(ReadAll(top + "/Lonely.mp3"), Audio(AudioSize));
 }
 
@@ -248,6 +250,23 @@ TEST_F(BatchCommand, NamesThatAreNotUtf8ShowReplacementCharacters)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["path"], top + "/Live/Caf\xEF\xBF\xBD - X.mp3");
     EXPECT_TRUE(Tagged(top + "/Live/" + name));
+}
+
+TEST_F(BatchCommand, ARunLandsInTheJournalAndADryRunDoesNot)
+{
+    const auto before = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(RunCliInProcess({"batch", top, "--dry-run"}).exitCode, 0);
+    ASSERT_EQ(RunCliInProcess({"batch", top, "--subdirs", "-f", "%Artist% - %Title%"}).exitCode, 0);
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), before.size() + 1);
+    EXPECT_EQ(runs[0]["kind"], "batch");
+    EXPECT_EQ(runs[0]["target"], top);
+    EXPECT_EQ(runs[0]["files"], 2);
+
+    const auto undo = RunCliInProcess({"undo"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_EQ(ReadAll(top + "/Alpha - One.mp3"), Audio(AudioSize));
+    EXPECT_EQ(ReadAll(top + "/Live/Delta - Four.mp3"), Audio(AudioSize));
 }
 
 TEST(BatchUsage, MissingDirectoryIsAUsageError)
