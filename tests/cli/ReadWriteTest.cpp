@@ -52,7 +52,8 @@ const std::string Long30 = std::string(31, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "subcommand"}, UsageCase{"UnknownCommand", {"frobnicate"}, "subcommand"},
+        UsageCase{"NoCommand", {}, "subcommand"}, UsageCase{"UnknownCommand", {"frobnicate", "FILE"}, "unknown command 'frobnicate'"},
+        UsageCase{"UnknownTopLevelOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"ReadWithoutFile", {"read"}, "FILE"}, UsageCase{"ReadUnknownOption", {"read", "--xml", "FILE"}, "--xml"},
         UsageCase{"WriteWithoutFile", {"write", "--title", "x"}, "FILE"},
         UsageCase{"WriteTwoFiles", {"write", "FILE", "FILE"}, "not expected"},
