@@ -31,6 +31,10 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
 
+# Checks too long for every build (every frame header, ...).
+test-long: build
+	@$(BUILD_DIR)/tests/test_long
+
 # libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
@@ -38,7 +42,7 @@ fuzz: deps
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 run: build
-	@$(BUILD_DIR)/src/cli/varnello-cli --help
+	@$(BUILD_DIR)/src/ui/varnello
 
 # Micro-benchmarks, then the end-to-end batch benchmark with its table.
 # BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".

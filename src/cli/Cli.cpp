@@ -28,9 +28,15 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 2> Registrars = {
+constexpr std::array<Registrar, 8> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterBatch,
+    RegisterFormats,
+    RegisterParse,
+    RegisterInfo,
+    RegisterUndo,
+    RegisterHistory,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Cli.h"
+#include "cli/JournalCli.h"
 #include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -136,7 +137,9 @@ void RunWrite(Context& context, const WriteOptions& options)
         }
     }
 
-    const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag);
+    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, path);
+    const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, journal.get());
+    journal->Finish();
     if (haveMtime) {
         // Also after a failed write: its undo may have touched the file.
         Platform::Error timeError;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Error.h"
+#include "platform/File.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,5 +34,9 @@ std::string ToBinaryDigits(std::int32_t number, int width = 0);
 // 0 when the file was opened (missing bytes of a short file count as 0),
 // -1 when it could not be opened; the record is then untouched.
 std::int16_t ReadFrameHeader(const std::string& path, FrameHeader& header);
+
+// The same with the reason of a failure to open (Error::None otherwise).
+Platform::Error ReadFrameHeaderDetailed(const std::string& path, FrameHeader& header,
+                                        Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 }  // namespace TaggerModule

@@ -13,7 +13,7 @@ struct Keyword {
 };
 
 // Tried in this order in every pass.
-constexpr std::array<Keyword, 6> Keywords = {{
+static constexpr std::array<Keyword, 6> Keywords = {{
     {u"%Artist%", ParseNotes::Artist},
     {u"%Title%", ParseNotes::Title},
     {u"%Album%", ParseNotes::Album},

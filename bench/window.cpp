@@ -1,0 +1,82 @@
+// The window program's batch path, for the end-to-end benchmark: frmMain on
+// the platform Qt is given (offscreen in the benchmark), the directory in
+// txtFile(2), one click on "Start Tagging...", until the run ends. A 10 ms
+// timer measures how long the window goes without handling events.
+//
+// Usage: bench_window DIR [--subdirs]
+// Prints "run_seconds=S max_gap_ms=G ticks=N log_lines=L", L counting the " - Success" lines.
+#include "platform/Settings.h"
+#include "UiServices.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Answers nothing: the batch path asks the desktop for nothing.
+class QuietServices final : public Ui::UiServices {
+public:
+    void ShowMessage(QWidget*, const QString&, const QString&, Icon) override {}
+    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    QString SelectMp3File(QWidget*) override { return {}; }
+    QString SelectFolder(QWidget*) override { return {}; }
+    void OpenUrl(const QString&) override {}
+    void ShowTips() override {}
+    void CloseTips() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_window DIR [--subdirs]\n");
+        return 2;
+    }
+    const bool subDirs = argc > 2 && std::strcmp(argv[2], "--subdirs") == 0;
+    QApplication app(argc, argv);
+    auto settings = Platform::OpenUserSettings();
+    QuietServices services;
+    Ui::frmMain form(*settings, services);
+    form.show();
+    form.btnMenu[2]->click();  // the batch view
+    form.txtFile[2]->setText(QString::fromLocal8Bit(argv[1]));
+    form.chkSubDirs->setChecked(subDirs);
+    app.processEvents();
+
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 maxGap = 0;
+    long ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        maxGap = std::max(maxGap, now - lastTick);
+        lastTick = now;
+        ++ticks;
+    });
+    timer.start();
+
+    clock.start();
+    form.btnStartTagging->click();
+    const qint64 end = clock.nsecsElapsed();
+    maxGap = std::max(maxGap, end - lastTick);
+    timer.stop();
+
+    const QString log = form.txtProgress->toPlainText();
+    const long lines = static_cast<long>(log.count(QStringLiteral(" - Success\n")) +
+                                         (log.endsWith(QStringLiteral(" - Success")) ? 1 : 0));
+    std::printf("run_seconds=%.6f max_gap_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9, maxGap / 1e6, ticks, lines);
+    return log.startsWith(QStringLiteral("Progress...")) ? 0 : 1;
+}

@@ -1,0 +1,93 @@
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/JournalCli.h"
+#include "cli/Output.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
+#include "platform/Utf.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <ostream>
+
+namespace VarnelloCli {
+namespace {
+
+struct HistoryOptions {
+    bool json = false;
+};
+
+std::string UndoneText(const TaggerModule::RunSummary& run)
+{
+    if (!run.Undone)
+        return {};
+    if (run.Restored >= run.Files)
+        return "undone";
+    return "partly undone (" + std::to_string(run.Files - run.Restored) + " left)";
+}
+
+void RunHistory(const HistoryOptions& options, Context& context)
+{
+    const std::string directory = Platform::DefaultJournalDirectory();
+    if (directory.empty()) {
+        context.Error("journal", "no place for the journal (neither XDG_STATE_HOME nor HOME is set)");
+        context.exitCode = ExitSomeFailed;
+        return;
+    }
+    Platform::Error error = Platform::Error::None;
+    const auto runs = TaggerModule::ListRuns(directory, error);
+    if (error != Platform::Error::None) {
+        context.Error(directory, Platform::Describe(error));
+        context.exitCode = ExitSomeFailed;
+        return;
+    }
+
+    if (options.json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& run : runs) {
+            nlohmann::json item = {
+                {"id", run.Id},
+                {"time", FormatRunTime(run.Header.Time, true)},
+                {"kind", RunKindName(run.Header.Kind)},
+                {"target", Platform::DisplayUtf8(run.Header.Target)},
+                {"files", run.Files},
+                {"undone", run.Undone},
+                {"restored", run.Restored},
+            };
+            if (run.Header.Kind == TaggerModule::RunKind::Batch)
+                item["format"] = Platform::DisplayUtf8(run.Header.Detail);
+            list.push_back(std::move(item));
+        }
+        context.out << list.dump(2) << '\n';
+        return;
+    }
+
+    if (runs.empty()) {
+        context.out << "No runs in the journal.\n";
+        return;
+    }
+    for (const auto& run : runs) {
+        context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
+                    << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
+        if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
+            context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
+        context.out << "  " << run.Files << (run.Files == 1 ? " file" : " files");
+        if (const std::string undone = UndoneText(run); !undone.empty())
+            context.out << "  " << undone;
+        context.out << '\n';
+    }
+}
+
+}  // namespace
+
+void RegisterHistory(CLI::App& app, Context& context)
+{
+    auto options = std::make_shared<HistoryOptions>();
+    CLI::App* cmd = app.add_subcommand("history", "List the runs in the undo journal, newest first.");
+    cmd->add_flag("--json", options->json, "Print the runs as JSON");
+    cmd->callback([options, &context] { RunHistory(*options, context); });
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,191 @@
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/JournalCli.h"
+#include "cli/Output.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
+#include "platform/Utf.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <ostream>
+
+namespace VarnelloCli {
+namespace {
+
+using TaggerModule::EntryOutcome;
+using TaggerModule::UndoStatus;
+
+struct UndoOptions {
+    std::string run;
+    bool dryRun = false;
+    bool json = false;
+};
+
+std::string_view OutcomeName(EntryOutcome outcome)
+{
+    switch (outcome) {
+    case EntryOutcome::Restored: return "restored";
+    case EntryOutcome::WouldRestore: return "would-restore";
+    case EntryOutcome::AlreadyAsBefore: return "already-as-before";
+    case EntryOutcome::Changed: return "changed";
+    case EntryOutcome::Missing: return "missing";
+    case EntryOutcome::Locked: return "locked";
+    case EntryOutcome::Failed: return "failed";
+    }
+    return "failed";
+}
+
+bool LeftAlone(EntryOutcome outcome)
+{
+    return outcome == EntryOutcome::Changed || outcome == EntryOutcome::Missing ||
+           outcome == EntryOutcome::Locked || outcome == EntryOutcome::Failed;
+}
+
+std::string Reason(const TaggerModule::EntryResult& entry)
+{
+    switch (entry.Outcome) {
+    case EntryOutcome::Changed: return "changed since the run, left alone";
+    case EntryOutcome::Missing: return "missing, left alone";
+    case EntryOutcome::Locked: return "locked by another program, left alone";
+    default: return std::string(Platform::Describe(entry.Error)) + ", left alone";
+    }
+}
+
+void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
+{
+    const std::string path = DisplayPath(entry.Path);
+    switch (entry.Outcome) {
+    case EntryOutcome::Restored:
+        context.out << path << (entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
+        break;
+    case EntryOutcome::WouldRestore:
+        context.out << path << (entry.Overwrites ? " - would restore the old tag\n" : " - would remove the tag\n");
+        break;
+    case EntryOutcome::AlreadyAsBefore:
+        context.out << path << " - already as before the run\n";
+        break;
+    default:
+        context.Error(path, Reason(entry));
+        break;
+    }
+}
+
+void RunUndo(const UndoOptions& options, Context& context)
+{
+    const std::string directory = Platform::DefaultJournalDirectory();
+    if (directory.empty()) {
+        context.Error("journal", "no place for the journal (neither XDG_STATE_HOME nor HOME is set)");
+        context.exitCode = ExitSomeFailed;
+        return;
+    }
+    const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, options.run, options.dryRun);
+
+    std::size_t restored = 0;
+    std::size_t leftAlone = 0;
+    for (const auto& entry : result.Entries) {
+        if (LeftAlone(entry.Outcome))
+            ++leftAlone;
+        else
+            ++restored;
+    }
+    const bool failed = result.Status == UndoStatus::NoSuchRun || result.Status == UndoStatus::JournalUnreadable ||
+                        leftAlone > 0 || result.MarkFailed;
+    if (failed)
+        context.exitCode = ExitSomeFailed;
+
+    // Problems go to standard error in both forms of output.
+    if (result.Status == UndoStatus::NoSuchRun)
+        context.Error(options.run, "no such run in the journal (see varnello-cli history)");
+    if (result.Status == UndoStatus::JournalUnreadable)
+        context.Error(directory, Platform::Describe(result.Error));
+
+    if (options.json) {
+        std::string status;
+        switch (result.Status) {
+        case UndoStatus::Done: status = options.dryRun ? "dry-run" : "done"; break;
+        case UndoStatus::NothingToUndo: status = "nothing-to-undo"; break;
+        case UndoStatus::NoSuchRun: status = "no-such-run"; break;
+        case UndoStatus::AlreadyUndone: status = "already-undone"; break;
+        case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
+        }
+        nlohmann::json entries = nlohmann::json::array();
+        for (const auto& entry : result.Entries) {
+            nlohmann::json item = {
+                {"path", Platform::DisplayUtf8(entry.Path)},
+                {"action", entry.Overwrites ? "restore-tag" : "remove-tag"},
+                {"result", OutcomeName(entry.Outcome)},
+            };
+            if (LeftAlone(entry.Outcome))
+                item["reason"] = Reason(entry);
+            entries.push_back(std::move(item));
+        }
+        nlohmann::json doc = {
+            {"status", status},
+            {"dry_run", options.dryRun},
+            {"entries", entries},
+            {"restored", restored},
+            {"left_alone", leftAlone},
+        };
+        if (!result.Run.Id.empty())
+            doc["run"] = result.Run.Id;
+        if (result.MarkFailed)
+            doc["marked"] = false;
+        for (const auto& entry : result.Entries) {
+            if (LeftAlone(entry.Outcome))
+                context.Error(DisplayPath(entry.Path), Reason(entry));
+        }
+        if (result.MarkFailed)
+            context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
+        context.out << doc.dump(2) << '\n';
+        return;
+    }
+
+    switch (result.Status) {
+    case UndoStatus::NothingToUndo:
+        context.out << "Nothing left to undo.\n";
+        return;
+    case UndoStatus::AlreadyUndone:
+        context.out << "Run " << result.Run.Id << " is already undone; nothing left to undo.\n";
+        return;
+    case UndoStatus::NoSuchRun:
+    case UndoStatus::JournalUnreadable:
+        return;
+    case UndoStatus::Done:
+        break;
+    }
+
+    const auto& run = result.Run;
+    context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
+                << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
+                << FormatRunTime(run.Header.Time, false) << ")\n";
+    for (const auto& entry : result.Entries)
+        PrintEntry(entry, context);
+    if (result.MarkFailed)
+        context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
+    const std::size_t total = result.Entries.size();
+    context.out << (options.dryRun ? "Would restore " : "Restored ") << restored << " of " << total
+                << (total == 1 ? " file" : " files");
+    if (leftAlone > 0)
+        context.out << "; " << leftAlone << " left alone";
+    context.out << ".\n";
+    if (leftAlone > 0 && !options.dryRun)
+        context.out << "Once they are free, try again with: varnello-cli undo " << run.Id << '\n';
+}
+
+}  // namespace
+
+void RegisterUndo(CLI::App& app, Context& context)
+{
+    auto options = std::make_shared<UndoOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
+    cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
+    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
+    cmd->add_flag("--json", options->json, "Print the outcome as JSON");
+    cmd->callback([options, &context] { RunUndo(*options, context); });
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,39 @@
+#include "cli/JournalCli.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace VarnelloCli {
+
+std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,
+                                                    std::string target, std::string detail)
+{
+    auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
+    journal->OnProblem([&context](const std::string& where, std::string_view reason) {
+        context.Error(where, "cannot write the journal (" + std::string(reason) +
+                                "); tags are still written, but this run cannot be undone");
+    });
+    return journal;
+}
+
+std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso)
+{
+    using namespace std::chrono;
+    const sys_seconds when{seconds{secondsSinceEpoch}};
+    const auto day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss clock{when - day};
+    char text[40];
+    std::snprintf(text, sizeof text, iso ? "%04d-%02u-%02uT%02ld:%02ld:%02ldZ" : "%04d-%02u-%02u %02ld:%02ld:%02ld UTC",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<long>(clock.hours().count()),
+                  static_cast<long>(clock.minutes().count()), static_cast<long>(clock.seconds().count()));
+    return text;
+}
+
+std::string_view RunKindName(TaggerModule::RunKind kind)
+{
+    return kind == TaggerModule::RunKind::Batch ? "batch" : "write";
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/Commands.h"
+#include "journal/Journal.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace VarnelloCli {
+
+// The journal of one writing command. When it cannot be written the command
+// goes on, and standard error says so once.
+std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,
+                                                    std::string target, std::string detail = {});
+
+// "2026-12-22 04:45:32 UTC", or with iso "2026-12-22T04:45:32Z".
+std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso);
+
+// "batch" or "write".
+std::string_view RunKindName(TaggerModule::RunKind kind);
+
+}  // namespace VarnelloCli

@@ -1,0 +1,162 @@
+#include "journal/Journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace TaggerModule {
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// "YYYYMMDD-HHMMSS-uuuuuu" in UTC: sorts by time, and is short enough to type.
+std::string MakeRunId(std::chrono::system_clock::time_point when)
+{
+    using namespace std::chrono;
+    const auto micros = floor<microseconds>(when);
+    const auto day = floor<days>(micros);
+    const year_month_day date{day};
+    const hh_mm_ss clock{micros - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02u-%02ld%02ld%02ld-%06ld", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
+                  static_cast<long>(clock.seconds().count()), static_cast<long>(clock.subseconds().count()));
+    return text;
+}
+
+// Drops the oldest runs so that, with the one about to start, KeptRuns remain.
+void Prune(Platform::JournalStore& store)
+{
+    Platform::Error error = Platform::Error::None;
+    const std::vector<std::string> names = store.List(error);
+    std::vector<std::string> runs;
+    for (const auto& name : names) {
+        if (EndsWith(name, RunSuffix))
+            runs.push_back(name.substr(0, name.size() - RunSuffix.size()));
+    }
+    std::sort(runs.begin(), runs.end());
+    const std::size_t drop = runs.size() + 1 > KeptRuns ? runs.size() + 1 - KeptRuns : 0;
+    for (std::size_t i = 0; i < drop; ++i) {
+        // The marker first: a marker without its run is never read.
+        store.Remove(runs[i] + std::string(UndoneSuffix), error);
+        store.Remove(runs[i] + std::string(RunSuffix), error);
+    }
+}
+
+}  // namespace
+
+Journal::Journal(RunKind kind, const std::string& target, std::string detail)
+    : Journal(kind, target, std::move(detail), Platform::DefaultJournalDirectory())
+{
+    off_ = Platform::JournalSwitchedOff();
+}
+
+Journal::Journal(RunKind kind, const std::string& target, std::string detail, std::string directory)
+    : workingDirectory_(Platform::CurrentDirectory()), store_(std::move(directory))
+{
+    header_.Kind = kind;
+    header_.Target = Absolute(target);
+    header_.Detail = std::move(detail);
+}
+
+// Undo may run from anywhere: a relative path is kept joined to where the run ran.
+std::string Journal::Absolute(const std::string& path) const
+{
+    if (path.empty() || path.front() == '/' || workingDirectory_.empty())
+        return path;
+    return workingDirectory_ + "/" + path;
+}
+
+Journal::~Journal()
+{
+    Finish();
+}
+
+void Journal::Fail(const std::string& where, std::string_view reason)
+{
+    file_.reset();
+    if (failed_)
+        return;
+    failed_ = true;
+    if (onProblem_)
+        onProblem_(where, reason);
+}
+
+bool Journal::Start()
+{
+    if (store_.Directory().empty()) {
+        Fail("journal", "no place for the journal (neither XDG_STATE_HOME nor HOME is set)");
+        return false;
+    }
+    Platform::Error error = Platform::Error::None;
+    if (!store_.Prepare(error)) {
+        Fail(store_.Directory(), Platform::Describe(error));
+        return false;
+    }
+    Prune(store_);
+
+    const auto now = std::chrono::system_clock::now();
+    header_.Time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    // Two runs within one microsecond: the later takes the next free id.
+    for (int attempt = 0; attempt < 64 && !file_; ++attempt) {
+        id_ = MakeRunId(now + std::chrono::microseconds(attempt));
+        file_ = store_.Create(id_ + std::string(RunSuffix), error);
+        if (!file_ && error != Platform::Error::IoError)
+            break;  // not a name clash: trying other names will not help
+    }
+    if (!file_) {
+        id_.clear();
+        Fail(store_.Directory(), Platform::Describe(error));
+        return false;
+    }
+    return true;
+}
+
+void Journal::BeforeWrite(const TagWrite& write)
+{
+    if (off_ || failed_ || finished_)
+        return;
+    std::vector<std::uint8_t> bytes;
+    if (!file_) {
+        if (!Start())
+            return;
+        // The header goes out with the first entry, so every run file on disk has one.
+        bytes = EncodeHeader(header_);
+    }
+    JournalEntry entry;
+    entry.Path = Absolute(write.Path);
+    entry.SizeBefore = write.SizeBefore;
+    entry.Overwrites = write.Overwrites;
+    if (write.Overwrites)
+        entry.OldTrailer = write.OldTrailer;
+    entry.NewTrailer = write.NewTrailer;
+    const auto record = EncodeEntry(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+
+    Platform::Error error = Platform::Error::None;
+    if (!file_->Append(bytes, error)) {
+        Fail(store_.PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
+        return;
+    }
+    ++entries_;
+}
+
+void Journal::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (!file_)
+        return;
+    Platform::Error error = Platform::Error::None;
+    if (!file_->Sync(error))
+        Fail(store_.PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
+    file_.reset();
+}
+
+}  // namespace TaggerModule

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "journal/JournalFormat.h"
+#include "platform/JournalStore.h"
+#include "tag/TagFile.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace TaggerModule {
+
+// How many runs the journal keeps; older ones go when a new run starts.
+inline constexpr std::size_t KeptRuns = 50;
+
+// Run files are "<id>.run"; an undone run also has "<id>.undone".
+inline constexpr std::string_view RunSuffix = ".run";
+inline constexpr std::string_view UndoneSuffix = ".undone";
+
+// The journal of one run: told before every tag write what it will change,
+// so that the run can be undone later. The run file is made at the first
+// write; a run that writes nothing leaves no trace. A journal that cannot be
+// written never stops the run: it says so once and records nothing more.
+class Journal final : public WriteObserver {
+public:
+    using ProblemHandler = std::function<void(const std::string& where, std::string_view reason)>;
+
+    // In the user's journal directory, or switched off by VARNELLO_JOURNAL=off.
+    Journal(RunKind kind, const std::string& target, std::string detail = {});
+    // In the given directory (tests, other places).
+    Journal(RunKind kind, const std::string& target, std::string detail, std::string directory);
+    ~Journal() override;
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    void OnProblem(ProblemHandler handler) { onProblem_ = std::move(handler); }
+
+    void BeforeWrite(const TagWrite& write) override;
+
+    // Makes the run durable. Also done on destruction.
+    void Finish();
+
+    bool SwitchedOff() const { return off_; }
+    bool Failed() const { return failed_; }
+    // Empty until the first entry was recorded.
+    const std::string& RunId() const { return id_; }
+    std::size_t Entries() const { return entries_; }
+
+private:
+    bool Start();
+    void Fail(const std::string& where, std::string_view reason);
+
+    std::string Absolute(const std::string& path) const;
+
+    std::string workingDirectory_;
+    RunHeader header_;
+    Platform::JournalStore store_;
+    std::unique_ptr<Platform::AppendFile> file_;
+    ProblemHandler onProblem_;
+    std::string id_;
+    std::size_t entries_ = 0;
+    bool off_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace TaggerModule

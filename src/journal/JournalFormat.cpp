@@ -1,0 +1,214 @@
+#include "journal/JournalFormat.h"
+
+#include <array>
+#include <cstring>
+
+namespace TaggerModule {
+namespace {
+
+// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), one entry per byte value.
+constexpr std::array<std::uint32_t, 256> MakeCrcTable()
+{
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+static constexpr std::array<std::uint32_t, 256> CrcTable = MakeCrcTable();
+
+class Writer {
+public:
+    void U8(std::uint8_t v) { bytes_.push_back(v); }
+    void U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void U64(std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void Bytes(std::span<const std::uint8_t> b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+    void String(std::string_view s)
+    {
+        U32(static_cast<std::uint32_t>(s.size()));
+        bytes_.insert(bytes_.end(), s.begin(), s.end());
+    }
+    std::vector<std::uint8_t>& Result() { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    bool U8(std::uint8_t& v)
+    {
+        if (Left() < 1)
+            return false;
+        v = bytes_[at_++];
+        return true;
+    }
+    bool U32(std::uint32_t& v)
+    {
+        if (Left() < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<std::uint32_t>(bytes_[at_++]) << (8 * i);
+        return true;
+    }
+    bool U64(std::uint64_t& v)
+    {
+        if (Left() < 8)
+            return false;
+        v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<std::uint64_t>(bytes_[at_++]) << (8 * i);
+        return true;
+    }
+    bool Trailer(TrailerBytes& t)
+    {
+        if (Left() < t.size())
+            return false;
+        std::memcpy(t.data(), bytes_.data() + at_, t.size());
+        at_ += t.size();
+        return true;
+    }
+    bool String(std::string& s)
+    {
+        std::uint32_t n = 0;
+        if (!U32(n) || Left() < n)
+            return false;
+        s.assign(reinterpret_cast<const char*>(bytes_.data() + at_), n);
+        at_ += n;
+        return true;
+    }
+    std::size_t Left() const { return bytes_.size() - at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+std::vector<std::uint8_t> Frame(std::uint8_t type, const std::vector<std::uint8_t>& payload)
+{
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(payload.size()));
+    w.U8(type);
+    w.Bytes(payload);
+    const auto& sofar = w.Result();
+    w.U32(Crc32(std::span(sofar).subspan(JournalFormat::LengthWidth)));
+    return std::move(w.Result());
+}
+
+bool ParseHeader(std::span<const std::uint8_t> payload, RunHeader& header)
+{
+    Reader r(payload);
+    std::uint64_t time = 0;
+    std::uint8_t kind = 0;
+    if (!r.U64(time) || !r.U8(kind) || !r.String(header.Target) || !r.String(header.Detail) || r.Left() != 0)
+        return false;
+    if (kind != static_cast<std::uint8_t>(RunKind::Batch) && kind != static_cast<std::uint8_t>(RunKind::SingleFile))
+        return false;
+    header.Time = static_cast<std::int64_t>(time);
+    header.Kind = static_cast<RunKind>(kind);
+    return true;
+}
+
+bool ParseEntry(std::span<const std::uint8_t> payload, JournalEntry& entry)
+{
+    Reader r(payload);
+    std::uint8_t overwrites = 0;
+    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !r.U8(overwrites) || overwrites > 1)
+        return false;
+    entry.Overwrites = overwrites == 1;
+    entry.OldTrailer.fill(0);
+    if (entry.Overwrites && !r.Trailer(entry.OldTrailer))
+        return false;
+    return r.Trailer(entry.NewTrailer) && r.Left() == 0 && !entry.Path.empty();
+}
+
+}  // namespace
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::uint8_t b : bytes)
+        c = CrcTable[(c ^ b) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<std::uint8_t> EncodeHeader(const RunHeader& header)
+{
+    Writer p;
+    p.U64(static_cast<std::uint64_t>(header.Time));
+    p.U8(static_cast<std::uint8_t>(header.Kind));
+    p.String(header.Target);
+    p.String(header.Detail);
+    std::vector<std::uint8_t> out(JournalFormat::Magic.begin(), JournalFormat::Magic.end());
+    const auto record = Frame(JournalFormat::HeaderType, p.Result());
+    out.insert(out.end(), record.begin(), record.end());
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
+{
+    Writer p;
+    p.String(entry.Path);
+    p.U64(entry.SizeBefore);
+    p.U8(entry.Overwrites ? 1 : 0);
+    if (entry.Overwrites)
+        p.Bytes(entry.OldTrailer);
+    p.Bytes(entry.NewTrailer);
+    return Frame(JournalFormat::EntryType, p.Result());
+}
+
+ParsedRun ParseRun(std::string_view text)
+{
+    ParsedRun run;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (text.substr(0, JournalFormat::Magic.size()) != JournalFormat::Magic)
+        return run;
+    std::size_t at = JournalFormat::Magic.size();
+    bool first = true;
+    while (at < bytes.size()) {
+        const std::size_t left = bytes.size() - at;
+        constexpr std::size_t frame = JournalFormat::LengthWidth + JournalFormat::TypeWidth + JournalFormat::CrcWidth;
+        if (left < frame)
+            break;
+        std::uint32_t length = 0;
+        Reader(bytes.subspan(at, JournalFormat::LengthWidth)).U32(length);
+        if (length > JournalFormat::MaxPayload || left < frame + length)
+            break;
+        const auto typed = bytes.subspan(at + JournalFormat::LengthWidth, JournalFormat::TypeWidth + length);
+        std::uint32_t crc = 0;
+        Reader(bytes.subspan(at + JournalFormat::LengthWidth + typed.size(), JournalFormat::CrcWidth)).U32(crc);
+        if (crc != Crc32(typed))
+            break;
+        const std::uint8_t type = typed[0];
+        const auto payload = typed.subspan(JournalFormat::TypeWidth);
+        if (first) {
+            if (type != JournalFormat::HeaderType || !ParseHeader(payload, run.Header))
+                return run;
+            run.Valid = true;
+            first = false;
+        } else {
+            JournalEntry entry;
+            if (type != JournalFormat::EntryType || !ParseEntry(payload, entry))
+                break;
+            run.Entries.push_back(std::move(entry));
+        }
+        at += frame + length;
+    }
+    run.TornTail = run.Valid && at < bytes.size();
+    return run;
+}
+
+}  // namespace TaggerModule

@@ -1,0 +1,359 @@
+#include "platform/JournalStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+constexpr mode_t PrivateDirectory = 0700;
+constexpr mode_t PrivateFile = 0600;
+
+std::string HomeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return pw->pw_dir;
+    return {};
+}
+
+bool WriteWhole(int fd, std::span<const std::uint8_t> data, Error& error)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = FromErrno(errno);
+            return false;
+        }
+        if (n == 0) {
+            error = Error::ShortWrite;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SyncDirectory(const std::string& directory, Error& error)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (!ok)
+        error = FromErrno(errno);
+    ::close(fd);
+    return ok;
+}
+
+class NativeAppendFile final : public AppendFile {
+public:
+    NativeAppendFile(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
+    ~NativeAppendFile() override { ::close(fd_); }
+    NativeAppendFile(const NativeAppendFile&) = delete;
+    NativeAppendFile& operator=(const NativeAppendFile&) = delete;
+
+    bool Append(std::span<const std::uint8_t> data, Error& error) override
+    {
+        return WriteWhole(fd_, data, error);
+    }
+
+    bool Sync(Error& error) override
+    {
+        if (::fsync(fd_) != 0) {
+            error = FromErrno(errno);
+            return false;
+        }
+        // The new name must survive too, not only the bytes.
+        if (!synced_) {
+            if (!SyncDirectory(directory_, error))
+                return false;
+            synced_ = true;
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    std::string directory_;
+    bool synced_ = false;
+};
+
+// Read and write on one descriptor; the rest as the ordinary exclusive open.
+class UpdateFile final : public File {
+public:
+    UpdateFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~UpdateFile() override { ::close(fd_); }
+    UpdateFile(const UpdateFile&) = delete;
+    UpdateFile& operator=(const UpdateFile&) = delete;
+
+    std::uint64_t Size() const override { return size_; }
+
+    std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
+    {
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                      static_cast<off_t>(position + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                last_ = errno == EIO ? Error::IoError : Error::ReadFailed;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                       static_cast<off_t>(position + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                last_ = FromErrno(errno);
+                break;
+            }
+            if (n == 0) {
+                last_ = Error::ShortWrite;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    bool Truncate(std::uint64_t size) override
+    {
+        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            if (errno != EINTR) {
+                last_ = FromErrno(errno);
+                return false;
+            }
+        }
+        size_ = size;
+        return true;
+    }
+
+    Error LastError() const override { return last_; }
+
+private:
+    int fd_;
+    std::uint64_t size_;
+    Error last_ = Error::None;
+};
+
+}  // namespace
+
+std::string DefaultJournalDirectory()
+{
+    // Relative values are to be ignored, as if unset.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/Varnello/journal";
+    const std::string home = HomeDirectory();
+    if (home.empty())
+        return {};
+    return home + "/.local/state/Varnello/journal";
+}
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            buffer.resize(std::strlen(buffer.data()));
+            return buffer;
+        }
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool JournalSwitchedOff()
+{
+    const char* value = std::getenv("VARNELLO_JOURNAL");
+    return value && std::strcmp(value, "off") == 0;
+}
+
+bool JournalStore::Prepare(Error& error)
+{
+    if (directory_.empty()) {
+        error = Error::EmptyPath;
+        return false;
+    }
+    // Every missing component in turn, from the root down.
+    for (std::size_t slash = directory_.find('/', 1);; slash = directory_.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? directory_ : directory_.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), PrivateDirectory) != 0 && errno != EEXIST) {
+            error = FromErrno(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st {};
+    if (::stat(directory_.c_str(), &st) != 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = Error::NotRegularFile;
+        return false;
+    }
+    error = Error::None;
+    return true;
+}
+
+std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error& error)
+{
+    const int fd = ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, PrivateFile);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return nullptr;
+    }
+    error = Error::None;
+    return std::make_unique<NativeAppendFile>(fd, directory_);
+}
+
+std::vector<std::string> JournalStore::List(Error& error) const
+{
+    std::vector<std::string> names;
+    error = Error::None;
+    DIR* dir = ::opendir(directory_.c_str());
+    if (!dir) {
+        if (errno != ENOENT)
+            error = FromErrno(errno);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool JournalStore::Read(const std::string& name, std::string& bytes, Error& error) const
+{
+    bytes.clear();
+    const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = FromErrno(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    error = Error::None;
+    return true;
+}
+
+bool JournalStore::Replace(const std::string& name, std::string_view bytes, Error& error)
+{
+    const std::string temporary = PathOf("." + name + ".tmp-" + std::to_string(::getpid()));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PrivateFile);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    bool ok = WriteWhole(fd, data, error);
+    if (ok && ::fsync(fd) != 0) {
+        error = FromErrno(errno);
+        ok = false;
+    }
+    ::close(fd);
+    if (ok && ::rename(temporary.c_str(), PathOf(name).c_str()) != 0) {
+        error = FromErrno(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return SyncDirectory(directory_, error);
+}
+
+bool JournalStore::Remove(const std::string& name, Error& error)
+{
+    if (::unlink(PathOf(name).c_str()) != 0 && errno != ENOENT) {
+        error = FromErrno(errno);
+        return false;
+    }
+    error = Error::None;
+    return true;
+}
+
+std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error)
+{
+    if (path.empty()) {
+        error = Error::EmptyPath;
+        return nullptr;
+    }
+    // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = Error::NotRegularFile;
+        ::close(fd);
+        return nullptr;
+    }
+    error = Error::None;
+    return std::make_unique<UpdateFile>(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+}  // namespace Platform

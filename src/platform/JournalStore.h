@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/File.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// $XDG_STATE_HOME/Varnello/journal, or ~/.local/state/Varnello/journal; empty
+// when the environment names no home at all.
+std::string DefaultJournalDirectory();
+
+// The working directory as native bytes; empty when it cannot be told.
+std::string CurrentDirectory();
+
+// VARNELLO_JOURNAL=off.
+bool JournalSwitchedOff();
+
+// A file that only grows, by whole appends.
+class AppendFile {
+public:
+    virtual ~AppendFile() = default;
+    // One append: all of data at the end, or a reason.
+    virtual bool Append(std::span<const std::uint8_t> data, Error& error) = 0;
+    // Makes everything appended so far durable.
+    virtual bool Sync(Error& error) = 0;
+};
+
+// The files of one journal directory, addressed by plain names.
+class JournalStore {
+public:
+    explicit JournalStore(std::string directory) : directory_(std::move(directory)) {}
+
+    const std::string& Directory() const { return directory_; }
+
+    // Creates the directory and its missing parents, private to the user.
+    bool Prepare(Error& error);
+
+    // A new file; fails when one of that name exists.
+    std::unique_ptr<AppendFile> Create(const std::string& name, Error& error);
+
+    // Names of the regular files, sorted by their bytes. A missing directory lists nothing.
+    std::vector<std::string> List(Error& error) const;
+
+    bool Read(const std::string& name, std::string& bytes, Error& error) const;
+
+    // Puts a whole file in place: a reader sees the old content or the new, never a mix.
+    bool Replace(const std::string& name, std::string_view bytes, Error& error);
+
+    bool Remove(const std::string& name, Error& error);
+
+    std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+
+private:
+    std::string directory_;
+};
+
+// Opens an existing regular file for reading and writing, held exclusively like
+// NativeFileSystem().Open, so that a check and the change it allows happen
+// under one lock.
+std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error);
+
+}  // namespace Platform

@@ -1,0 +1,27 @@
+#include "ui/Main.h"
+
+#include "ui/frmMain.h"
+#include "ui/frmSplash.h"
+
+#include <QApplication>
+
+namespace TaggerModule {
+
+void Main(Platform::SettingsStore& settings, Ui::UiServices& ui)
+{
+    // The exit window, not the main window, is the last one: the program ends
+    // when it unloads itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto* form = new Ui::frmMain(settings, ui);
+    // The main window lives until the event loop ends: a walk may still be
+    // unwinding inside its handler when it closes.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [form] { delete form; });
+    QObject::connect(form, &Ui::frmMain::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    form->show();
+
+    auto* splash = new Ui::frmSplash(*form);
+    splash->show();
+}
+
+}  // namespace TaggerModule

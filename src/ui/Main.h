@@ -1,0 +1,19 @@
+#pragma once
+
+namespace Platform {
+class SettingsStore;
+}
+
+namespace Ui {
+class UiServices;
+}
+
+namespace TaggerModule {
+
+// Start-up: loads and shows the main window, then the splash that keeps it
+// disabled until clicked. Returns at once; from then on events drive the program,
+// which ends when the exit window closes. The store and the services must outlive
+// the event loop.
+void Main(Platform::SettingsStore& settings, Ui::UiServices& ui);
+
+}  // namespace TaggerModule

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Ui::Texts {
+
+inline const QString AppTitle = QStringLiteral("Varnello");
+
+// The people behind the program are fictional; their sites live under example.org.
+inline const QString AuthorName = QStringLiteral("Dervan Oskelund");
+inline const QString FirstArtist = QStringLiteral("Pixelwren");
+inline const QString SecondArtist = QStringLiteral("Mossfinch");
+inline const QString AuthorSite = QStringLiteral("http://www.example.org/dervo/");
+inline const QString FirstArtistSite = QStringLiteral("http://www.example.org/pixelwren/");
+inline const QString SecondArtistSite = QStringLiteral("http://www.example.org/mossfinch/");
+inline const QString FormatSite = QStringLiteral("http://www.example.org/mp3-format/");
+
+// A text box shows its lines as paragraphs: the lines are joined by a line feed.
+inline QString JoinLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
+
+inline QStringList WelcomeLines()
+{
+    return {
+        QStringLiteral("Welcome to Varnello!"),
+        QString(),
+        QStringLiteral("Programming: ") + AuthorName + QStringLiteral(" (aka Dervo)"),
+        QStringLiteral("Graphics by: ") + FirstArtist + QStringLiteral(" and ") + SecondArtist,
+        QString(),
+        QStringLiteral("Varnello is completely free to use. It is written in C++, and its source code is "
+                       "available on the author's website."),
+        QString(),
+        QStringLiteral("I recommend ") + FormatSite +
+            QStringLiteral(" for technical information about the MP3 file format."),
+        QString(),
+        QStringLiteral("As with most freeware use this program at your own risk. The author takes no "
+                       "responsibility for whatever might happen."),
+    };
+}
+
+inline QStringList NoteLines()
+{
+    return {
+        QStringLiteral("SURPRISE!"),
+        QString(),
+        QStringLiteral("I hid this feature because I am not sure if it produces the right results. "
+                       "Sometimes it doesn't agree with what Winamp says!"),
+        QString(),
+        QStringLiteral("Anyway...have fun trying it out."),
+        QString(),
+        QStringLiteral("   - Dervo"),
+    };
+}
+
+inline QStringList HelpLines()
+{
+    return {
+        QStringLiteral("Valid Keywords are:"),
+        QString(),
+        QStringLiteral("%Artist%"),
+        QStringLiteral("%Title%"),
+        QStringLiteral("%Album%"),
+        QStringLiteral("%Year%"),
+        QStringLiteral("%Comment%"),
+        QStringLiteral("%Genre%"),
+        QString(),
+        QStringLiteral("Keywords are the place holders for the actual information in the real file name."),
+        QString(),
+        QStringLiteral("When building format strings make sure keywords are seperated by some other "
+                       "character than a space."),
+        QString(),
+        QStringLiteral("For example '%Artist% %Title%' is not a valid format string but '%Artist% : %Title%' "
+                       "is valid."),
+        QString(),
+        QStringLiteral("To add a new format string and save it permanently enter it and then press return."),
+    };
+}
+
+}  // namespace Ui::Texts

@@ -1,0 +1,134 @@
+#include "ui/UiServices.h"
+
+#include "ui/frmHelpPopup.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace Ui {
+
+namespace {
+
+// The open dialog of the tag editor and the information view. A typed name of a
+// file that does not exist is offered for creation; on yes its path is returned
+// and nothing is created.
+class Mp3FileDialog : public QFileDialog {
+public:
+    Mp3FileDialog(QWidget* owner, UiServices& ui) : QFileDialog(owner), ui_(ui) {}
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return;
+        const QFileInfo info(files.first());
+        if (!info.exists() && !info.isSymLink()) {
+            const QString question =
+                tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName());
+            if (!ui_.AskYesNo(this, question, windowTitle()))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    UiServices& ui_;
+};
+
+}  // namespace
+
+void QtUiServices::ShowMessage(QWidget* owner, const QString& text, const QString& title, Icon icon)
+{
+    QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
+                    QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+}
+
+bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::WindowModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtUiServices::SelectMp3File(QWidget* owner)
+{
+    Mp3FileDialog dialog(owner, *this);
+    dialog.setWindowTitle(QStringLiteral("Select Mp3 File..."));
+    dialog.setWindowModality(Qt::WindowModal);
+    // Qt's own dialog behaves the same on every desktop. A link is returned as
+    // the link's own path.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks |
+                      QFileDialog::HideNameFilterDetails);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("mp3"));
+    // "*.*" matches every name on Windows; here that is "*". The entries keep
+    // their Windows wording.
+    dialog.setNameFilters({QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("All Files (*)")});
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        types->setItemText(0, QStringLiteral("MP3 File (*.mp3)"));
+        types->setItemText(1, QStringLiteral("All Files (*.*)"));
+        types->setCurrentIndex(0);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+QString QtUiServices::DesktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
+    return QDir::homePath();
+}
+
+QString QtUiServices::SelectFolder(QWidget* owner)
+{
+    QFileDialog dialog(owner, QStringLiteral("Select the directory that contains the MP3s to be tagged..."),
+                       DesktopFolder());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QString chosen = dialog.selectedFiles().value(0);
+    if (chosen.isEmpty())
+        return {};
+    // The root stays "/"; any other folder ends without a separator.
+    return QDir::toNativeSeparators(QDir::cleanPath(chosen));
+}
+
+void QtUiServices::OpenUrl(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void QtUiServices::ShowTips()
+{
+    if (!tips_)
+        tips_ = new frmHelpPopup();
+    tips_->show();
+}
+
+frmHelpPopup* QtUiServices::Tips() const
+{
+    return tips_;
+}
+
+void QtUiServices::CloseTips()
+{
+    if (tips_)
+        tips_->close();
+}
+
+}  // namespace Ui

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace Ui {
+
+class frmHelpPopup;
+
+// Everything the windows ask of the desktop: message boxes, the file and folder
+// pickers, opening a web address, and the one tips window. Tests answer these
+// through their own implementation.
+class UiServices {
+public:
+    enum class Icon { Information, Warning };
+
+    virtual ~UiServices() = default;
+
+    // A modal box with one OK button.
+    virtual void ShowMessage(QWidget* owner, const QString& text, const QString& title, Icon icon) = 0;
+    // A modal Yes/No question; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
+
+    // The chosen path, or empty text on cancel.
+    virtual QString SelectMp3File(QWidget* owner) = 0;
+    virtual QString SelectFolder(QWidget* owner) = 0;
+
+    // Hands the address to the desktop; a failure is not reported.
+    virtual void OpenUrl(const QString& address) = 0;
+
+    // Shows the tips window, loading it first when it is not open.
+    virtual void ShowTips() = 0;
+    // Closes the tips window if it is open.
+    virtual void CloseTips() = 0;
+};
+
+// The real desktop: Qt's own dialogs (the same on every desktop), QDesktopServices.
+class QtUiServices : public UiServices {
+public:
+    void ShowMessage(QWidget* owner, const QString& text, const QString& title, Icon icon) override;
+    bool AskYesNo(QWidget* owner, const QString& text, const QString& title) override;
+    QString SelectMp3File(QWidget* owner) override;
+    QString SelectFolder(QWidget* owner) override;
+    void OpenUrl(const QString& address) override;
+    void ShowTips() override;
+    void CloseTips() override;
+
+    // The open tips window, or null.
+    frmHelpPopup* Tips() const;
+
+    // Where the folder picker starts: the desktop folder, else the home folder.
+    static QString DesktopFolder();
+
+private:
+    QPointer<frmHelpPopup> tips_;
+};
+
+}  // namespace Ui

@@ -1,0 +1,42 @@
+#include "ui/frmHelpPopup.h"
+
+#include "ui/Controls.h"
+#include "ui/Texts.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace Ui {
+
+frmHelpPopup::frmHelpPopup()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmHelpPopup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Tips..."));
+    setFixedSize(Px(5175), Px(4680));
+
+    // The panel starts just above the client area, so only its sides and bottom show.
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::Box);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    Place(Frame1, 0, -75, 5175, 4755);
+
+    lblHelp = new QLabel(Frame1);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setFont(NamedFont(QStringLiteral("Arial"), 8.25));
+    lblHelp->setWordWrap(true);
+    lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblHelp->setTextFormat(Qt::PlainText);
+    Place(lblHelp, 120, 240, 4935, 4395);
+
+    Form_Load();
+}
+
+void frmHelpPopup::Form_Load()
+{
+    lblHelp->setText(Texts::JoinLines(Texts::HelpLines()));
+}
+
+}  // namespace Ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace Ui {
+
+class PictureBox;
+
+// The start-up picture: it keeps the main window disabled until it is clicked.
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget& mainWindow);
+
+    PictureBox* Picture1 = nullptr;
+
+private:
+    void Form_Load();
+    void Picture1_Click();
+
+    QWidget& main_;
+};
+
+}  // namespace Ui

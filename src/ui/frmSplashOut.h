@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+
+class PictureBox;
+
+// Shown for a moment after the main window closed; the program ends with it.
+class frmSplashOut : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ShowMilliseconds = 2500;
+
+    frmSplashOut();
+
+    QLabel* Label1 = nullptr;
+    PictureBox* Picture1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+signals:
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Timer1_Timer();
+};
+
+}  // namespace Ui

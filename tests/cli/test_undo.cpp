@@ -1,0 +1,296 @@
+#include "cli/JournalCli.h"
+#include "journal/Journal.h"
+#include "platform/File.h"
+#include "support/CliRunner.h"
+#include "support/JournalFixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace TestSupport;
+using TaggerModule::RunKind;
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class CliUndo : public ::testing::Test {
+protected:
+    // A batch run over the whole tree, journalled where the CLI looks.
+    std::string Batch()
+    {
+        TaggerModule::Journal journal(RunKind::Batch, Music(), "%Artist% - %Title%");
+        for (const auto& [path, bytes] : original)
+            EXPECT_EQ(TaggerModule::WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None);
+        journal.Finish();
+        return journal.RunId();
+    }
+
+    std::string Music() const { return (tmp.Path() / "music").string(); }
+
+    void ExpectAllOriginal() const
+    {
+        for (const auto& [path, bytes] : original)
+            EXPECT_EQ(ReadAll(path), bytes) << path;
+    }
+
+    TempDir tmp;
+    ScopedEnv state{"XDG_STATE_HOME", (tmp.Path() / "state").string()};
+    ScopedEnv on{"VARNELLO_JOURNAL", std::nullopt};
+    std::map<std::string, std::string> original = MakeMixedTree(tmp.Path() / "music");
+};
+
+TEST_F(CliUndo, HistoryOfAnEmptyJournal)
+{
+    const auto r = RunCliInProcess({"history"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "No runs in the journal.\n");
+    const auto j = RunCliInProcess({"history", "--json"});
+    EXPECT_EQ(j.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(j.out), nlohmann::json::array());
+}
+
+TEST_F(CliUndo, UndoRestoresTheRunAndThenFindsNothingLeft)
+{
+    const std::string id = Batch();
+    const auto r = RunCliInProcess({"undo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Undoing run " + id + " (batch " + Music()), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(Music() + "/Plain - One.mp3 - tag removed\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(Music() + "/Tagged - Two.mp3 - old tag restored\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Restored 6 of 6 files.\n"), std::string::npos) << r.out;
+    ExpectAllOriginal();
+
+    const auto again = RunCliInProcess({"undo"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, "Nothing left to undo.\n");
+    const auto named = RunCliInProcess({"undo", id});
+    EXPECT_EQ(named.exitCode, 0);
+    EXPECT_EQ(named.out, "Run " + id + " is already undone; nothing left to undo.\n");
+    ExpectAllOriginal();
+}
+
+TEST_F(CliUndo, HistoryListsRunsNewestFirst)
+{
+    const std::string first = Batch();
+    std::string second;
+    {
+        const std::string one = Music() + "/Exact.mp3";
+        TaggerModule::Journal journal(RunKind::SingleFile, one);
+        ASSERT_EQ(TaggerModule::WriteTagDetailed(one, TagWithTitle(u"Again"), &journal), Platform::Error::None);
+        journal.Finish();
+        second = journal.RunId();
+    }
+    ASSERT_EQ(RunCliInProcess({"undo", first}).exitCode, 1);  // Exact.mp3 changed since
+
+    const auto r = RunCliInProcess({"history"});
+    EXPECT_EQ(r.exitCode, 0);
+    const std::size_t at2 = r.out.find(second + "  ");
+    const std::size_t at1 = r.out.find(first + "  ");
+    ASSERT_NE(at1, std::string::npos) << r.out;
+    ASSERT_LT(at2, at1) << r.out;
+    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)\n"),
+              std::string::npos)
+        << r.out;
+
+    const auto j = RunCliInProcess({"history", "--json"});
+    ASSERT_EQ(j.exitCode, 0);
+    const auto runs = nlohmann::json::parse(j.out);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]["id"], second);
+    EXPECT_EQ(runs[0]["kind"], "write");
+    EXPECT_EQ(runs[0]["files"], 1);
+    EXPECT_EQ(runs[0]["undone"], false);
+    EXPECT_EQ(runs[1]["id"], first);
+    EXPECT_EQ(runs[1]["kind"], "batch");
+    EXPECT_EQ(runs[1]["target"], Music());
+    EXPECT_EQ(runs[1]["format"], "%Artist% - %Title%");
+    EXPECT_EQ(runs[1]["files"], 6);
+    EXPECT_EQ(runs[1]["undone"], true);
+    EXPECT_EQ(runs[1]["restored"], 5);
+    EXPECT_EQ(runs[1]["time"].get<std::string>().size(), 20u);  // 2026-12-22T04:45:32Z
+}
+
+TEST_F(CliUndo, ChangedAndLockedFilesAreLeftAloneWithALine)
+{
+    Batch();
+    const std::string changed = Music() + "/Plain - One.mp3";
+    const std::string locked = Music() + "/sub/Deep - Three.mp3";
+    WriteAll(changed, ReadAll(changed) + "x");
+    const std::string changedBytes = ReadAll(changed);
+    const std::string lockedBytes = ReadAll(locked);
+
+    Platform::Error error = Platform::Error::None;
+    auto holder = Platform::NativeFileSystem().Open(locked, Platform::Access::Read, error);
+    ASSERT_TRUE(holder);
+    const auto r = RunCliInProcess({"undo"});
+    holder.reset();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "varnello-cli: " + locked + ": locked by another program, left alone\n"
+                     "varnello-cli: " + changed + ": changed since the run, left alone\n");
+    EXPECT_NE(r.out.find("Restored 4 of 6 files; 2 left alone.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadAll(changed), changedBytes);
+    EXPECT_EQ(ReadAll(locked), lockedBytes);
+}
+
+TEST_F(CliUndo, DryRunSaysWhatWouldBeDone)
+{
+    Batch();
+    std::map<std::string, std::string> afterRun;
+    for (const auto& [path, bytes] : original)
+        afterRun[path] = ReadAll(path);
+    const auto r = RunCliInProcess({"undo", "--dry-run"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find(Music() + "/Plain - One.mp3 - would remove the tag\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(Music() + "/Tagged - Two.mp3 - would restore the old tag\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Would restore 6 of 6 files.\n"), std::string::npos) << r.out;
+    for (const auto& [path, bytes] : afterRun)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
+    EXPECT_EQ(RunCliInProcess({"undo"}).exitCode, 0);
+    ExpectAllOriginal();
+}
+
+TEST_F(CliUndo, JsonOutcome)
+{
+    const std::string id = Batch();
+    std::filesystem::remove(Music() + "/Exact.mp3");
+    const auto r = RunCliInProcess({"undo", "--json"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(Count(r.err, "missing, left alone"), 1u) << r.err;
+    const auto doc = nlohmann::json::parse(r.out);
+    EXPECT_EQ(doc["status"], "done");
+    EXPECT_EQ(doc["run"], id);
+    EXPECT_EQ(doc["restored"], 5);
+    EXPECT_EQ(doc["left_alone"], 1);
+    ASSERT_EQ(doc["entries"].size(), 6u);
+    std::size_t missing = 0;
+    for (const auto& e : doc["entries"]) {
+        if (e["result"] == "missing") {
+            ++missing;
+            EXPECT_EQ(e["path"], Music() + "/Exact.mp3");
+            EXPECT_EQ(e["action"], "restore-tag");
+        }
+    }
+    EXPECT_EQ(missing, 1u);
+    EXPECT_EQ(nlohmann::json::parse(RunCliInProcess({"undo", "--json"}).out)["status"], "nothing-to-undo");
+}
+
+TEST_F(CliUndo, UnknownRun)
+{
+    Batch();
+    const auto r = RunCliInProcess({"undo", "19990101-000000-000000"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "varnello-cli: 19990101-000000-000000: no such run in the journal (see varnello-cli history)\n");
+    const auto extra = RunCliInProcess({"undo", "a", "b"});
+    EXPECT_EQ(extra.exitCode, 2);
+}
+
+// The journal cannot be written: the command's writes go on and standard
+// error carries one line about it, however many files follow.
+TEST_F(CliUndo, JournalProblemIsToldOnce)
+{
+    const std::string blocked = (tmp.Path() / "blocked").string();
+    std::filesystem::create_directory(blocked);
+    ::chmod(blocked.c_str(), 0755);
+    for (const auto& [path, bytes] : original)
+        ::chmod(path.c_str(), 0666);
+    ::chmod((tmp.Path() / "music").c_str(), 0777);
+    ::chmod((tmp.Path() / "music/sub").c_str(), 0777);
+
+    const int code = RunInChild(
+        [&] {
+            ScopedEnv inside("XDG_STATE_HOME", blocked);
+            std::ostringstream out, err;
+            VarnelloCli::Context context{out, err};
+            auto journal = VarnelloCli::StartJournal(context, RunKind::Batch, Music());
+            for (const auto& [path, bytes] : original) {
+                if (TaggerModule::WriteTagDetailed(path, TagWithTitle(u"T"), journal.get()) != Platform::Error::None)
+                    return 10;
+            }
+            journal->Finish();
+            const std::string text = err.str();
+            if (Count(text, "\n") != 1 || text.find("varnello-cli: " + blocked + "/Varnello/journal: ") != 0 ||
+                text.find("cannot be undone") == std::string::npos)
+                return 11;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    for (const auto& [path, bytes] : original)
+        EXPECT_NE(ReadAll(path), bytes) << path;
+}
+
+// `write` is a run of its own; a relative path is journalled so that undo
+// finds the file from anywhere.
+TEST_F(CliUndo, WriteLandsInTheJournal)
+{
+    const std::string file = Music() + "/Tagged - Two.mp3";
+    const int code = RunInChild([&] {
+        if (::chdir(Music().c_str()) != 0)
+            return 20;
+        return RunCliInProcess({"write", "Tagged - Two.mp3", "--title", "Written"}).exitCode;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_NE(ReadAll(file), original.at(file));
+
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["kind"], "write");
+    EXPECT_EQ(runs[0]["target"], file);
+    EXPECT_EQ(runs[0]["files"], 1);
+
+    const auto r = RunCliInProcess({"undo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(file + " - old tag restored\n"), std::string::npos) << r.out;
+    ExpectAllOriginal();
+}
+
+TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
+{
+    ScopedEnv off("VARNELLO_JOURNAL", "off");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto w = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(w.err, "");
+    EXPECT_EQ(RunCliInProcess({"history"}).out, "No runs in the journal.\n");
+    EXPECT_EQ(RunCliInProcess({"undo"}).out, "Nothing left to undo.\n");
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
+// The executable, as an unprivileged user whose journal directory is closed to it.
+TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
+{
+    const std::string blocked = (tmp.Path() / "blocked").string();
+    std::filesystem::create_directory(blocked);
+    ::chmod(blocked.c_str(), 0755);
+    const std::string file = Music() + "/Plain - One.mp3";
+    ::chmod(file.c_str(), 0666);
+
+    const int code = RunInChild(
+        [&] {
+            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
+            if (r.exitCode != 0)
+                return 10;
+            if (r.out != "Tag has been written.\n")
+                return 11;
+            if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
+                return 12;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "journal/Journal.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
+#include "support/JournalFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace TaggerModule;
+using namespace TestSupport;
+
+namespace {
+
+std::vector<std::string> RunFiles(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(dir))
+        return names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST(JournalPlace, FollowsXdgStateHome)
+{
+    {
+        ScopedEnv state("XDG_STATE_HOME", "/srv/state");
+        ScopedEnv home("HOME", "/home/u");
+        EXPECT_EQ(Platform::DefaultJournalDirectory(), "/srv/state/Varnello/journal");
+    }
+    {
+        ScopedEnv state("XDG_STATE_HOME", std::nullopt);
+        ScopedEnv home("HOME", "/home/u");
+        EXPECT_EQ(Platform::DefaultJournalDirectory(), "/home/u/.local/state/Varnello/journal");
+    }
+    {
+        // A relative value does not count.
+        ScopedEnv state("XDG_STATE_HOME", "relative/state");
+        ScopedEnv home("HOME", "/home/u");
+        EXPECT_EQ(Platform::DefaultJournalDirectory(), "/home/u/.local/state/Varnello/journal");
+    }
+}
+
+TEST(Journal, RunFileAppearsWithTheFirstWrite)
+{
+    TempDir tmp;
+    const std::string dir = tmp / "j";
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    {
+        Journal journal(RunKind::SingleFile, file, "", dir);
+        journal.Finish();
+        EXPECT_TRUE(journal.RunId().empty());
+    }
+    EXPECT_TRUE(RunFiles(dir).empty());
+
+    Journal journal(RunKind::SingleFile, file, "", dir);
+    ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+    // Already on disk before the end of the run.
+    EXPECT_EQ(RunFiles(dir), std::vector<std::string>{journal.RunId() + ".run"});
+    Platform::Error error = Platform::Error::None;
+    auto runs = ListRuns(dir, error);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Files, 1u);
+    EXPECT_EQ(runs[0].Header.Kind, RunKind::SingleFile);
+    EXPECT_EQ(runs[0].Header.Target, file);
+    EXPECT_FALSE(runs[0].Undone);
+    journal.Finish();
+    EXPECT_FALSE(journal.Failed());
+    // The directory is the user's own.
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Journal, SwitchedOffByEnvironment)
+{
+    TempDir tmp;
+    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv off("VARNELLO_JOURNAL", "off");
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    Journal journal(RunKind::SingleFile, file);
+    EXPECT_TRUE(journal.SwitchedOff());
+    ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+    journal.Finish();
+    EXPECT_EQ(ReadAll(file).size(), 528u);
+    EXPECT_FALSE(std::filesystem::exists(tmp.Path() / "Varnello"));
+}
+
+TEST(Journal, OnByDefaultInTheStateDirectory)
+{
+    TempDir tmp;
+    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    Journal journal(RunKind::SingleFile, file);
+    ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+    journal.Finish();
+    EXPECT_EQ(RunFiles(tmp / "Varnello/journal").size(), 1u);
+}
+
+TEST(Journal, KeepsTheLastFiftyRuns)
+{
+    TempDir tmp;
+    const std::string dir = tmp / "j";
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 55; ++i) {
+        Journal journal(RunKind::SingleFile, file, "", dir);
+        ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+        journal.Finish();
+        ids.push_back(journal.RunId());
+        if (i == 2) {  // a marker goes with its run
+            ASSERT_EQ(UndoRun(dir, ids.back(), false).Status, UndoStatus::Done);
+        }
+    }
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(dir, error);
+    ASSERT_EQ(runs.size(), KeptRuns);
+    EXPECT_EQ(runs.front().Id, ids.back());
+    EXPECT_EQ(runs.back().Id, ids[5]);
+    EXPECT_EQ(RunFiles(dir).size(), KeptRuns);  // no stray markers
+}
+
+// Tagging goes on when the journal cannot be written, and the problem is told once.
+TEST(Journal, UnwritableDirectoryNeverStopsTagging)
+{
+    TempDir tmp;
+    const std::string locked = tmp / "state";
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(tmp / ("f" + std::to_string(i) + ".mp3"));
+        WriteAll(files.back(), Audio(300 + i));
+        ::chmod(files.back().c_str(), 0666);
+    }
+    const int code = RunInChild(
+        [&] {
+            int problems = 0;
+            std::string where;
+            Journal journal(RunKind::Batch, tmp.Path().string(), "", locked + "/Varnello/journal");
+            journal.OnProblem([&](const std::string& w, std::string_view) {
+                ++problems;
+                where = w;
+            });
+            for (const auto& f : files) {
+                if (WriteTagDetailed(f, TagWithTitle(u"T"), &journal) != Platform::Error::None)
+                    return 10;
+            }
+            journal.Finish();
+            if (!journal.Failed())
+                return 11;
+            if (where.find(locked) != 0)
+                return 12;
+            return problems;
+        },
+        true);
+    EXPECT_EQ(code, 1);
+    for (const auto& f : files)
+        EXPECT_EQ(ReadAll(f).substr(ReadAll(f).size() - 128, 3), "TAG") << f;
+}
+
+// Stands in for a process killed part-way through a run.
+class KillAfter final : public WriteObserver {
+public:
+    KillAfter(WriteObserver& inner, int entries) : inner_(inner), left_(entries) {}
+    void BeforeWrite(const TagWrite& write) override
+    {
+        inner_.BeforeWrite(write);
+        if (--left_ == 0)
+            std::raise(SIGKILL);  // the entry is out, its write is not
+    }
+
+private:
+    WriteObserver& inner_;
+    int left_;
+};
+
+struct KillCase {
+    const char* name;
+    int killAtEntry;  // the write of this entry never happens
+};
+
+inline void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalKilled : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(JournalKilled, UndoRestoresExactlyTheFilesItWrote)
+{
+    TempDir tmp;
+    const std::string dir = tmp / "j";
+    auto original = MakeMixedTree(tmp.Path() / "music");
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : original)
+        paths.push_back(path);
+
+    const int code = RunInChild([&] {
+        Journal journal(RunKind::Batch, (tmp.Path() / "music").string(), "", dir);
+        KillAfter killer(journal, GetParam().killAtEntry);
+        for (const auto& path : paths)
+            WriteTagDetailed(path, TagWithTitle(u"T"), &killer);
+        return 0;
+    });
+    ASSERT_EQ(code, 128 + SIGKILL);
+    const std::size_t written = static_cast<std::size_t>(GetParam().killAtEntry - 1);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        ASSERT_EQ(ReadAll(paths[i]) != original[paths[i]], i < written) << paths[i];
+
+    const UndoResult result = UndoRun(dir, "", false);
+    ASSERT_EQ(result.Status, UndoStatus::Done);
+    ASSERT_EQ(result.Entries.size(), written + 1);
+    std::size_t restored = 0;
+    for (const auto& entry : result.Entries)
+        restored += entry.Outcome == EntryOutcome::Restored;
+    EXPECT_EQ(restored, written);
+    EXPECT_TRUE(AllRestored(result));
+    for (const auto& [path, bytes] : original)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, JournalKilled,
+                         ::testing::Values(KillCase{"BeforeAnyWrite", 1}, KillCase{"AfterTwo", 3},
+                                           KillCase{"BeforeTheLast", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

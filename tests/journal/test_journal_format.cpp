@@ -1,0 +1,146 @@
+#include "journal/JournalFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace TaggerModule;
+
+namespace {
+
+TrailerBytes Filled(std::uint8_t seed)
+{
+    TrailerBytes t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return t;
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+struct PathCase {
+    const char* name;
+    std::string path;
+};
+
+inline void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalFormatPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
+{
+    RunHeader header;
+    header.Time = 1798000000;
+    header.Kind = RunKind::Batch;
+    header.Target = GetParam().path;
+    header.Detail = "%Artist% - %Title%";
+
+    JournalEntry append;
+    append.Path = GetParam().path;
+    append.SizeBefore = 1000;
+    append.Overwrites = false;
+    append.NewTrailer = Filled(3);
+
+    JournalEntry overwrite;
+    overwrite.Path = GetParam().path + "/x";
+    overwrite.SizeBefore = (std::uint64_t{1} << 33) + 5;  // beyond 32 bits
+    overwrite.Overwrites = true;
+    overwrite.OldTrailer = Filled(9);
+    overwrite.NewTrailer = Filled(200);
+
+    const std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(append)) + Bytes(EncodeEntry(overwrite));
+    const ParsedRun run = ParseRun(bytes);
+    ASSERT_TRUE(run.Valid);
+    EXPECT_FALSE(run.TornTail);
+    EXPECT_EQ(run.Header.Time, header.Time);
+    EXPECT_EQ(run.Header.Kind, RunKind::Batch);
+    EXPECT_EQ(run.Header.Target, header.Target);
+    EXPECT_EQ(run.Header.Detail, header.Detail);
+    ASSERT_EQ(run.Entries.size(), 2u);
+    EXPECT_EQ(run.Entries[0].Path, append.Path);
+    EXPECT_EQ(run.Entries[0].SizeBefore, 1000u);
+    EXPECT_FALSE(run.Entries[0].Overwrites);
+    EXPECT_EQ(run.Entries[0].NewTrailer, append.NewTrailer);
+    EXPECT_EQ(run.Entries[1].Path, overwrite.Path);
+    EXPECT_EQ(run.Entries[1].SizeBefore, overwrite.SizeBefore);
+    EXPECT_TRUE(run.Entries[1].Overwrites);
+    EXPECT_EQ(run.Entries[1].OldTrailer, overwrite.OldTrailer);
+    EXPECT_EQ(run.Entries[1].NewTrailer, overwrite.NewTrailer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, JournalFormatPaths,
+    ::testing::Values(PathCase{"Ascii", "/music/Artist - Title.mp3"},
+                      PathCase{"Utf8", "/music/Bj\xc3\xb6rk - J\xc3\xb3ga.mp3"},
+                      PathCase{"InvalidUtf8", "/music/\xff\xfe\x80 bad.mp3"},
+                      PathCase{"Newlines", "/music/line\nbreak\r.mp3"},
+                      PathCase{"Nul", std::string("/music/nul\0inside.mp3", 21)},
+                      PathCase{"Long", "/" + std::string(5000, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run killed part-way through an append leaves a torn last record: every
+// whole entry before it is still read, the torn one is dropped.
+TEST(JournalFormat, TornLastEntryIsIgnoredAtEveryCut)
+{
+    RunHeader header;
+    header.Target = "/music/a.mp3";
+    const std::string head = Bytes(EncodeHeader(header));
+    JournalEntry first;
+    first.Path = "/music/a.mp3";
+    first.SizeBefore = 10;
+    first.NewTrailer = Filled(1);
+    JournalEntry second = first;
+    second.Path = "/music/b.mp3";
+    second.Overwrites = true;
+    second.OldTrailer = Filled(2);
+    const std::string one = Bytes(EncodeEntry(first));
+    const std::string two = Bytes(EncodeEntry(second));
+    const std::string whole = head + one + two;
+
+    for (std::size_t cut = head.size() + one.size(); cut < whole.size(); ++cut) {
+        const ParsedRun run = ParseRun(std::string_view(whole).substr(0, cut));
+        ASSERT_TRUE(run.Valid) << cut;
+        ASSERT_EQ(run.Entries.size(), 1u) << cut;
+        EXPECT_EQ(run.Entries[0].Path, "/music/a.mp3");
+        EXPECT_EQ(run.TornTail, cut > head.size() + one.size()) << cut;
+    }
+    EXPECT_EQ(ParseRun(whole).Entries.size(), 2u);
+}
+
+TEST(JournalFormat, DamagedRecordEndsTheRun)
+{
+    RunHeader header;
+    JournalEntry entry;
+    entry.Path = "/a.mp3";
+    entry.NewTrailer = Filled(5);
+    std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(entry));
+    const std::size_t secondAt = bytes.size();
+    bytes += Bytes(EncodeEntry(entry));
+    bytes[secondAt + 20] ^= 0x01;  // inside the second entry's payload
+    const ParsedRun run = ParseRun(bytes);
+    ASSERT_TRUE(run.Valid);
+    EXPECT_EQ(run.Entries.size(), 1u);
+    EXPECT_TRUE(run.TornTail);
+}
+
+TEST(JournalFormat, NotAJournal)
+{
+    EXPECT_FALSE(ParseRun("").Valid);
+    EXPECT_FALSE(ParseRun("VARNJRN").Valid);
+    EXPECT_FALSE(ParseRun("something else entirely").Valid);
+    // The magic alone, or a torn header, holds no run.
+    RunHeader header;
+    const std::string head = Bytes(EncodeHeader(header));
+    EXPECT_FALSE(ParseRun(head.substr(0, head.size() - 1)).Valid);
+}
+
+TEST(JournalFormat, Crc32KnownValue)
+{
+    const std::string text = "123456789";
+    EXPECT_EQ(Crc32(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())), 0xCBF43926u);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+
+// Starting the built varnello-cli as a separate process with the conditions a
+// reliability test needs: another user, a file-size limit, its own home, a
+// kill at a chosen moment.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <grp.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Reliability {
+
+inline constexpr uid_t Nobody = 65534;
+
+struct Launch {
+    std::vector<std::string> args;   // after the program name
+    bool asNobody = false;
+    std::optional<rlim_t> fileSizeLimit;
+    std::string home;                // HOME and the XDG directories go below it when set
+    std::string outPath, errPath;    // where standard output and error go ("" = /dev/null)
+};
+
+struct Finished {
+    int exitCode = -1;   // -1 when it died of a signal
+    int signal = 0;
+};
+
+inline std::string CliPath()
+{
+    return VARNELLO_CLI_PATH;
+}
+
+// Forks and execs varnello-cli; returns the child's pid.
+inline pid_t Start(const Launch& launch)
+{
+    std::vector<std::string> argv = {CliPath()};
+    argv.insert(argv.end(), launch.args.begin(), launch.args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
+    if (!launch.home.empty()) {
+        env.push_back("HOME=" + launch.home);
+        env.push_back("XDG_CONFIG_HOME=" + launch.home + "/config");
+        env.push_back("XDG_STATE_HOME=" + launch.home + "/state");
+        env.push_back("XDG_DATA_HOME=" + launch.home + "/data");
+        env.push_back("XDG_CACHE_HOME=" + launch.home + "/cache");
+    }
+    std::vector<char*> rawEnv;
+    for (auto& e : env)
+        rawEnv.push_back(e.data());
+    rawEnv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid != 0)
+        return pid;
+
+    auto redirect = [](const std::string& path, int fd) {
+        const int f = ::open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (f < 0 || ::dup2(f, fd) < 0)
+            ::_exit(121);
+        ::close(f);
+    };
+    redirect(launch.outPath, STDOUT_FILENO);
+    redirect(launch.errPath, STDERR_FILENO);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in >= 0) {
+        ::dup2(in, STDIN_FILENO);
+        ::close(in);
+    }
+    if (launch.asNobody) {
+        if (::setgroups(0, nullptr) != 0 && errno != EPERM)
+            ::_exit(122);
+        if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+            ::_exit(123);
+    }
+    if (launch.fileSizeLimit) {
+        // Ignored here as well as by the program, so the limit fails a write with EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(124);
+    }
+    ::execve(raw[0], raw.data(), rawEnv.data());
+    ::_exit(127);
+}
+
+inline Finished Wait(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("waitpid failed");
+    }
+    Finished f;
+    if (WIFEXITED(status))
+        f.exitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        f.signal = WTERMSIG(status);
+    return f;
+}
+
+inline Finished Run(const Launch& launch)
+{
+    return Wait(Start(launch));
+}
+
+}  // namespace Reliability

@@ -1,0 +1,106 @@
+// Eight processes writing the tag of the same file, 1,000 writes in all, each
+// a separate run of varnello-cli write: in the end the file holds exactly one
+// trailer, the audio in front of it is untouched, and every write that failed
+// says it was kept out by another writer.
+
+#include "Process.h"
+#include "Tree.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Reliability;
+
+namespace {
+
+constexpr int Writers = 8;
+constexpr int WritesPerWriter = 125;
+const std::string LockedText = "locked by another program";
+const std::string ChangedText = "file changed while it was being tagged";
+
+// Runs in a forked writer: its share of the writes, one program run each.
+// Exit code: 0 when every failure was a refusal by another writer.
+int WriterLoop(const std::string& file, const std::string& dir, int writer)
+{
+    int succeeded = 0, locked = 0, changed = 0, other = 0;
+    for (int i = 0; i < WritesPerWriter; ++i) {
+        Launch launch;
+        launch.args = {"write", file, "--title", "Writer " + std::to_string(writer), "--comment",
+                       "write " + std::to_string(i)};
+        launch.home = dir + "/home" + std::to_string(writer);
+        launch.errPath = dir + "/err" + std::to_string(writer);
+        const Finished f = Reliability::Run(launch);
+        const std::string err = TestSupport::ReadAll(launch.errPath);
+        if (f.exitCode == 0 && err.empty())
+            ++succeeded;
+        else if (f.exitCode == 1 && err.find(LockedText) != std::string::npos)
+            ++locked;
+        else if (f.exitCode == 1 && err.find(ChangedText) != std::string::npos)
+            ++changed;
+        else
+            ++other;
+    }
+    // The tallies go to the parent through a small file.
+    TestSupport::WriteAll(dir + "/tally" + std::to_string(writer),
+                          std::to_string(succeeded) + " " + std::to_string(locked) + " " + std::to_string(changed) +
+                              " " + std::to_string(other));
+    return other == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+TEST(Concurrency, EightWritersLeaveExactlyOneTrailer)
+{
+    TestSupport::TempDir tmp;
+    const std::string file = tmp / "shared.mp3";
+    const std::string audio = TestSupport::Audio(5000);
+    TestSupport::WriteAll(file, audio);
+    const EntryState before = StateOf(file);
+
+    std::vector<pid_t> pids;
+    for (int w = 0; w < Writers; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int code = 2;
+            try {
+                code = WriterLoop(file, tmp.Path().string(), w);
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        const Finished f = Reliability::Wait(pid);
+        EXPECT_EQ(f.exitCode, 0) << "a write failed for a reason other than another writer";
+    }
+
+    long succeeded = 0, locked = 0, changed = 0, other = 0;
+    for (int w = 0; w < Writers; ++w) {
+        long s = 0, l = 0, c = 0, o = 0;
+        std::sscanf(TestSupport::ReadAll(tmp / ("tally" + std::to_string(w))).c_str(), "%ld %ld %ld %ld", &s, &l, &c,
+                    &o);
+        succeeded += s;
+        locked += l;
+        changed += c;
+        other += o;
+    }
+    std::printf("writes: %ld succeeded, %ld refused as locked, %ld refused as changed, %ld other\n", succeeded, locked,
+                changed, other);
+    EXPECT_EQ(succeeded + locked + changed + other, Writers * WritesPerWriter);
+    EXPECT_EQ(other, 0);
+    EXPECT_GT(succeeded, 0);
+
+    const EntryState after = StateOf(file);
+    EXPECT_EQ(after.size, audio.size() + TaggerModule::Trailer::Size);
+    EXPECT_TRUE(after.hadTrailer);
+    EXPECT_EQ(after.dataEnd, before.dataEnd);
+    EXPECT_EQ(after.dataHash, before.dataHash) << "a byte of the audio changed";
+    const std::string bytes = TestSupport::ReadAll(file);
+    EXPECT_EQ(bytes.find("TAG"), audio.size()) << "exactly one trailer, at the end";
+}

@@ -1,0 +1,76 @@
+// A tag write that the file-size limit cuts short at every byte of the trailer,
+// end to end through varnello-cli in a child with RLIMIT_FSIZE: the file is
+// never left torn, and since the write failed it is exactly as before.
+
+#include "Process.h"
+#include "Tree.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Reliability;
+
+namespace {
+
+constexpr std::size_t AudioSize = 64 * 1024;  // room for the program's own output under the limit
+
+struct ShortWriteCase {
+    const char* name;
+    bool hasTag;  // overwrite in place, or append
+};
+
+class ShortWrites : public ::testing::TestWithParam<ShortWriteCase> {};
+
+std::string OldTrailer()
+{
+    std::string t(TaggerModule::Trailer::Size, 'o');
+    t.replace(0, 3, "TAG");
+    return t;
+}
+
+}  // namespace
+
+TEST_P(ShortWrites, EveryCutLeavesTheFileAsItWas)
+{
+    const bool hasTag = GetParam().hasTag;
+    TestSupport::TempDir tmp;
+    const std::string file = tmp / "cut.mp3";
+    const std::string original = TestSupport::Audio(AudioSize) + (hasTag ? OldTrailer() : "");
+    const std::uint64_t position = hasTag ? original.size() - TaggerModule::Trailer::Size : original.size();
+
+    int refused = 0;
+    for (std::size_t cut = 0; cut <= TaggerModule::Trailer::Size; ++cut) {
+        SCOPED_TRACE("cut at byte " + std::to_string(cut));
+        TestSupport::WriteAll(file, original);
+        const EntryState before = StateOf(file);
+        Launch launch;
+        launch.args = {"write", file, "--title", "Cut short", "--artist", "Limit", "--year", "2024", "--genre", "7"};
+        launch.fileSizeLimit = position + cut;
+        launch.home = tmp.Path().string();
+        launch.errPath = tmp / "err";
+        const Finished f = Reliability::Run(launch);
+        const std::string err = TestSupport::ReadAll(launch.errPath);
+        EXPECT_EQ(f.signal, 0) << "the limit must fail the write, not kill the program";
+        const EntryState after = StateOf(file);
+        if (cut < TaggerModule::Trailer::Size) {
+            EXPECT_EQ(f.exitCode, 1);
+            EXPECT_NE(err.find("file size limit exceeded"), std::string::npos) << err;
+            EXPECT_TRUE(after == before) << "a failed write changed the file";
+            ++refused;
+        } else {
+            // The whole trailer fits: the control case.
+            EXPECT_EQ(f.exitCode, 0) << err;
+            EXPECT_EQ(after.size, position + TaggerModule::Trailer::Size);
+            EXPECT_EQ(after.dataHash, before.dataHash);
+            EXPECT_EQ(TestSupport::ReadAll(file).substr(position, 12), "TAGCut short");
+        }
+    }
+    EXPECT_EQ(refused, 128);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ShortWrites,
+                         ::testing::Values(ShortWriteCase{"Append", false}, ShortWriteCase{"Overwrite", true}),
+                         [](const auto& info) { return std::string(info.param.name); });

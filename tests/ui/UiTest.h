@@ -1,0 +1,141 @@
+#pragma once
+
+// Shared by the window tests: a main window on a temporary settings file, and
+// services whose dialogs the test answers.
+
+#include "platform/Settings.h"
+#include "support/Fixtures.h"
+#include "tag/TagFile.h"
+#include "ui/UiServices.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UiTest {
+
+// Message boxes and pickers answered by the test; the tips window stays real.
+class TestUiServices : public Ui::QtUiServices {
+public:
+    struct Message {
+        QString text;
+        QString title;
+        Icon icon;
+    };
+
+    std::vector<Message> messages;
+    QStringList openedUrls;
+    QList<QString> fileAnswers;    // SelectMp3File, in order; empty text when none left
+    QList<QString> folderAnswers;  // SelectFolder
+    QList<bool> yesNoAnswers;
+    QStringList questions;
+    int tipsShown = 0;
+    int tipsClosed = 0;
+
+    void ShowMessage(QWidget*, const QString& text, const QString& title, Icon icon) override
+    {
+        messages.push_back({text, title, icon});
+    }
+    bool AskYesNo(QWidget*, const QString& text, const QString&) override
+    {
+        questions << text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
+    }
+    QString SelectMp3File(QWidget*) override { return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(); }
+    QString SelectFolder(QWidget*) override { return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst(); }
+    void OpenUrl(const QString& address) override { openedUrls << address; }
+    void ShowTips() override
+    {
+        ++tipsShown;
+        QtUiServices::ShowTips();
+    }
+    void CloseTips() override
+    {
+        ++tipsClosed;
+        QtUiServices::CloseTips();
+    }
+};
+
+// A main window on its own settings file in a temporary directory.
+struct Window {
+    TestSupport::TempDir dir;
+    std::unique_ptr<Platform::SettingsStore> settings = Platform::OpenSettingsFile(dir / "settings.ini");
+    TestUiServices ui;
+    std::unique_ptr<Ui::frmMain> form = std::make_unique<Ui::frmMain>(*settings, ui);
+
+    Window()
+    {
+        form->show();
+    }
+    ~Window()
+    {
+        ui.CloseTips();
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// The visible top-level windows of one class.
+template <typename T>
+QList<T*> VisibleWindows()
+{
+    QList<T*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            found << t;
+    return found;
+}
+
+// Deletes what closed windows left for later.
+inline void Settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs fn on the next modal window that opens (a dialog shown by the code under test).
+inline void OnNextModal(std::function<void(QWidget*)> fn)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            fn(modal);
+        }
+    });
+    timer->start();
+}
+
+// The named control that holds the keyboard focus (a box inside a combo box counts as the combo box).
+inline QString FocusName()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return w->objectName();
+    return QString();
+}
+
+inline TaggerModule::MP3Tag TagOf(const std::string& path)
+{
+    TaggerModule::MP3Tag tag;
+    TaggerModule::ReadTag(path, tag);
+    return tag;
+}
+
+inline QString Field(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+}  // namespace UiTest

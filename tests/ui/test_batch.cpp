@@ -1,0 +1,358 @@
+// The batch view: a run from "Start Tagging..." on a temporary tree, the log,
+// the format box, a second run inside a yield and closing during a walk.
+
+#include "UiTest.h"
+
+#include "batch/Formats.h"
+#include "ui/frmSplashOut.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using namespace UiTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeFile(const std::string& path, char seed = 'a')
+{
+    TestSupport::WriteAll(path, TestSupport::Audio(300, seed));
+}
+
+bool Tagged(const std::string& path)
+{
+    return TagOf(path).HasTag;
+}
+
+// The tree of the batch example: a file that cannot be written (a FIFO, even for root),
+// names that do not qualify, and one subdirectory.
+std::string MakeExampleTree(const TestSupport::TempDir& dir)
+{
+    const std::string root = dir / "Music";
+    fs::create_directories(root + "/Live");
+    MakeFile(root + "/Alpha - One.mp3");
+    if (::mkfifo((root + "/Beta - Two.MP3").c_str(), 0644) != 0)
+        throw std::runtime_error("mkfifo failed");
+    MakeFile(root + "/Gamma - Three.mp3.txt");
+    MakeFile(root + "/Live/Delta - Four.mp3");
+    MakeFile(root + "/cover.jpg");
+    return root;
+}
+
+QStringList Log(const Ui::frmMain& form)
+{
+    return form.txtProgress->toPlainText().split(QLatin1Char('\n'));
+}
+
+void Start(Ui::frmMain& form, const std::string& directory)
+{
+    form.btnMenu[2]->click();
+    form.txtFile[2]->setText(QString::fromStdString(directory));
+    QTest::mouseClick(form.btnStartTagging, Qt::LeftButton);
+}
+
+std::vector<std::string> Names(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(QStringLiteral("Artist%1 - Title%1.mp3").arg(i, 3, 10, QLatin1Char('0')).toStdString());
+    return names;
+}
+
+int CountTagged(const std::string& root, const std::vector<std::string>& names)
+{
+    int n = 0;
+    for (const auto& name : names)
+        n += Tagged(root + "/" + name) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class BatchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Settle(); }
+
+    void runWritesTheExactLog_data()
+    {
+        QTest::addColumn<bool>("subDirs");
+        QTest::addColumn<bool>("allFiles");
+        QTest::addColumn<QStringList>("names");  // after "Progress...", each "<dir>/<name> - <result>"
+        QTest::newRow("subdirectories")
+            << true << false
+            << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error", "Live/Delta - Four.mp3 - Success"};
+        QTest::newRow("no subdirectories")
+            << false << false << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error"};
+        QTest::newRow("all files")
+            << true << true
+            << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error", "Gamma - Three.mp3.txt - Success",
+                           "Live/Delta - Four.mp3 - Success", "cover.jpg - Success"};
+    }
+
+    void runWritesTheExactLog()
+    {
+        QFETCH(bool, subDirs);
+        QFETCH(bool, allFiles);
+        QFETCH(QStringList, names);
+        Window w;
+        const std::string root = MakeExampleTree(w.dir);
+        w.form->chkSubDirs->setChecked(subDirs);
+        w.form->chkAllFiles->setChecked(allFiles);
+        Start(*w.form, root);
+
+        QStringList expected{QStringLiteral("Progress...")};
+        for (const QString& name : names)
+            expected << QString::fromStdString(root) + QLatin1Char('/') + name;
+        QCOMPARE(Log(*w.form), expected);
+
+        const auto alpha = TagOf(root + "/Alpha - One.mp3");
+        QVERIFY(alpha.HasTag);
+        QCOMPARE(Field(alpha.Artist.View()).trimmed(), QStringLiteral("Alpha"));
+        QCOMPARE(Field(alpha.Title.View()).trimmed(), QStringLiteral("One"));
+        QCOMPARE(Tagged(root + "/Live/Delta - Four.mp3"), subDirs);
+        QCOMPARE(Tagged(root + "/cover.jpg"), allFiles);
+    }
+
+    void optionsReachTheTags()
+    {
+        Window w;
+        const std::string root = w.dir / "Opts";
+        fs::create_directories(root);
+        MakeFile(root + "/ Padded  -  Name .mp3");
+        Ui::frmMain& form = *w.form;
+        form.chkTrimSpaces->setChecked(true);
+        form.chkComment->setChecked(true);
+        QTest::keyClicks(form.txtComment, QStringLiteral("  set by the batch view"));
+        Start(form, root);
+        QCOMPARE(Log(form).size(), 2);
+        const auto tag = TagOf(root + "/ Padded  -  Name .mp3");
+        QVERIFY(tag.HasTag);
+        QVERIFY(!Field(tag.Artist.View()).startsWith(QLatin1Char(' ')));
+        QCOMPARE(Field(tag.Comment.View()), QStringLiteral("  set by the batch view").leftJustified(30));
+    }
+
+    void nothingQualifyingLogsNoFilesFound()
+    {
+        Window w;
+        const std::string root = w.dir / "Empty";
+        fs::create_directories(root + "/sub");
+        MakeFile(root + "/notes.txt");
+        Start(*w.form, root);
+        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("No Files Found!"));
+    }
+
+    void missingDirectoryLogsErrorOpeningDirectory()
+    {
+        Window w;
+        Start(*w.form, w.dir / "does-not-exist");
+        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("Error Opening Directory!"));
+    }
+
+    void aNewRunReplacesTheOldLog()
+    {
+        Window w;
+        const std::string root = MakeExampleTree(w.dir);
+        Start(*w.form, root);
+        Start(*w.form, w.dir / "does-not-exist");
+        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        Start(*w.form, root);
+        QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
+        QCOMPARE(Log(*w.form).size(), 3);
+    }
+
+    void typedFormatIsUsedByTheRun()
+    {
+        Window w;
+        const std::string root = w.dir / "Typed";
+        fs::create_directories(root);
+        MakeFile(root + "/Alpha - One.mp3");
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Title% - %Artist%"));
+        QCOMPARE(form.NameFormatIndex(), -1);
+        Start(form, root);
+        const auto tag = TagOf(root + "/Alpha - One.mp3");
+        QCOMPARE(Field(tag.Title.View()).trimmed(), QStringLiteral("Alpha"));
+        QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("One"));
+        // Typing did not add it to the list.
+        QCOMPARE(form.cboNameFormats->count(), 20);
+    }
+
+    void pickedFormatIsUsedByTheRun()
+    {
+        Window w;
+        const std::string root = w.dir / "Picked";
+        fs::create_directories(root);
+        MakeFile(root + "/Alpha - One - Album.mp3");
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Down);  // "%Artist% - %Title% - %Album%"
+        QCOMPARE(form.NameFormatIndex(), 1);
+        Start(form, root);
+        const auto tag = TagOf(root + "/Alpha - One - Album.mp3");
+        QCOMPARE(Field(tag.Album.View()).trimmed(), QStringLiteral("Album"));
+    }
+
+    void enterAddsATypedFormat()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(form.cboNameFormats->count(), 20);  // keys other than Enter add nothing
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Enter);
+
+        QCOMPARE(form.cboNameFormats->count(), 22);
+        QCOMPARE(form.cboNameFormats->itemText(20), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(form.cboNameFormats->itemText(21), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(form.cboNameFormats->currentText(), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(form.NameFormatIndex(), -1);
+
+        const auto stored = w.settings->List("Varnello", "Formats");
+        QCOMPARE(stored.size(), std::size_t(22));
+        QCOMPARE(QString::fromStdString(stored[20].first), QStringLiteral("20"));
+        QCOMPARE(QString::fromStdString(stored[21].first), QStringLiteral("21"));
+        QCOMPARE(QString::fromStdString(stored[21].second), QStringLiteral("%Artist% _ %Title%"));
+
+        // The next start lists it after the defaults.
+        Ui::frmMain again(*w.settings, w.ui);
+        QCOMPARE(again.cboNameFormats->count(), 22);
+        QCOMPARE(again.cboNameFormats->itemText(20), QStringLiteral("%Artist% _ %Title%"));
+    }
+
+    void enterAddsNothingWhenAnEntryIsSelected()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);  // the first entry, selected at load
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Down);
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
+        QCOMPARE(form.NameFormatIndex(), 1);
+        QCOMPARE(form.cboNameFormats->count(), 20);
+        QCOMPARE(w.settings->List("Varnello", "Formats").size(), std::size_t(20));
+    }
+
+    void enterWithAnEmptyBoxAddsAnEmptyFormat()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Delete);
+        QCOMPARE(form.NameFormatIndex(), -1);
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
+        QCOMPARE(form.cboNameFormats->count(), 21);
+        QCOMPARE(form.cboNameFormats->itemText(20), QString());
+    }
+
+    void logIsAppendedNeverRebuilt()
+    {
+        Window w;
+        const std::string root = w.dir / "Many";
+        fs::create_directories(root);
+        const auto names = Names(300);
+        for (const auto& name : names)
+            MakeFile(root + "/" + name);
+        int removals = 0;
+        connect(w.form->txtProgress->document(), &QTextDocument::contentsChange, this,
+                [&](int, int removed, int) { removals += removed > 0 ? 1 : 0; });
+        w.form->txtProgress->setPlainText(QStringLiteral("an old log"));
+        removals = 0;
+        Start(*w.form, root);
+        // Only the reset to "Progress..." took text away.
+        QCOMPARE(removals, 1);
+        const QStringList log = Log(*w.form);
+        QCOMPARE(log.size(), 301);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(log[i + 1], QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success"));
+    }
+
+    void secondClickDuringAYieldRunsThereAndThen()
+    {
+        Window w;
+        const std::string root = w.dir / "Twice";
+        fs::create_directories(root);
+        const auto names = Names(6);
+        for (const auto& name : names)
+            MakeFile(root + "/" + name);
+        Ui::frmMain& form = *w.form;
+
+        // At the first yield after a file was written, click again.
+        int taggedAtClick = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (taggedAtClick < 0 && CountTagged(root, names) > 0) {
+                taggedAtClick = CountTagged(root, names);
+                poll.stop();
+                form.btnStartTagging->click();
+            }
+        });
+        poll.start();
+        Start(form, root);
+
+        QVERIFY(taggedAtClick > 0 && taggedAtClick < 6);
+        QStringList expected{QStringLiteral("Progress...")};
+        for (const auto& name : names)
+            expected << QString::fromStdString(root + "/" + name) + QStringLiteral(" - Success");
+        // The first walk resumes after the files it had done, appending to the second run's log.
+        for (std::size_t i = static_cast<std::size_t>(taggedAtClick); i < names.size(); ++i)
+            expected << QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success");
+        QCOMPARE(Log(form), expected);
+    }
+
+    void closingDuringAWalkStopsIt()
+    {
+        Window w;
+        const std::string root = w.dir / "Closing";
+        fs::create_directories(root);
+        const auto names = Names(40);
+        for (const auto& name : names)
+            MakeFile(root + "/" + name);
+        Ui::frmMain& form = *w.form;
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+
+        int taggedAtClose = -1;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (taggedAtClose < 0 && CountTagged(root, names) >= 3) {
+                taggedAtClose = CountTagged(root, names);
+                poll.stop();
+                QVERIFY(form.close());
+            }
+        });
+        poll.start();
+        Start(form, root);
+
+        QVERIFY(form.IsClosing());
+        QVERIFY(!form.isVisible());
+        QVERIFY(taggedAtClose >= 3);
+        // Nothing was written after the close.
+        QCOMPARE(CountTagged(root, names), taggedAtClose);
+        QCOMPARE(VisibleWindows<Ui::frmSplashOut>().size(), 1);
+        for (auto* goodbye : VisibleWindows<Ui::frmSplashOut>())
+            goodbye->close();
+    }
+};
+
+QTEST_MAIN(BatchTest)
+#include "test_batch.moc"

@@ -1,0 +1,438 @@
+// Start-up, the main window's views, the focus order, the tips, link and exit windows.
+
+#include "UiTest.h"
+
+#include "batch/Formats.h"
+#include "ui/Controls.h"
+#include "ui/Main.h"
+#include "ui/Texts.h"
+#include "ui/frmHelpPopup.h"
+#include "ui/frmSplash.h"
+#include "ui/frmSplashOut.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QUrl>
+
+using namespace UiTest;
+
+namespace {
+
+// Receives what QDesktopServices hands to the handler of a scheme.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+int ShownView(const Ui::frmMain& form)
+{
+    int shown = -1;
+    for (int i = 0; i < 4; ++i)
+        if (form.frameMain[i]->isVisible())
+            shown = shown == -1 ? i : -2;
+    return shown;
+}
+
+QStringList TabCycle(int steps)
+{
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        names << FocusName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return names;
+}
+
+QPoint CentredPlace(const QWidget& window)
+{
+    const QRect screen = window.screen()->geometry();
+    const QSize outer = window.frameGeometry().size();
+    return screen.topLeft() + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+}
+
+void Activate(QWidget* window)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+}  // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isWindow() && !w->parentWidget())
+                w->close();
+        Settle();
+    }
+
+    void startupShowsDisabledWelcomeUntilSplashClicked()
+    {
+        TestSupport::TempDir dir;
+        auto settings = Platform::OpenSettingsFile(dir / "settings.ini");
+        TestUiServices ui;
+        TaggerModule::Main(*settings, ui);
+
+        const auto mains = VisibleWindows<Ui::frmMain>();
+        const auto splashes = VisibleWindows<Ui::frmSplash>();
+        QCOMPARE(mains.size(), 1);
+        QCOMPARE(splashes.size(), 1);
+        std::unique_ptr<Ui::frmMain> form(mains.first());
+        Ui::frmSplash* splash = splashes.first();
+
+        QCOMPARE(ShownView(*form), 3);
+        QVERIFY(!form->isEnabled());
+        QCOMPARE(splash->frameGeometry().topLeft(), CentredPlace(*splash));
+        QVERIFY(!splash->windowFlags().testFlag(Qt::WindowTitleHint));
+        QCOMPARE(splash->size(), QSize(485, 271));
+
+        // Input and the close are ignored while the splash is up.
+        QTest::mouseClick(form->btnMenu[2], Qt::LeftButton);
+        QTest::mouseDClick(form->picLogo, Qt::LeftButton);
+        QTest::keyClick(form->btnMenu[1], Qt::Key_Space);
+        QCOMPARE(ShownView(*form), 3);
+        QCOMPARE(ui.tipsShown, 0);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->IsClosing());
+        QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+
+        QTest::mouseClick(splash->Picture1, Qt::LeftButton, {}, QPoint(240, 130));
+        Settle();
+        QVERIFY(form->isEnabled());
+        QVERIFY(VisibleWindows<Ui::frmSplash>().isEmpty());
+        QCOMPARE(FocusName(), QStringLiteral("picLogo"));
+
+        QTest::mouseClick(form->btnMenu[2], Qt::LeftButton);
+        QCOMPARE(ShownView(*form), 2);
+    }
+
+    void loadStepFillsTheWindow()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Varnello"));
+        QCOMPARE(form.size(), QSize(445, 377));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+        QCOMPARE(form.frameGeometry().topLeft(), CentredPlace(form));
+
+        QCOMPARE(ShownView(form), 3);
+        QVERIFY(form.btnMenu[0]->isHidden());
+        QCOMPARE(form.lblWelcome->text().split(QLatin1Char('\n')), Ui::Texts::WelcomeLines());
+        QCOMPARE(Ui::Texts::WelcomeLines().size(), 10);
+        QVERIFY(form.lblWelcome->text().contains(QStringLiteral("It is written in C++")));
+
+        QCOMPARE(form.cboTagGenre->count(), 256);
+        QCOMPARE(form.cboTagGenre->itemText(0), QStringLiteral("0"));
+        QCOMPARE(form.cboTagGenre->itemText(255), QStringLiteral("255"));
+        QCOMPARE(form.cboTagGenre->currentText(), QStringLiteral("0"));
+        QVERIFY(!form.cboTagGenre->isEditable());
+
+        QCOMPARE(form.cboNameFormats->count(), 20);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(form.cboNameFormats->itemText(i), Field(TaggerModule::DefaultFormats[i]));
+        QCOMPARE(form.cboNameFormats->currentText(), QStringLiteral("%Artist% - %Title%"));
+        QCOMPARE(form.NameFormatIndex(), 0);
+
+        for (QCheckBox* box : {form.chkTruncLastSpace, form.chkAllFiles, form.chkTrimSpaces, form.chkSubDirs,
+                               form.chkComment})
+            QCOMPARE(box->checkState(), Qt::Unchecked);
+        QVERIFY(form.txtComment->text().isEmpty());
+        QCOMPARE(form.txtComment->maxLength(), 30);
+        QVERIFY(form.txtProgress->isReadOnly());
+        QVERIFY(form.txtProgress->toPlainText().isEmpty());
+    }
+
+    void controlsSitWhereTheTablesPutThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("picLogo") << "picLogo" << QRect(0, 0, 6675, 555);
+        QTest::newRow("btnMenu(1)") << "btnMenu(1)" << QRect(0, 540, 3315, 315);
+        QTest::newRow("btnMenu(2)") << "btnMenu(2)" << QRect(3360, 540, 3315, 315);
+        QTest::newRow("Command1") << "Command1" << QRect(3300, 540, 75, 315);
+        QTest::newRow("frameMain(2)") << "frameMain(2)" << QRect(60, 900, 6555, 4695);
+        QTest::newRow("txtFile(2)") << "txtFile(2)" << QRect(900, 240, 4575, 315);
+        QTest::newRow("btnStartTagging") << "btnStartTagging" << QRect(3720, 1900, 1815, 615);
+        QTest::newRow("txtProgress") << "txtProgress" << QRect(180, 3240, 6255, 1335);
+        QTest::newRow("txtTagYear") << "txtTagYear" << QRect(1980, 2820, 855, 315);
+        QTest::newRow("Picture2") << "Picture2" << QRect(3120, 2880, 3120, 1620);
+        QTest::newRow("Label9") << "Label9" << QRect(2610, 4260, 3555, 255);
+    }
+
+    void controlsSitWhereTheTablesPutThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        Window w;
+        auto* control = w.form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), Ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    }
+
+    void tabCyclesThroughTheShownView_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QStringList>("cycle");
+        QTest::newRow("welcome") << -1
+                                 << QStringList{"picLogo", "btnMenu(1)", "btnMenu(2)", "Command1"};
+        QTest::newRow("tag editor") << 1
+                                    << QStringList{"picLogo",       "btnMenu(1)",  "btnMenu(2)",   "btnBrowse(1)",
+                                                   "txtFile(1)",    "txtTagArtist", "txtTagTitle", "txtTagAlbum",
+                                                   "txtTagComment", "txtTagYear",  "cboTagGenre",  "btnTagWrite",
+                                                   "Command1",      "Picture1",    "Picture2"};
+        QTest::newRow("batch") << 2
+                               << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
+                                              "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
+                                              "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
+                                              "chkSubDirs",      "chkComment",    "txtComment",
+                                              "Command1",        "txtProgress"};
+    }
+
+    void tabCyclesThroughTheShownView()
+    {
+        QFETCH(int, menu);
+        QFETCH(QStringList, cycle);
+        Window w;
+        Activate(w.form.get());
+        if (menu >= 0)
+            w.form->btnMenu[menu]->click();
+        Activate(w.form.get());
+        QCOMPARE(FocusName(), QStringLiteral("picLogo"));
+        // Twice round, to see it wrap.
+        QCOMPARE(TabCycle(2 * cycle.size()), cycle + cycle);
+    }
+
+    void switchingViewsKeepsWhatWasTyped()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        Activate(&form);
+        form.btnMenu[1]->click();
+        QCOMPARE(ShownView(form), 1);
+        form.txtFile[1]->setFocus();
+        QTest::keyClicks(form.txtFile[1], QStringLiteral("/some/file.mp3"));
+        QTest::keyClicks(form.txtTagArtist, QStringLiteral("Someone"));
+        form.cboTagGenre->setCurrentIndex(17);
+
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QCOMPARE(ShownView(form), 2);
+        QCOMPARE(FocusName(), QStringLiteral("picLogo"));
+        QTest::keyClicks(form.txtFile[2], QStringLiteral("/music"));
+        form.chkSubDirs->setChecked(true);
+
+        QTest::mouseClick(form.btnMenu[1], Qt::LeftButton);
+        QCOMPARE(form.txtFile[1]->text(), QStringLiteral("/some/file.mp3"));
+        QCOMPARE(form.txtTagArtist->text(), QStringLiteral("Someone"));
+        QCOMPARE(form.cboTagGenre->currentText(), QStringLiteral("17"));
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QCOMPARE(form.txtFile[2]->text(), QStringLiteral("/music"));
+        QVERIFY(form.chkSubDirs->isChecked());
+    }
+
+    void tipsWindowStaysSingleAndReopens()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QCOMPARE(w.ui.tipsShown, 2);
+        auto tips = VisibleWindows<Ui::frmHelpPopup>();
+        QCOMPARE(tips.size(), 1);
+        QCOMPARE(tips.first()->windowTitle(), QStringLiteral("Tips..."));
+        QCOMPARE(tips.first()->lblHelp->text().split(QLatin1Char('\n')), Ui::Texts::HelpLines());
+        QCOMPARE(Ui::Texts::HelpLines().size(), 16);
+        QVERIFY(tips.first()->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(!tips.first()->parentWidget());
+        QCOMPARE(tips.first()->size(), QSize(345, 312));
+
+        // Other views leave it alone.
+        QTest::mouseClick(form.btnMenu[1], Qt::LeftButton);
+        QTest::mouseDClick(form.picLogo, Qt::LeftButton);
+        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
+
+        tips.first()->close();
+        Settle();
+        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
+        QVERIFY(!w.ui.Tips());
+
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        tips = VisibleWindows<Ui::frmHelpPopup>();
+        QCOMPARE(tips.size(), 1);
+        QCOMPARE(tips.first()->lblHelp->text(), Ui::Texts::JoinLines(Ui::Texts::HelpLines()));
+    }
+
+    void logoDoubleClickShowsTheNote_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::newRow("from the welcome view") << -1;
+        QTest::newRow("from the tag editor") << 1;
+        QTest::newRow("from the batch view") << 2;
+        QTest::newRow("again from the information view") << 0;
+    }
+
+    void logoDoubleClickShowsTheNote()
+    {
+        QFETCH(int, menu);
+        Window w;
+        Ui::frmMain& form = *w.form;
+        Activate(&form);
+        if (menu >= 0)
+            form.btnMenu[menu]->click();
+        form.txtFile[0]->setText(QStringLiteral("typed before"));
+        form.txtInfo->setPlainText(QStringLiteral("an earlier report"));
+        const int tipsBefore = w.ui.tipsShown;
+
+        // A single click does not switch views.
+        QTest::mouseClick(form.picLogo, Qt::LeftButton);
+        QCOMPARE(ShownView(form), menu >= 0 ? menu : 3);
+        QCOMPARE(form.txtInfo->toPlainText(), QStringLiteral("an earlier report"));
+
+        // The focus stays where it is (on a control that the switch does not hide).
+        form.btnMenu[1]->setFocus();
+        const QString focusAtDoubleClick = FocusName();
+        emit form.picLogo->doubleClicked();
+        QCOMPARE(ShownView(form), 0);
+        QCOMPARE(form.txtInfo->toPlainText().split(QLatin1Char('\n')), Ui::Texts::NoteLines());
+        QCOMPARE(form.txtInfo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("   - Dervo"));
+        QCOMPARE(form.txtFile[0]->text(), QStringLiteral("typed before"));
+        QCOMPARE(FocusName(), focusAtDoubleClick);
+        QCOMPARE(w.ui.tipsShown, tipsBefore);
+
+        // A real double-click on the logo does the same.
+        form.txtInfo->setPlainText(QStringLiteral("replaced"));
+        QTest::mouseDClick(form.picLogo, Qt::LeftButton);
+        QCOMPARE(form.txtInfo->toPlainText(), Ui::Texts::JoinLines(Ui::Texts::NoteLines()));
+    }
+
+    void command1MovesTheFocusToTheLogo()
+    {
+        Window w;
+        Activate(w.form.get());
+        w.form->btnMenu[2]->click();
+        Activate(w.form.get());
+        w.form->txtComment->setFocus();
+        QTest::mouseClick(w.form->Command1, Qt::LeftButton);
+        QCOMPARE(FocusName(), QStringLiteral("picLogo"));
+        QCOMPARE(ShownView(*w.form), 2);
+    }
+
+    void linkLabelsOpenTheirOwnText_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("Label7") << "Label7";
+        QTest::newRow("Label8") << "Label8";
+        QTest::newRow("Label9") << "Label9";
+    }
+
+    void linkLabelsOpenTheirOwnText()
+    {
+        QFETCH(QString, label);
+        Window w;
+        auto* link = w.form->findChild<QLabel*>(label);
+        QVERIFY(link);
+        QVERIFY(link->text().startsWith(QStringLiteral("http://www.example.org/")));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(w.ui.openedUrls, QStringList{link->text()});
+    }
+
+    void realServicesHandTheLinkToTheDesktop()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        Ui::QtUiServices ui;
+        ui.OpenUrl(Ui::Texts::AuthorSite);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().toString(), Ui::Texts::AuthorSite);
+    }
+
+    void realMessageBoxShowsTextTitleAndIcon_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("information") << int(Ui::UiServices::Icon::Information) << int(QMessageBox::Information);
+        QTest::newRow("warning") << int(Ui::UiServices::Icon::Warning) << int(QMessageBox::Warning);
+    }
+
+    void realMessageBoxShowsTextTitleAndIcon()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, expected);
+        QWidget owner;
+        owner.show();
+        Ui::QtUiServices ui;
+        QString text, title;
+        int shownIcon = -1;
+        OnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box);
+            text = box->text();
+            title = box->windowTitle();
+            shownIcon = box->icon();
+            QCOMPARE(box->buttons().size(), 1);
+            box->button(QMessageBox::Ok)->click();
+        });
+        ui.ShowMessage(&owner, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
+                       static_cast<Ui::UiServices::Icon>(icon));
+        QCOMPARE(text, QStringLiteral("Tag has been written."));
+        QCOMPARE(title, QStringLiteral("Success!"));
+        QCOMPARE(shownIcon, expected);
+    }
+
+    void closingShowsTheExitWindowAndEnds()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        QSignalSpy ended(&form, &Ui::frmMain::programEnded);
+        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
+
+        QVERIFY(form.close());
+        Settle();
+        QVERIFY(form.IsClosing());
+        QVERIFY(!form.isVisible());
+        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
+        const auto exits = VisibleWindows<Ui::frmSplashOut>();
+        QCOMPARE(exits.size(), 1);
+        Ui::frmSplashOut* goodbye = exits.first();
+        QCOMPARE(goodbye->Label1->text(), QStringLiteral("Thanks for using..."));
+        QCOMPARE(goodbye->size(), QSize(357, 234));
+        QVERIFY(goodbye->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(goodbye->Timer1->isActive());
+        QVERIFY(goodbye->Timer1->isSingleShot());
+        QCOMPARE(goodbye->Timer1->interval(), 2500);
+        QCOMPARE(goodbye->frameGeometry().topLeft(), CentredPlace(*goodbye));
+        QCOMPARE(ended.count(), 0);
+
+        // It closes itself, and with it the program ends.
+        QVERIFY(ended.wait(10000));
+        Settle();
+        QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+        QCOMPARE(ended.count(), 1);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "test_windows.moc"
