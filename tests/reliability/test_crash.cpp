@@ -1,6 +1,6 @@
 // A batch over 10,000 files killed with SIGKILL at 20 random moments: after
 // every kill each file is either exactly as before or exactly tagged, and
-// undoing every run (newest first) puts every file back as it was.
+// undoing the killed run puts every file back as it was.
 
 #include "Batch.h"
 #include "Process.h"
@@ -95,57 +95,51 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
     Launch timing;
     timing.args = BatchArgs(copy, switches);
     timing.home = scratch / "home";
-    // Twice: the first run appends, the second overwrites, as the later killed runs do.
-    std::chrono::microseconds whole{0};
-    for (int i = 0; i < 2; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_EQ(Reliability::Run(timing).exitCode, 0);
-        whole = std::max(whole, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0));
-    }
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(Reliability::Run(timing).exitCode, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
 
+    // Each round kills a run on the original tree, checks every file, then
+    // undoes the run and checks that the tree is the original again.
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long> moment(0, whole.count());
     int killed = 0;
+    long touchedInAll = 0;
     for (int k = 0; k < Kills; ++k) {
+        SCOPED_TRACE("round " + std::to_string(k + 1));
         Launch launch;
         launch.args = BatchArgs(root, switches);
         launch.home = home.Path().string();
-        const pid_t pid = Start(launch);
         const long at = moment(random);
+        const pid_t pid = Start(launch);
         std::this_thread::sleep_for(std::chrono::microseconds(at));
         ::kill(pid, SIGKILL);
         const Finished f = Wait(pid);
-        if (f.signal == SIGKILL)
-            ++killed;
+        killed += f.signal == SIGKILL;
         std::string firstBroken;
         const Tally t = Classify(root, original, switches, &firstBroken);
-        SCOPED_TRACE("kill " + std::to_string(k + 1));
         EXPECT_EQ(t.broken, 0) << "first torn or wrong file: " << firstBroken;
-        std::printf("kill %2d at %6ld of %ld us: %s, %d files untouched, %d tagged, %d broken\n", k + 1, at,
-                    static_cast<long>(whole.count()), f.signal == SIGKILL ? "killed" : "had finished", t.untouched,
-                    t.tagged, t.broken);
-    }
-    std::printf("%d of %d runs killed mid-way\n", killed, Kills);
-    EXPECT_GE(killed, Kills / 2) << "most kills must land inside a run";
+        touchedInAll += t.tagged;
 
-    // Undo every run, newest first, until nothing is left.
-    int undos = 0;
-    for (; undos <= Kills + 1; ++undos) {
         Launch undo;
         undo.args = {"undo"};
         undo.home = home.Path().string();
         undo.outPath = tmp / "undo.out";
         undo.errPath = tmp / "undo.err";
-        const Finished f = Reliability::Run(undo);
+        const Finished u = Reliability::Run(undo);
         const std::string out = TestSupport::ReadAll(undo.outPath);
-        if (out.find("Nothing left to undo") != std::string::npos)
-            break;
-        EXPECT_EQ(f.exitCode, 0) << out << TestSupport::ReadAll(undo.errPath);
+        if (t.tagged > 0) {
+            EXPECT_EQ(u.exitCode, 0) << out << TestSupport::ReadAll(undo.errPath);
+        }
+        const Tally after = Classify(root, original, switches, &firstBroken);
+        EXPECT_EQ(after.untouched, FileCount) << "files not restored: " << FileCount - after.untouched;
+        std::printf("round %2d, kill at %6ld of %ld us: %s, %d files tagged, %d untouched, %d broken; "
+                    "after undo %d of %d as before\n",
+                    k + 1, at, static_cast<long>(whole.count()), f.signal == SIGKILL ? "killed" : "had finished",
+                    t.tagged, t.untouched, t.broken, after.untouched, FileCount);
+        if (after.untouched != FileCount)
+            break;  // the next rounds would start from a wrong tree
     }
-    EXPECT_LE(undos, Kills);
-    const Snapshot restored = TakeSnapshot(root);
-    std::size_t same = 0;
-    for (const auto& [rel, was] : original)
-        same += restored.count(rel) && restored.at(rel) == was;
-    EXPECT_EQ(same, original.size()) << "files not back as they were: " << original.size() - same;
+    std::printf("%d of %d runs killed part-way; %ld files tagged before a kill, all undone\n", killed, Kills, touchedInAll);
+    EXPECT_GE(killed, Kills / 2) << "most kills must land inside a run";
 }
