@@ -24,6 +24,11 @@ struct ShortWriteCase {
     bool hasTag;  // overwrite in place, or append
 };
 
+void PrintTo(const ShortWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ShortWrites : public ::testing::TestWithParam<ShortWriteCase> {};
 
 std::string OldTrailer()
