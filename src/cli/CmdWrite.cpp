@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,11 +40,14 @@ bool CheckText(const std::optional<std::string>& value, std::string_view option,
         return false;
     }
     const Platform::CodePage& cp = Platform::ActiveCodePage();
-    for (char16_t ch : decoded) {
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
         std::uint8_t byte;
-        if (!cp.ToByte(ch, byte)) {
+        if (!cp.ToByte(decoded[i], byte)) {
+            char32_t c = decoded[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < decoded.size())
+                c = 0x10000 + ((c - 0xD800) << 10) + (decoded[i + 1] - 0xDC00);
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             message = std::string(option) + ": the character " + code + " has no byte in code page " +
                       std::to_string(cp.Number());
             return false;
