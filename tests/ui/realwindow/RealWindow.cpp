@@ -281,6 +281,50 @@ private slots:
         Screenshot(QStringLiteral("batch"));
     }
 
+    void tagEditorWritesTheTypedFields()
+    {
+        const std::string path = *dir_ / "Gamma.mp3";
+        const std::string audio = "\xFF\xFB\x90\x64" + TestSupport::Audio(600);
+        TestSupport::WriteAll(path, audio);
+
+        Click(MenuEditor);
+        TypeInto(PathBox, QString::fromStdString(path));
+        TypeInto(TagArtist, QStringLiteral("Typed Artist"));
+        TypeInto(TagTitle, QStringLiteral("Typed Title"));
+        TypeInto(TagYear, QStringLiteral("2024"));
+        Click(TagWrite);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Success!$")); }, 5000),
+                 "no \"Success!\" message box");
+        Screenshot(QStringLiteral("editor"));
+        Key(QStringLiteral("Return"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Success!$")); }, 5000),
+                 "the message box did not close");
+
+        TaggerModule::MP3Tag tag;
+        QCOMPARE(TaggerModule::ReadTag(path, tag), std::int16_t(0));
+        QVERIFY(tag.HasTag);
+        QCOMPARE(Trimmed(tag.Artist.View()), std::string("Typed Artist"));
+        QCOMPARE(Trimmed(tag.Title.View()), std::string("Typed Title"));
+        QCOMPARE(Trimmed(tag.Year.View()), std::string("2024"));
+        QCOMPARE(tag.Genre, std::int16_t(0));
+        QCOMPARE(TestSupport::ReadAll(path).substr(0, audio.size()), audio);
+        QCOMPARE(TestSupport::ReadAll(path).size(), audio.size() + 128);
+    }
+
+    void informationViewReportsTheTypedFile()
+    {
+        const std::string path = *dir_ / "Gamma.mp3";
+        Click(Logo, 2);
+        TypeInto(PathBox, QString::fromStdString(path));
+        Key(QStringLiteral("Return"));
+        QTest::qWait(300);
+        Screenshot(QStringLiteral("information"));
+        // Reading changed nothing.
+        TaggerModule::MP3Tag tag;
+        TaggerModule::ReadTag(path, tag);
+        QCOMPARE(Trimmed(tag.Artist.View()), std::string("Typed Artist"));
+    }
+
     void closingShowsTheExitWindowAndEnds()
     {
         QVERIFY(SendClose(QStringLiteral("^Varnello$")));
