@@ -31,6 +31,10 @@ test: build
 test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
 
+# Checks too long for every build (every frame header, ...).
+test-long: build
+	@$(BUILD_DIR)/tests/test_long
+
 # libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null

@@ -25,9 +25,11 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 6> Registrars = {
+constexpr std::array<Registrar, 8> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterBatch,
+    RegisterFormats,
     RegisterParse,
     RegisterInfo,
     RegisterUndo,

@@ -29,6 +29,8 @@ using Registrar = void (*)(CLI::App& app, Context& context);
 
 void RegisterRead(CLI::App& app, Context& context);
 void RegisterWrite(CLI::App& app, Context& context);
+void RegisterBatch(CLI::App& app, Context& context);
+void RegisterFormats(CLI::App& app, Context& context);
 void RegisterParse(CLI::App& app, Context& context);
 void RegisterInfo(CLI::App& app, Context& context);
 void RegisterUndo(CLI::App& app, Context& context);

@@ -33,12 +33,12 @@ constexpr int Mpeg25 = 0b00, Mpeg2 = 0b10, Mpeg1 = 0b11;
 constexpr int LayerIII = 0b01, LayerII = 0b10, LayerI = 0b11;
 
 // By version bits 20-19.
-constexpr std::array<std::string_view, 4> VersionNames = {"2.5", "<error>", "2.0", "1.0"};
+static constexpr std::array<std::string_view, 4> VersionNames = {"2.5", "<error>", "2.0", "1.0"};
 // By layer bits 18-17.
-constexpr std::array<std::string_view, 4> LayerNames = {"<error>", "3", "2", "1"};
+static constexpr std::array<std::string_view, 4> LayerNames = {"<error>", "3", "2", "1"};
 
 // Hz by version bits 20-19, then sampling-rate bits 11-10; 0 is reserved.
-constexpr std::array<std::array<int, 4>, 4> SampleRates = {{
+static constexpr std::array<std::array<int, 4>, 4> SampleRates = {{
     {11025, 12000, 8000, 0},   // MPEG 2.5
     {0, 0, 0, 0},              // reserved version
     {22050, 24000, 16000, 0},  // MPEG 2
@@ -47,25 +47,25 @@ constexpr std::array<std::array<int, 4>, 4> SampleRates = {{
 
 // kbit by bit-rate bits 15-12; 0 stands for the free format (0000) and the bad index (1111).
 using BitRateColumn = std::array<int, 16>;
-constexpr BitRateColumn Mpeg1LayerI = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0};
-constexpr BitRateColumn Mpeg1LayerII = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-constexpr BitRateColumn Mpeg1LayerIII = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+static constexpr BitRateColumn Mpeg1LayerI = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0};
+static constexpr BitRateColumn Mpeg1LayerII = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+static constexpr BitRateColumn Mpeg1LayerIII = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
 // MPEG 2 and MPEG 2.5.
-constexpr BitRateColumn Mpeg2LayerI = {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0};
-constexpr BitRateColumn Mpeg2LayerIIandIII = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+static constexpr BitRateColumn Mpeg2LayerI = {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0};
+static constexpr BitRateColumn Mpeg2LayerIIandIII = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
 
 // By channel-mode bits 7-6.
-constexpr std::array<std::string_view, 4> ChannelModes = {"Stereo", "Joint Stereo", "Dual Channel Mono",
+static constexpr std::array<std::string_view, 4> ChannelModes = {"Stereo", "Joint Stereo", "Dual Channel Mono",
                                                           "Single Channel Mono"};
 
 // By mode-extension bits 5-4: Layer III names its stereo coding, Layers I and II their bands.
-constexpr std::array<std::string_view, 4> StereoCodings = {"No Stereo", "Intensity Stereo", "M/S Stereo",
+static constexpr std::array<std::string_view, 4> StereoCodings = {"No Stereo", "Intensity Stereo", "M/S Stereo",
                                                            "Intensity & M/S Stereo"};
-constexpr std::array<std::string_view, 4> IntensityBands = {"Bands 4 to 31", "Bands 8 to 31", "Bands 12 to 31",
+static constexpr std::array<std::string_view, 4> IntensityBands = {"Bands 4 to 31", "Bands 8 to 31", "Bands 12 to 31",
                                                             "Bands 16 to 31"};
 
 // By emphasis bits 1-0.
-constexpr std::array<std::string_view, 4> Emphases = {"none", "50/15 ms", "<error>", "CCIT J.17"};
+static constexpr std::array<std::string_view, 4> Emphases = {"none", "50/15 ms", "<error>", "CCIT J.17"};
 
 constexpr std::string_view Error = "<error>";
 

@@ -25,7 +25,7 @@ void TrimField(FixedText<N>& field)
     field = trimmed;
 }
 
-constexpr std::array<const char*, ParseNotes::FieldCount> FieldNames = {
+static constexpr std::array<const char*, ParseNotes::FieldCount> FieldNames = {
     "artist", "title", "album", "year", "comment", "genre",
 };
 

@@ -13,7 +13,7 @@ struct Keyword {
 };
 
 // Tried in this order in every pass.
-constexpr std::array<Keyword, 6> Keywords = {{
+static constexpr std::array<Keyword, 6> Keywords = {{
     {u"%Artist%", ParseNotes::Artist},
     {u"%Title%", ParseNotes::Title},
     {u"%Album%", ParseNotes::Album},
@@ -120,11 +120,9 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
             name.erase(k, e - k);
 
             const std::u16string whole = value;
-            // The spaces in front of the delimiter belong to the separator: a value that
-            // fits without them is not over-long.
-            const std::size_t end = value.find_last_not_of(u' ');
-            const std::size_t length = end == std::u16string::npos ? 0 : end + 1;
-            if (bTruncLastSpace && length > TruncLimit) {
+            // The spaces in front of the delimiter count as part of the value here, as
+            // they do everywhere else in the parse.
+            if (bTruncLastSpace && value.size() > TruncLimit) {
                 const std::size_t space = value.rfind(u' ', TruncLimit - 1);
                 if (space != std::u16string::npos)
                     value.resize(space);

@@ -16,9 +16,10 @@
 namespace Platform {
 namespace {
 
+// "<path>: <what>: <why>", ready to follow "varnello-cli: ".
 std::string Reason(const std::string& what, const std::string& path, int errnoValue)
 {
-    return what + " " + path + ": " + std::strerror(errnoValue);
+    return path + ": " + what + ": " + std::strerror(errnoValue);
 }
 
 std::string ParentOf(const std::string& path)
@@ -181,7 +182,8 @@ public:
                 const SettingsSection* found = document.Find(app, section);
                 const std::size_t count = found ? found->Entries().size() : 0;
                 if (count >= maxEntries) {
-                    why = "the section already holds " + std::to_string(count) + " entries, the most it can hold";
+                    why = std::string(app) + "/" + std::string(section) + ": already holds " + std::to_string(count) +
+                          " entries, the most it can hold";
                     return false;
                 }
                 changes.push_back({std::string(app), std::string(section), std::to_string(count), std::string(value)});
@@ -213,7 +215,7 @@ private:
         WriterLock lock;
         bool writable = false;
         if (path_.empty()) {
-            why = "no settings file: neither XDG_CONFIG_HOME nor HOME names a directory";
+            why = "settings: not saved: neither XDG_CONFIG_HOME nor HOME names a directory";
         } else {
             const std::string dir = ParentOf(path_);
             int dirError = 0;

@@ -96,7 +96,9 @@ std::vector<ParseCase> Cases()
         {"ThirtyOneWithSpaceFlagOff", u"%Artist% - %Title%", u"Foo - " + ThirtyOneSpaced + u".mp3", false, u"Foo", ThirtyOneSpaced.substr(0, 30), {}, {}, {}, 0, {}, {T}},
         {"OnlySpaceAt31", u"%Artist% - %Title%", u"Foo - " + SpaceAt31 + u".mp3", true, u"Foo", SpaceAt31.substr(0, 30), {}, {}, {}, 0, {}, {T}},
         // The space in front of " - " is the separator's: a 30-character artist fits and is not cut.
-        {"ThirtyArtistBeforeSeparator", u"%Artist% - %Title%", ThirtySpaced + u" - Bar.mp3", true, ThirtySpaced, u"Bar", {}, {}, {}, 0, {}, {}},
+        // The space in front of " - " makes the value 31 characters long.
+        {"ThirtyArtistBeforeSeparator", u"%Artist% - %Title%", ThirtySpaced + u" - Bar.mp3", true, u"abcdefghij klmnopqrs", u"Bar", {}, {}, {}, 0, {}, {A}},
+        {"ThirtyArtistBeforeSeparatorNoFlag", u"%Artist% - %Title%", ThirtySpaced + u" - Bar.mp3", false, ThirtySpaced, u"Bar", {}, {}, {}, 0, {}, {}},
         {"ThirtyOneArtistBeforeSeparator", u"%Artist% - %Title%", ThirtyOneSpaced + u" - Bar.mp3", true, u"abcdefghij klmnopqrs", u"Bar", {}, {}, {}, 0, {}, {A}},
         {"YearCutToFour", u"%Artist% - %Year%", u"Foo - 19999.mp3", false, u"Foo", {}, {}, u"1999", {}, 0, {}, {Y}},
 

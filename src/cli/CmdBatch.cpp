@@ -1,0 +1,325 @@
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/JournalCli.h"
+#include "cli/Output.h"
+#include "cli/RecordJson.h"
+
+#include "batch/TagAllFiles.h"
+#include "platform/CodePage.h"
+#include "platform/FileTimes.h"
+#include "platform/Utf.h"
+#include "tag/TagFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace VarnelloCli {
+namespace {
+
+struct BatchCommandOptions {
+    std::string directory;
+    std::string format = "%Artist% - %Title%";
+    bool allFiles = false;
+    bool truncLastSpace = false;
+    bool trimSpaces = false;
+    bool subDirs = false;
+    std::string comment;
+    CLI::Option* commentOption = nullptr;
+    bool dryRun = false;
+    bool json = false;
+    bool preserveMtime = false;
+};
+
+// "cut:title" in the words `parse` uses.
+std::string WarningInWords(const std::string& warning)
+{
+    struct Field {
+        std::string_view key, name;
+        int width;
+    };
+    static constexpr Field Fields[] = {
+        {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
+        {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
+    };
+    const std::size_t colon = warning.find(':');
+    const std::string kind = warning.substr(0, colon);
+    const std::string key = colon == std::string::npos ? "" : warning.substr(colon + 1);
+    std::string name = key;
+    int width = 0;
+    for (const Field& field : Fields) {
+        if (field.key == key) {
+            name = field.name;
+            width = field.width;
+        }
+    }
+    if (kind == "unmatched")
+        return name + " is not set: the text that should end it is not in the rest of the name";
+    if (kind == "cut")
+        return name + " is longer than " + std::to_string(width) + " characters and is cut";
+    if (kind == "unencodable")
+        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
+               " cannot hold; they are written as \"?\"";
+    return warning;
+}
+
+// Keeps the modification time of each file it is told about: taken after the
+// open for writing, put back once the write is done.
+class MtimeKeeper final : public TaggerModule::WriteObserver {
+public:
+    void BeforeWrite(const TaggerModule::TagWrite& write) override
+    {
+        Platform::Error error;
+        held_ = Platform::GetModificationTime(write.Path, time_, error);
+        path_ = write.Path;
+    }
+
+    // False with a reason when the time could not be put back.
+    bool Restore(const std::string& path, Platform::Error& error)
+    {
+        if (!held_ || path != path_)
+            return true;
+        held_ = false;
+        return Platform::SetModificationTime(path, time_, error);
+    }
+
+private:
+    bool held_ = false;
+    std::string path_;
+    Platform::FileTime time_;
+};
+
+class ObserverChain final : public TaggerModule::WriteObserver {
+public:
+    void Add(TaggerModule::WriteObserver* observer) { observers_.push_back(observer); }
+    bool Empty() const { return observers_.empty(); }
+    void BeforeWrite(const TaggerModule::TagWrite& write) override
+    {
+        for (TaggerModule::WriteObserver* observer : observers_)
+            observer->BeforeWrite(write);
+    }
+
+private:
+    std::vector<TaggerModule::WriteObserver*> observers_;
+};
+
+// Prints the log as it arises; the log itself is kept only as far as the end
+// test needs it (was it replaced, and was anything appended since).
+class PrintingSink final : public TaggerModule::BatchSink {
+public:
+    PrintingSink(const BatchCommandOptions& options, Context& context, MtimeKeeper* mtime)
+        : options_(options), context_(context), mtime_(mtime)
+    {
+    }
+
+    ~PrintingSink() override { ClearProgress(); }
+
+    bool AnyFailed() const { return anyFailed_; }
+
+    void ReplaceLog(std::u16string_view text) override
+    {
+        replaced_ = text;
+        appended_ = false;
+        if (text == TaggerModule::NoFilesFoundText) {
+            ClearProgress();
+            if (options_.json)
+                context_.out << JsonLine({{"result", "no-files-found"}});
+            else
+                context_.out << Platform::EncodeUtf8(text) << '\n';
+        }
+    }
+
+    // The line is printed from FileDone, from the path itself: a name's control
+    // characters are shown escaped there, so that no name can end a line early.
+    void AppendLogLine(std::u16string_view) override { appended_ = true; }
+
+    bool LogIs(std::u16string_view text) const override { return !appended_ && replaced_ == text; }
+
+    bool Yield() override
+    {
+        ++entries_;
+        if (context_.stderrIsTerminal) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastDrawn_ >= std::chrono::milliseconds(100)) {
+                lastDrawn_ = now;
+                DrawProgress();
+            }
+        }
+        return true;
+    }
+
+    void FileDone(const TaggerModule::FileOutcome& outcome) override
+    {
+        Platform::Error error = outcome.error;
+        if (mtime_ && !options_.dryRun) {
+            Platform::Error timeError = Platform::Error::None;
+            if (!mtime_->Restore(outcome.path, timeError)) {
+                ClearProgress();
+                context_.Error(DisplayPath(outcome.path),
+                               "tagged, but its modification time could not be kept: " +
+                                   std::string(Platform::Describe(timeError)));
+                anyFailed_ = true;
+            }
+        }
+        if (error == Platform::Error::None)
+            ++tagged_;
+        else
+            ++errors_;
+
+        ClearProgress();
+        if (error != Platform::Error::None) {
+            anyFailed_ = true;
+            context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
+        }
+        if (options_.json) {
+            nlohmann::ordered_json object;
+            object["path"] = Platform::DisplayUtf8(outcome.path);
+            object["result"] = options_.dryRun ? "dry-run" : error == Platform::Error::None ? "success" : "error";
+            if (error != Platform::Error::None)
+                object["error"] = Platform::Describe(error);
+            object["tag"] = TagFieldsJson(outcome.tag);
+            object["warnings"] = outcome.warnings;
+            context_.out << JsonLine(object);
+        } else if (options_.dryRun) {
+            ShowRecord(outcome);
+        } else {
+            context_.out << DisplayPath(outcome.path)
+                         << Platform::EncodeUtf8(error == Platform::Error::None ? TaggerModule::SuccessSuffix
+                                                                                : TaggerModule::ErrorSuffix)
+                         << '\n';
+        }
+    }
+
+    void DirectoryFailed(const std::string& path, Platform::Error error) override
+    {
+        anyFailed_ = true;
+        ++errors_;
+        ClearProgress();
+        const std::string shown = path.empty() ? "\"\"" : DisplayPath(path);
+        context_.Error(shown, "cannot list the directory: " + std::string(Platform::Describe(error)));
+        if (options_.json) {
+            nlohmann::ordered_json object;
+            object["path"] = Platform::DisplayUtf8(path);
+            object["result"] = "error-opening-directory";
+            object["error"] = Platform::Describe(error);
+            context_.out << JsonLine(object);
+        } else {
+            context_.out << Platform::EncodeUtf8(TaggerModule::ErrorOpeningDirectoryText) << '\n';
+        }
+    }
+
+private:
+    void ShowRecord(const TaggerModule::FileOutcome& outcome)
+    {
+        std::ostream& out = context_.out;
+        out << DisplayPath(outcome.path) << '\n';
+        const auto line = [&out](std::string_view label, const std::string& value) {
+            out << "  " << label;
+            if (!value.empty())
+                out << std::string(9 - label.size(), ' ') << value;
+            out << '\n';
+        };
+        line("Title:", DisplayText(outcome.tag.Title.View()));
+        line("Artist:", DisplayText(outcome.tag.Artist.View()));
+        line("Album:", DisplayText(outcome.tag.Album.View()));
+        line("Year:", DisplayText(outcome.tag.Year.View()));
+        line("Comment:", DisplayText(outcome.tag.Comment.View()));
+        line("Genre:", std::to_string(outcome.tag.Genre));
+        for (const std::string& warning : outcome.warnings)
+            out << "  warning: " << WarningInWords(warning) << '\n';
+    }
+
+    void DrawProgress()
+    {
+        context_.err << "\r" << entries_ << " entries seen, " << tagged_ << " files tagged, " << errors_
+                     << " errors\x1b[K" << std::flush;
+        drawn_ = true;
+    }
+
+    void ClearProgress()
+    {
+        if (!drawn_)
+            return;
+        context_.err << "\r\x1b[K" << std::flush;
+        drawn_ = false;
+    }
+
+    const BatchCommandOptions& options_;
+    Context& context_;
+    MtimeKeeper* mtime_;
+    std::u16string replaced_;
+    bool appended_ = false;
+    bool anyFailed_ = false;
+    std::size_t entries_ = 0;
+    std::size_t tagged_ = 0;
+    std::size_t errors_ = 0;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+void RunBatch(const BatchCommandOptions& options, Context& context)
+{
+    TaggerModule::BatchOptions batch;
+    // As the batch view does: the format describes the name without its extension.
+    batch.strFormat = Platform::DecodeUtf8(options.format) + u".";
+    batch.bAllFiles = options.allFiles;
+    batch.bTruncLastSpace = options.truncLastSpace;
+    batch.bTrimSpaces = options.trimSpaces;
+    batch.bSubDirs = options.subDirs;
+    batch.bSetComment = options.commentOption->count() > 0;
+    batch.strComment = Platform::DecodeUtf8(options.comment);
+    batch.dryRun = options.dryRun;
+
+    // Every write is journaled first (so the run can be undone), then its time kept.
+    std::unique_ptr<TaggerModule::Journal> journal;
+    if (!options.dryRun)
+        journal = StartJournal(context, TaggerModule::RunKind::Batch, options.directory, options.format);
+    MtimeKeeper mtime;
+    ObserverChain observers;
+    if (journal)
+        observers.Add(journal.get());
+    if (options.preserveMtime)
+        observers.Add(&mtime);
+    batch.observer = observers.Empty() ? nullptr : &observers;
+
+    bool failed;
+    {
+        PrintingSink sink(options, context, options.preserveMtime ? &mtime : nullptr);
+        TaggerModule::StartTagging(batch, options.directory, sink);
+        failed = sink.AnyFailed();
+    }
+    if (journal)
+        journal->Finish();
+    if (failed)
+        context.exitCode = ExitSomeFailed;
+}
+
+}  // namespace
+
+void RegisterBatch(CLI::App& app, Context& context)
+{
+    auto options = std::make_shared<BatchCommandOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "batch", "Tags every MP3 file of a directory from its file name, as the batch view does.");
+    sub->add_option("DIR", options->directory, "The directory to walk")->required();
+    sub->add_option("-f,--format", options->format,
+                    "Name format of the name without its extension (default \"%Artist% - %Title%\")");
+    sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
+    sub->add_flag("--trunc-last-space", options->truncLastSpace,
+                  "Cut a value over 30 characters at its last space instead of its last character");
+    sub->add_flag("--trim-spaces", options->trimSpaces, "Trim leading and trailing spaces of the name and the fields");
+    sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    options->commentOption =
+        sub->add_option("--comment", options->comment, "Set the comment of every file to TEXT (even an empty one)");
+    options->commentOption->type_name("TEXT");
+    sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
+    sub->add_flag("--json", options->json, "One JSON object per file (and per failed directory) per line");
+    sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
+    sub->callback([options, &context] { RunBatch(*options, context); });
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,70 @@
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/Output.h"
+
+#include "batch/Formats.h"
+#include "platform/Settings.h"
+#include "platform/Utf.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace VarnelloCli {
+namespace {
+
+struct FormatsOptions {
+    std::string add;
+    CLI::Option* addOption = nullptr;
+    bool json = false;
+};
+
+void RunFormats(const FormatsOptions& options, Context& context)
+{
+    const std::unique_ptr<Platform::SettingsStore> store = Platform::OpenUserSettings();
+
+    // As the program does at every start. When the store cannot be written the
+    // formats are still listed; only the reason is added.
+    std::string message;
+    if (!TaggerModule::WriteDefaultFormats(*store, &message)) {
+        context.err << "varnello-cli: " << message << '\n';
+        context.exitCode = ExitSomeFailed;
+    }
+    if (options.addOption->count() > 0) {
+        message.clear();
+        if (!TaggerModule::AddFormat(*store, Platform::DecodeUtf8(options.add), &message)) {
+            context.err << "varnello-cli: " << message << '\n';
+            context.exitCode = ExitSomeFailed;
+        }
+    }
+
+    const std::vector<std::u16string> formats = TaggerModule::ListFormats(*store);
+    if (options.json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& format : formats)
+            list.push_back(Platform::EncodeUtf8(format));
+        context.out << list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        return;
+    }
+    for (const auto& format : formats)
+        context.out << DisplayPath(Platform::EncodeUtf8(format)) << '\n';  // control characters escaped
+}
+
+}  // namespace
+
+void RegisterFormats(CLI::App& app, Context& context)
+{
+    auto options = std::make_shared<FormatsOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "formats", "Writes the default name formats, as the program does at start, and lists all stored formats.");
+    options->addOption =
+        sub->add_option("--add", options->add, "Store FORMAT after the others, as Enter in the format box does");
+    options->addOption->type_name("FORMAT");
+    sub->add_flag("--json", options->json, "The list as one JSON array");
+    sub->callback([options, &context] { RunFormats(*options, context); });
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,392 @@
+// varnello-cli batch and formats.
+
+#include "CliTestUtil.h"
+#include "support/CliRunner.h"
+
+#include "tag/TagFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using CliTest::JsonLines;
+using CliTest::Pad;
+using TestSupport::Audio;
+using TestSupport::ReadAll;
+using TestSupport::RunCliExecutable;
+using TestSupport::RunCliInProcess;
+using TestSupport::ShellQuote;
+using TestSupport::TempDir;
+using TestSupport::WriteAll;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t AudioSize = 1000;
+
+bool Tagged(const std::string& path)
+{
+    const std::string bytes = ReadAll(path);
+    return bytes.size() == AudioSize + 128 && bytes.compare(AudioSize, 3, "TAG") == 0;
+}
+
+// top: "Alpha - One.mp3", "cover.jpg", "fifo.mp3" (not a regular file), "Live/Delta - Four.mp3".
+class BatchCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(top);
+        fs::create_directory(top + "/Live");
+        WriteAll(top + "/Alpha - One.mp3", Audio(AudioSize));
+        WriteAll(top + "/cover.jpg", Audio(AudioSize));
+        WriteAll(top + "/Live/Delta - Four.mp3", Audio(AudioSize));
+    }
+    void AddFifo() { ASSERT_EQ(::mkfifo((top + "/fifo.mp3").c_str(), 0666), 0); }
+
+    TempDir dir;
+    std::string top = dir / "Music";
+};
+
+TEST_F(BatchCommand, PrintsTheLogLinesAndTags)
+{
+    const auto r = RunCliInProcess({"batch", top, "--subdirs"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/Live/Delta - Four.mp3 - Success\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Tagged(top + "/Alpha - One.mp3"));
+    EXPECT_TRUE(Tagged(top + "/Live/Delta - Four.mp3"));
+    EXPECT_EQ(ReadAll(top + "/cover.jpg"), Audio(AudioSize));
+
+    TaggerModule::MP3Tag tag;
+    ASSERT_EQ(TaggerModule::ReadTag(top + "/Live/Delta - Four.mp3", tag), 0);
+    EXPECT_EQ(tag.Artist, TaggerModule::FixedText<30>(u"Delta"));
+    EXPECT_EQ(tag.Title, TaggerModule::FixedText<30>(u"Four"));
+}
+
+TEST_F(BatchCommand, OptionsReachTheWalk)
+{
+    const auto r = RunCliInProcess({"batch", top, "--all-files", "-f", "%Title% - %Album%", "--comment", "",
+                                    "--trim-spaces", "--trunc-last-space"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/cover.jpg - Success\n");
+    TaggerModule::MP3Tag tag;
+    ASSERT_EQ(TaggerModule::ReadTag(top + "/Alpha - One.mp3", tag), 0);
+    EXPECT_EQ(tag.Title, TaggerModule::FixedText<30>(u"Alpha"));
+    EXPECT_EQ(tag.Album, TaggerModule::FixedText<30>(u"One"));
+    EXPECT_EQ(tag.Comment, TaggerModule::FixedText<30>(u""));  // set: spaces, not NULs
+}
+
+TEST_F(BatchCommand, AFailedFileIsAnErrorLineAndExitCodeOne)
+{
+    AddFifo();
+    const auto r = RunCliInProcess({"batch", top});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/fifo.mp3 - Error\n");
+    EXPECT_EQ(r.err, "varnello-cli: " + top + "/fifo.mp3: not a regular file\n");
+}
+
+struct DirectoryCase {
+    const char* label;
+    std::string (*path)(const TempDir&);
+    std::string out;    // "" means the path itself is in the message
+    std::string error;  // in the message on standard error
+    int exitCode;
+    friend void PrintTo(const DirectoryCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class BatchDirectory : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(BatchDirectory, OutcomeOfTheRun)
+{
+    TempDir dir;
+    const std::string path = GetParam().path(dir);
+    const auto r = RunCliInProcess({"batch", path, "--subdirs"});
+    EXPECT_EQ(r.exitCode, GetParam().exitCode);
+    EXPECT_EQ(r.out, GetParam().out);
+    if (GetParam().error.empty()) {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_NE(r.err.find("varnello-cli: " + (path.empty() ? std::string("\"\"") : path) + ": "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(GetParam().error), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchDirectory,
+    ::testing::Values(DirectoryCase{"Missing", [](const TempDir& d) { return d / "missing"; },
+                                    "Error Opening Directory!\n", "no such file or directory", 1},
+                      DirectoryCase{"EmptyText", [](const TempDir&) { return std::string(); },
+                                    "Error Opening Directory!\n", "empty path", 1},
+                      DirectoryCase{"NothingToTag",
+                                    [](const TempDir& d) {
+                                        fs::create_directory(d / "sub");
+                                        WriteAll(d / "sub/notes.txt", "x");
+                                        return d.Path().string();
+                                    },
+                                    "No Files Found!\n", "", 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(BatchCommand, JsonOnePerFileThenTheEnd)
+{
+    AddFifo();
+    fs::create_directory(top + "/Live/locked");
+    const auto r = RunCliInProcess({"batch", top, "--json", "--subdirs", "-f", "%Artist%"});
+    EXPECT_EQ(r.exitCode, 1);
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0]["path"], top + "/Alpha - One.mp3");
+    EXPECT_EQ(lines[0]["result"], "success");
+    EXPECT_EQ(lines[0]["tag"]["artist"], Pad("Alpha - One", 30));
+    EXPECT_EQ(lines[0]["tag"]["title"], std::string(30, '\0'));
+    EXPECT_EQ(lines[0]["tag"]["genre"], 0);
+    EXPECT_EQ(lines[0]["warnings"], nlohmann::json::array());
+    EXPECT_FALSE(lines[0].contains("error"));
+    EXPECT_EQ(lines[1]["path"], top + "/Live/Delta - Four.mp3");
+    EXPECT_EQ(lines[1]["result"], "success");
+    EXPECT_EQ(lines[2]["path"], top + "/fifo.mp3");
+    EXPECT_EQ(lines[2]["result"], "error");
+    EXPECT_EQ(lines[2]["error"], "not a regular file");
+
+    const auto none = RunCliInProcess({"batch", top + "/Live/locked", "--json"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "{\"result\":\"no-files-found\"}\n");
+
+    const auto missing = RunCliInProcess({"batch", top + "/gone", "--json"});
+    EXPECT_EQ(missing.exitCode, 1);
+    const auto m = JsonLines(missing.out);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0]["path"], top + "/gone");
+    EXPECT_EQ(m[0]["result"], "error-opening-directory");
+    EXPECT_EQ(m[0]["error"], "no such file or directory");
+}
+
+TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
+{
+    WriteAll(top + "/Zeta - Last.mp3", Audio(AudioSize));
+    for (const char* name : {"/Alpha - One.mp3", "/Zeta - Last.mp3"})
+        fs::permissions(top + name, fs::perms::all);
+    fs::permissions(top + "/Live", fs::perms::none);
+    // Permission bits count only for an ordinary user.
+    const std::string out = dir / "out.txt";
+    const std::string err = dir / "err.txt";
+    const int code = TestSupport::RunInChild(
+        [&] {
+            ::setenv("VARNELLO_JOURNAL", "off", 1);  // the journal has tests of its own
+            const auto r = RunCliInProcess({"batch", top, "--subdirs"});
+            WriteAll(out, r.out);
+            WriteAll(err, r.err);
+            return r.exitCode;
+        },
+        true);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(ReadAll(out), top + "/Alpha - One.mp3 - Success\nError Opening Directory!\n" + top +
+                                "/Zeta - Last.mp3 - Success\n");
+    EXPECT_EQ(ReadAll(err), "varnello-cli: " + top + "/Live: cannot list the directory: permission denied\n");
+    EXPECT_TRUE(Tagged(top + "/Zeta - Last.mp3"));
+}
+
+TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
+{
+    WriteAll(top + "/Lonely.mp3", Audio(AudioSize));
+    const auto r = RunCliInProcess({"batch", top, "--dry-run", "--comment", "Ripped"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, top + "/Alpha - One.mp3\n"
+                           "  Title:   One\n"
+                           "  Artist:  Alpha\n"
+                           "  Album:\n"
+                           "  Year:\n"
+                           "  Comment: Ripped\n"
+                           "  Genre:   0\n" +
+                         top + "/Lonely.mp3\n"
+                               "  Title:\n"
+                               "  Artist:\n"
+                               "  Album:\n"
+                               "  Year:\n"
+                               "  Comment: Ripped\n"
+                               "  Genre:   0\n"
+                               "  warning: Artist is not set: the text that should end it is not in the rest of the name\n"
+                               "  warning: Title is not set: the text that should end it is not in the rest of the name\n");
+    EXPECT_EQ(ReadAll(top + "/Alpha - One.mp3"), Audio(AudioSize));
+    EXPECT_EQ(ReadAll(top + "/Lonely.mp3"), Audio(AudioSize));
+
+    const auto j = RunCliInProcess({"batch", top, "--dry-run", "--json"});
+    const auto lines = JsonLines(j.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["result"], "dry-run");
+    EXPECT_EQ(lines[1]["warnings"], nlohmann::json::array({"unmatched:artist", "unmatched:title"}));
+    EXPECT_EQ(ReadAll(top + "/Lonely.mp3"), Audio(AudioSize));
+}
+
+TEST_F(BatchCommand, PreserveMtimeKeepsTheModificationTime)
+{
+    const std::string kept = top + "/Alpha - One.mp3";
+    const std::string moved = top + "/Live/Delta - Four.mp3";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(kept, old);
+    fs::last_write_time(moved, old);
+
+    ASSERT_EQ(RunCliInProcess({"batch", top, "--preserve-mtime"}).exitCode, 0);
+    EXPECT_TRUE(Tagged(kept));
+    EXPECT_EQ(fs::last_write_time(kept), old);
+
+    ASSERT_EQ(RunCliInProcess({"batch", top + "/Live"}).exitCode, 0);
+    EXPECT_TRUE(Tagged(moved));
+    EXPECT_NE(fs::last_write_time(moved), old);
+}
+
+TEST_F(BatchCommand, NamesThatAreNotUtf8ShowReplacementCharacters)
+{
+    const std::string name = "Caf\xE9 - X.mp3";
+    WriteAll(top + "/Live/" + name, Audio(AudioSize));
+    const auto r = RunCliInProcess({"batch", top + "/Live", "--json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["path"], top + "/Live/Caf\xEF\xBF\xBD - X.mp3");
+    EXPECT_TRUE(Tagged(top + "/Live/" + name));
+}
+
+TEST_F(BatchCommand, ARunLandsInTheJournalAndADryRunDoesNot)
+{
+    const auto before = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(RunCliInProcess({"batch", top, "--dry-run"}).exitCode, 0);
+    ASSERT_EQ(RunCliInProcess({"batch", top, "--subdirs", "-f", "%Artist% - %Title%"}).exitCode, 0);
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), before.size() + 1);
+    EXPECT_EQ(runs[0]["kind"], "batch");
+    EXPECT_EQ(runs[0]["target"], top);
+    EXPECT_EQ(runs[0]["files"], 2);
+
+    const auto undo = RunCliInProcess({"undo"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_EQ(ReadAll(top + "/Alpha - One.mp3"), Audio(AudioSize));
+    EXPECT_EQ(ReadAll(top + "/Live/Delta - Four.mp3"), Audio(AudioSize));
+}
+
+TEST(BatchUsage, MissingDirectoryIsAUsageError)
+{
+    const auto r = RunCliInProcess({"batch"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("DIR"), std::string::npos) << r.err;
+}
+
+TEST_F(BatchCommand, NoProgressLineWhenStandardErrorIsNotATerminal)
+{
+    const auto r = RunCliExecutable({"batch", top, "--subdirs"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// On a terminal a progress line appears on standard error, drawn over itself.
+TEST_F(BatchCommand, ProgressLineOnATerminal)
+{
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Standard output away from the terminal, so that only standard error reaches it.
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(VARNELLO_CLI_PATH, VARNELLO_CLI_PATH, "batch", top.c_str(), "--subdirs", nullptr);
+        ::_exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            break;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // EIO once the child has gone
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(seen.find("\r1 entries seen, 0 files tagged, 0 errors"), std::string::npos) << seen;
+    // Cleared again at the end, so the shell prompt starts on a clean line.
+    EXPECT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1b[K");
+}
+
+// --- formats ------------------------------------------------------------------
+
+const std::vector<std::string> Defaults = {
+    "%Artist% - %Title%",
+    "%Artist% - %Title% - %Album%",
+    "%Artist% - ## - %Title%",
+    "%Artist% - %Title% - ##",
+    "%Artist% - %Title% - ## - %Album%",
+    "(%Artist%) - %Title%",
+    "(%Artist%) - %Title% - %Album%",
+    "(%Artist%) - ## - %Title%",
+    "(%Artist%) - %Title% - ##",
+    "(%Artist%) - %Title% - ## - %Album%",
+    "%Artist% - (%Title%)",
+    "%Artist% - (%Title%) - %Album%",
+    "%Artist% - [##] - %Title%",
+    "%Artist% - %Title% - [##]",
+    "%Artist% - %Title% - [##] - %Album%",
+    "(%Artist%) - %Title%",
+    "(%Artist%) - %Title% - %Album%",
+    "(%Artist%) - ## - %Title%",
+    "(%Artist%) - %Title% - ##",
+    "%Artist% - %Title% - %Year% - %Album% - %Comment%",
+};
+
+std::string AsLines(const std::vector<std::string>& list)
+{
+    std::string text;
+    for (const auto& s : list)
+        text += s + "\n";
+    return text;
+}
+
+class FormatsCommand : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string env = "XDG_CONFIG_HOME=" + ShellQuote(dir.Path().string());
+};
+
+TEST_F(FormatsCommand, FirstStartListsTheDefaultsThenAddedFormatsStay)
+{
+    const auto first = RunCliExecutable({"formats"}, env);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, AsLines(Defaults));
+    EXPECT_TRUE(fs::exists(dir / "Varnello/settings.ini"));
+
+    auto expected = Defaults;
+    for (const std::string added : {"%Album% - %Title%", "%Album% - %Title%", ""}) {
+        const auto r = RunCliExecutable({"formats", "--add", added}, env);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        expected.push_back(added);
+        EXPECT_EQ(r.out, AsLines(expected));
+    }
+    const auto json = RunCliExecutable({"formats", "--json"}, env);
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json(expected));
+}
+
+TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
+{
+    WriteAll(dir / "not-a-directory", "x");
+    const std::string blocked = "XDG_CONFIG_HOME=" + ShellQuote(dir / "not-a-directory");
+    const auto r = RunCliExecutable({"formats", "--add", "mine"}, blocked);
+    EXPECT_EQ(r.exitCode, 1);
+    auto expected = Defaults;
+    expected.push_back("mine");
+    EXPECT_EQ(r.out, AsLines(expected));
+    EXPECT_NE(r.err.find("varnello-cli: " + (dir / "not-a-directory") + "/Varnello: cannot create"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
