@@ -88,6 +88,11 @@ private:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*dir_ / "config"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(*dir_ / "home"));
+        // In a sanitizer build, what system libraries keep until exit is not ours.
+        QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+        if (!lsan.isEmpty())
+            lsan += QLatin1Char(':');
+        env.insert(QStringLiteral("LSAN_OPTIONS"), lsan + QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));
         return env;
     }
 
