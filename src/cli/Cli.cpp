@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/Commands.h"
+#include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Terminal.h"
 
@@ -9,6 +10,8 @@
 #include <array>
 #include <exception>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace VarnelloCli {
 
@@ -73,7 +76,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             app.exit(e, out, err);
             return ExitOk;
         }
-        err << "varnello-cli: " << e.what() << '\n';
+        // A mistyped command name would otherwise be reported as a missing one.
+        const std::vector<std::string> rest = app.remaining();
+        if (app.get_subcommands().empty() && !rest.empty())
+            err << "varnello-cli: unknown " << (rest.front().starts_with('-') ? "option" : "command") << " '"
+                << DisplayPath(rest.front()) << "'\n";
+        else
+            err << "varnello-cli: " << e.what() << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -39,11 +40,14 @@ bool CheckText(const std::optional<std::string>& value, std::string_view option,
         return false;
     }
     const Platform::CodePage& cp = Platform::ActiveCodePage();
-    for (char16_t ch : decoded) {
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
         std::uint8_t byte;
-        if (!cp.ToByte(ch, byte)) {
+        if (!cp.ToByte(decoded[i], byte)) {
+            char32_t c = decoded[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < decoded.size())
+                c = 0x10000 + ((c - 0xD800) << 10) + (decoded[i + 1] - 0xDC00);
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             message = std::string(option) + ": the character " + code + " has no byte in code page " +
                       std::to_string(cp.Number());
             return false;
@@ -136,22 +140,18 @@ void RunWrite(Context& context, const WriteOptions& options)
     auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, path);
     const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, journal.get());
     journal->Finish();
-    if (haveMtime) {
-        // Also after a failed write: its undo may have touched the file.
-        Platform::Error timeError;
-        if (!Platform::SetModificationTime(path, mtime, timeError) && error == Platform::Error::None) {
-            context.out << "Tag has been written.\n";
-            context.Error(DisplayPath(path), "cannot restore the modification time (" +
-                                                 std::string(Platform::Describe(timeError)) + ")");
-            context.exitCode = ExitSomeFailed;
-            return;
-        }
-    }
     if (error != Platform::Error::None) {
+        // The time is left alone: another program may be what stopped the write.
         fail(error);
         return;
     }
     context.out << "Tag has been written.\n";
+    Platform::Error timeError;
+    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError)) {
+        context.Error(DisplayPath(path), "cannot restore the modification time (" +
+                                             std::string(Platform::Describe(timeError)) + ")");
+        context.exitCode = ExitSomeFailed;
+    }
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ public:
             error = Error::EmptyPath;
             return nullptr;
         }
+        // The system would stop at a NUL byte and open some other file.
+        if (path.find('\0') != std::string::npos) {
+            error = Error::NotFound;
+            return nullptr;
+        }
         // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
         const int flags = (access == Access::Read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
         int fd = ::open(path.c_str(), flags);

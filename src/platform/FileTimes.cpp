@@ -6,8 +6,26 @@
 
 namespace Platform {
 
+namespace {
+
+// The system would stop at a NUL byte and name some other file.
+bool Refused(const std::string& path, Error& error)
+{
+    if (path.empty())
+        error = Error::EmptyPath;
+    else if (path.find('\0') != std::string::npos)
+        error = Error::NotFound;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 bool GetModificationTime(const std::string& path, FileTime& time, Error& error)
 {
+    if (Refused(path, error))
+        return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         error = FromErrno(errno);
@@ -21,6 +39,8 @@ bool GetModificationTime(const std::string& path, FileTime& time, Error& error)
 
 bool SetModificationTime(const std::string& path, const FileTime& time, Error& error)
 {
+    if (Refused(path, error))
+        return false;
     struct timespec times[2] {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(time.seconds);

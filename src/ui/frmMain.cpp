@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 
 #include "batch/Formats.h"
+#include "journal/Journal.h"
 #include "mpeginfo/Report.h"
 #include "platform/Settings.h"
 #include "tag/TagFile.h"
@@ -455,7 +456,12 @@ void frmMain::btnTagWrite_Click()
     tag.Title = ToU16(txtTagTitle->text());
     tag.Year = ToU16(txtTagYear->text());
 
-    if (TaggerModule::WriteTag(NativePath(txtFile[1]->text()), tag) == 0)
+    // Journalled so that the write can be undone; a journal problem changes nothing here.
+    const std::string path = NativePath(txtFile[1]->text());
+    TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
+    const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
+    journal.Finish();
+    if (written)
         ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
                         UiServices::Icon::Information);
     else
@@ -478,7 +484,10 @@ void frmMain::btnStartTagging_Click()
     options.strComment = ToU16(txtComment->text());
     options.strFormat = ToU16(format + QLatin1Char('.'));
 
+    TaggerModule::Journal journal(TaggerModule::RunKind::Batch, directory, format.toStdString());
+    options.observer = &journal;
     TaggerModule::StartTagging(options, directory, log_);
+    journal.Finish();
     log_.Flush();
 }
 

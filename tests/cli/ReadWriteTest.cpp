@@ -52,7 +52,8 @@ const std::string Long30 = std::string(31, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "subcommand"}, UsageCase{"UnknownCommand", {"frobnicate"}, "subcommand"},
+        UsageCase{"NoCommand", {}, "subcommand"}, UsageCase{"UnknownCommand", {"frobnicate", "FILE"}, "unknown command 'frobnicate'"},
+        UsageCase{"UnknownTopLevelOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"ReadWithoutFile", {"read"}, "FILE"}, UsageCase{"ReadUnknownOption", {"read", "--xml", "FILE"}, "--xml"},
         UsageCase{"WriteWithoutFile", {"write", "--title", "x"}, "FILE"},
         UsageCase{"WriteTwoFiles", {"write", "FILE", "FILE"}, "not expected"},
@@ -67,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--title: longer than 30"},
         UsageCase{"NoByteInCodePage", {"write", "FILE", "--artist", "\xE6\x97\xA5"},
                   "--artist: the character U+65E5 has no byte in code page 1252"},
+        UsageCase{"AstralCharacter", {"write", "FILE", "--comment", "\xF0\x9F\x8E\xB5"},
+                  "--comment: the character U+1F3B5 has no byte"},
         UsageCase{"NotUtf8", {"write", "FILE", "--album", "B\xE4r"}, "--album: not valid UTF-8"},
         UsageCase{"GenreTooHigh", {"write", "FILE", "--genre", "256"}, "--genre: must be a number from 0 to 255"},
         UsageCase{"GenreNegative", {"write", "FILE", "--genre=-1"}, "--genre"},

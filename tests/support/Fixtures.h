@@ -3,6 +3,7 @@
 // Small helpers shared by the test programs: a temporary directory, whole-file
 // reads and writes, and running a piece of a test in a child process.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,8 @@ inline int RunInChild(const std::function<int()>& fn, bool dropPrivileges = fals
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
     }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

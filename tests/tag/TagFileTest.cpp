@@ -149,7 +149,9 @@ TEST(TagFile, WrittenTwiceGrowsOnce)
     const std::string audio = Audio(3000);
     WriteAll(path, audio);
     MP3Tag first = NewRecord();
+    first.HasTag = true;  // not looked at: the file has no tag, so it is appended
     ASSERT_EQ(WriteTag(path, first), 0);
+    ASSERT_EQ(ReadAll(path).size(), 3128u);
     MP3Tag second;
     second.Title = u"Second";
     second.HasTag = false;  // not looked at
@@ -221,7 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"DeviceNull", [](const TempDir&) { return std::string("/dev/null"); },
                     Platform::Error::NotRegularFile},
         SpecialCase{"Missing", [](const TempDir& d) { return d / "missing.mp3"; }, Platform::Error::NotFound},
-        SpecialCase{"EmptyPath", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath}),
+        SpecialCase{"EmptyPath", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath},
+        // With the NUL the path names a file that does exist; it must not be the one opened.
+        SpecialCase{"NulInPath",
+                    [](const TempDir& d) {
+                        TestSupport::WriteAll(d / "a.mp3", TestSupport::Audio(500));
+                        return (d / "a.mp3") + std::string(1, '\0') + "b";
+                    },
+                    Platform::Error::NotFound}),
     [](const auto& info) { return info.param.name; });
 
 // ---- Exclusive access ----------------------------------------------------
