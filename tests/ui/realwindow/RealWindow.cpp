@@ -88,6 +88,7 @@ private:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*dir_ / "config"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(*dir_ / "home"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(*dir_ / "state"));
         // In a sanitizer build, what system libraries keep until exit is not ours.
         QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
         if (!lsan.isEmpty())
