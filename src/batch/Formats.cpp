@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <string>
 
 namespace TaggerModule {
@@ -44,20 +45,36 @@ std::vector<std::u16string> ListFormats(Platform::SettingsStore& store)
 {
     std::vector<std::u16string> formats;
     const auto entries = store.List(AppTitle, FormatsSection);
-    formats.reserve(entries.size());
-    for (const auto& entry : entries)
-        formats.push_back(Platform::DecodeUtf8(entry.second));
+    // A store edited by other means may hold more than list positions can count.
+    const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(MaxFormats));
+    formats.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        formats.push_back(Platform::DecodeUtf8(entries[i].second));
     return formats;
 }
 
 bool AddFormat(Platform::SettingsStore& store, std::u16string_view format, std::string* message)
 {
+    return AddFormatWithResult(store, format, message) == AddFormatResult::Added;
+}
+
+AddFormatResult AddFormatWithResult(Platform::SettingsStore& store, std::u16string_view format,
+                                    std::string* message)
+{
     std::string why;
-    if (store.SaveAtCount(AppTitle, FormatsSection, Platform::EncodeUtf8(format), MaxFormats, &why))
-        return true;
+    switch (store.SaveAtCountOutcome(AppTitle, FormatsSection, Platform::EncodeUtf8(format), MaxFormats, &why)) {
+    case Platform::SaveOutcome::Saved:
+        return AddFormatResult::Added;
+    case Platform::SaveOutcome::KeptForThisRun:
+        if (message)
+            *message = why;
+        return AddFormatResult::AddedForThisRun;
+    case Platform::SaveOutcome::Refused:
+        break;
+    }
     if (message)
-        *message = why;
-    return false;
+        *message = "the list already holds " + std::to_string(MaxFormats) + " formats, the most it can hold";
+    return AddFormatResult::Refused;
 }
 
 }  // namespace TaggerModule

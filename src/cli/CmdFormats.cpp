@@ -35,9 +35,17 @@ void RunFormats(const FormatsOptions& options, Context& context)
     }
     if (options.addOption->count() > 0) {
         message.clear();
-        if (!TaggerModule::AddFormat(*store, Platform::DecodeUtf8(options.add), &message)) {
+        switch (TaggerModule::AddFormatWithResult(*store, Platform::DecodeUtf8(options.add), &message)) {
+        case TaggerModule::AddFormatResult::Added:
+            break;
+        case TaggerModule::AddFormatResult::AddedForThisRun:
             context.err << "varnello-cli: " << message << '\n';
             context.exitCode = ExitSomeFailed;
+            break;
+        case TaggerModule::AddFormatResult::Refused:
+            context.Error("formats", message);
+            context.exitCode = ExitSomeFailed;
+            break;
         }
     }
 

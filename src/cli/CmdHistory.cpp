@@ -45,9 +45,9 @@ void RunHistory(const HistoryOptions& options, Context& context)
     }
 
     if (options.json) {
-        nlohmann::json list = nlohmann::json::array();
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& run : runs) {
-            nlohmann::json item = {
+            nlohmann::ordered_json item = {
                 {"id", run.Id},
                 {"time", FormatRunTime(run.Header.Time, true)},
                 {"kind", RunKindName(run.Header.Kind)},

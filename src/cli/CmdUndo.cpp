@@ -111,9 +111,9 @@ void RunUndo(const UndoOptions& options, Context& context)
         case UndoStatus::AlreadyUndone: status = "already-undone"; break;
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
         }
-        nlohmann::json entries = nlohmann::json::array();
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         for (const auto& entry : result.Entries) {
-            nlohmann::json item = {
+            nlohmann::ordered_json item = {
                 {"path", Platform::DisplayUtf8(entry.Path)},
                 {"action", entry.Overwrites ? "restore-tag" : "remove-tag"},
                 {"result", OutcomeName(entry.Outcome)},
@@ -122,17 +122,16 @@ void RunUndo(const UndoOptions& options, Context& context)
                 item["reason"] = Reason(entry);
             entries.push_back(std::move(item));
         }
-        nlohmann::json doc = {
-            {"status", status},
-            {"dry_run", options.dryRun},
-            {"entries", entries},
-            {"restored", restored},
-            {"left_alone", leftAlone},
-        };
+        nlohmann::ordered_json doc;
+        doc["status"] = status;
         if (!result.Run.Id.empty())
             doc["run"] = result.Run.Id;
+        doc["dry_run"] = options.dryRun;
+        doc["restored"] = restored;
+        doc["left_alone"] = leftAlone;
         if (result.MarkFailed)
             doc["marked"] = false;
+        doc["entries"] = entries;
         for (const auto& entry : result.Entries) {
             if (LeftAlone(entry.Outcome))
                 context.Error(DisplayPath(entry.Path), Reason(entry));

@@ -140,22 +140,18 @@ void RunWrite(Context& context, const WriteOptions& options)
     auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, path);
     const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, journal.get());
     journal->Finish();
-    if (haveMtime) {
-        // Also after a failed write: its undo may have touched the file.
-        Platform::Error timeError;
-        if (!Platform::SetModificationTime(path, mtime, timeError) && error == Platform::Error::None) {
-            context.out << "Tag has been written.\n";
-            context.Error(DisplayPath(path), "cannot restore the modification time (" +
-                                                 std::string(Platform::Describe(timeError)) + ")");
-            context.exitCode = ExitSomeFailed;
-            return;
-        }
-    }
     if (error != Platform::Error::None) {
+        // The time is left alone: another program may be what stopped the write.
         fail(error);
         return;
     }
     context.out << "Tag has been written.\n";
+    Platform::Error timeError;
+    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError)) {
+        context.Error(DisplayPath(path), "cannot restore the modification time (" +
+                                             std::string(Platform::Describe(timeError)) + ")");
+        context.exitCode = ExitSomeFailed;
+    }
 }
 
 }  // namespace

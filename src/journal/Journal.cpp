@@ -46,6 +46,13 @@ void Prune(Platform::JournalStore& store)
         store.Remove(runs[i] + std::string(UndoneSuffix), error);
         store.Remove(runs[i] + std::string(RunSuffix), error);
     }
+    // Half-written markers of an undo that was killed go with their run.
+    if (drop == 0)
+        return;
+    for (const auto& name : names) {
+        if (name.size() > 1 && name.front() == '.' && name.substr(1, runs[drop - 1].size()) <= runs[drop - 1])
+            store.Remove(name, error);
+    }
 }
 
 }  // namespace

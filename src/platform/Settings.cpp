@@ -147,7 +147,7 @@ public:
     bool Save(std::string_view app, std::string_view section, std::string_view key, std::string_view value,
               std::string* message) override
     {
-        return Commit(
+        return SaveOutcome::Saved == Commit(
             [&](const SettingsDocument&, std::vector<Change>& changes, std::string&) {
                 changes.push_back({std::string(app), std::string(section), std::string(key), std::string(value)});
                 return true;
@@ -158,7 +158,7 @@ public:
     bool SaveMany(std::string_view app, std::string_view section, const Entries& entries,
                   std::string* message) override
     {
-        return Commit(
+        return SaveOutcome::Saved == Commit(
             [&](const SettingsDocument&, std::vector<Change>& changes, std::string&) {
                 for (const auto& [key, value] : entries)
                     changes.push_back({std::string(app), std::string(section), key, value});
@@ -176,6 +176,12 @@ public:
 
     bool SaveAtCount(std::string_view app, std::string_view section, std::string_view value,
                      std::size_t maxEntries, std::string* message) override
+    {
+        return SaveAtCountOutcome(app, section, value, maxEntries, message) == SaveOutcome::Saved;
+    }
+
+    SaveOutcome SaveAtCountOutcome(std::string_view app, std::string_view section, std::string_view value,
+                                   std::size_t maxEntries, std::string* message) override
     {
         return Commit(
             [&](const SettingsDocument& document, std::vector<Change>& changes, std::string& why) {
@@ -209,7 +215,7 @@ private:
     // Plans the changes on the current store under the writer lock and writes
     // the result. When the file cannot be written the changes are kept here.
     template <typename Plan>
-    bool Commit(Plan plan, std::string* message)
+    SaveOutcome Commit(Plan plan, std::string* message)
     {
         std::string why;
         WriterLock lock;
@@ -240,20 +246,20 @@ private:
         if (!plan(static_cast<const SettingsDocument&>(document), changes, refusal)) {
             if (message)
                 *message = refusal;
-            return false;
+            return SaveOutcome::Refused;
         }
         for (const auto& c : changes)
             document.Set(c.app, c.section, c.key, c.value);
 
         if (writable && WriteStore(FormatSettings(document), why)) {
             unsaved_ = SettingsDocument{};
-            return true;
+            return SaveOutcome::Saved;
         }
         for (const auto& c : changes)
             unsaved_.Set(c.app, c.section, c.key, c.value);
         if (message)
             *message = why;
-        return false;
+        return SaveOutcome::KeptForThisRun;
     }
 
     // A symbolic link to the store (dotfile managers make them) stays a link.

@@ -9,6 +9,12 @@
 
 namespace Platform {
 
+enum class SaveOutcome {
+    Saved,           // in the store
+    KeptForThisRun,  // the store could not be written; listed until the store object goes
+    Refused,         // nothing changed
+};
+
 // The per-user store of text values by application, section and key. Text is UTF-8.
 class SettingsStore {
 public:
@@ -28,6 +34,14 @@ public:
     // already holds maxEntries.
     virtual bool SaveAtCount(std::string_view app, std::string_view section, std::string_view value,
                              std::size_t maxEntries, std::string* message = nullptr) = 0;
+
+    // The same, telling a refusal apart from a store that could not be written.
+    virtual SaveOutcome SaveAtCountOutcome(std::string_view app, std::string_view section, std::string_view value,
+                                           std::size_t maxEntries, std::string* message = nullptr)
+    {
+        return SaveAtCount(app, section, value, maxEntries, message) ? SaveOutcome::Saved
+                                                                     : SaveOutcome::KeptForThisRun;
+    }
 
     // Several saves to one section as one step (one lock, one write where the
     // store can). True only when every entry was saved.

@@ -112,6 +112,34 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"AnyText", {u"a=b\n[c]\\ \u00e9\u20ac ", u"  "}, {u"a=b\n[c]\\ \u00e9\u20ac ", u"  "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct KeyCase {
+    const char* label;
+    int keyCode;
+    int selectedIndex;
+    bool adds;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class FormatKey : public FormatList, public ::testing::WithParamInterface<KeyCase> {};
+
+// The box's key-press handler: only Enter with no entry selected stores anything.
+TEST_P(FormatKey, StoresOnlyOnEnterWithNothingSelected)
+{
+    ASSERT_TRUE(WriteDefaultFormats(*store));
+    if (KeyAddsFormat(GetParam().keyCode, GetParam().selectedIndex)) {
+        EXPECT_EQ(AddFormatWithResult(*store, u"typed"), AddFormatResult::Added);
+    }
+    EXPECT_EQ(ListFormats(*store), GetParam().adds ? Plus(Defaults, {u"typed"}) : Defaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FormatKey,
+                         ::testing::Values(KeyCase{"EnterNothingSelected", 13, -1, true},
+                                           KeyCase{"EnterFirstSelected", 13, 0, false},
+                                           KeyCase{"EnterLaterSelected", 13, 21, false},
+                                           KeyCase{"OtherKey", 'a', -1, false},
+                                           KeyCase{"LineFeed", 10, -1, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(FormatList, DefaultsReplaceWhatOtherMeansWroteUnderTheirKeys)
 {
     ASSERT_TRUE(WriteDefaultFormats(*store));
@@ -156,9 +184,16 @@ TEST_F(FormatList, AFullListRefusesOneMoreAndChangesNothing)
     const std::string before = TestSupport::ReadAll(path);
     std::string message;
     EXPECT_FALSE(AddFormat(*store, u"one too many", &message));
-    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message, "the list already holds 32767 formats, the most it can hold");
+    EXPECT_EQ(AddFormatWithResult(*store, u"one too many"), AddFormatResult::Refused);
     EXPECT_EQ(TestSupport::ReadAll(path), before);
     EXPECT_EQ(ListFormats(*store).size(), static_cast<std::size_t>(MaxFormats));
+
+    // One more written by other means is stored, but never listed.
+    ASSERT_TRUE(store->Save(AppTitle, FormatsSection, "32767", "beyond"));
+    const auto listed = ListFormats(*store);
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(MaxFormats));
+    EXPECT_EQ(listed.back(), u"f32766");
 }
 
 TEST_F(FormatList, AStoreThatCannotBeWrittenStillListsForThisRun)
@@ -173,7 +208,7 @@ TEST_F(FormatList, AStoreThatCannotBeWrittenStillListsForThisRun)
             std::string message;
             if (WriteDefaultFormats(*store, &message) || message.empty())
                 return 1;
-            if (AddFormat(*store, u"typed", &message))
+            if (AddFormatWithResult(*store, u"typed", &message) != AddFormatResult::AddedForThisRun)
                 return 2;
             return ListFormats(*store) == Plus(Defaults, {u"typed"}) ? 0 : 3;
         },

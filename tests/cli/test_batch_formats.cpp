@@ -375,6 +375,24 @@ TEST_F(FormatsCommand, FirstStartListsTheDefaultsThenAddedFormatsStay)
     EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json(expected));
 }
 
+TEST_F(FormatsCommand, AFullListRefusesTheAdd)
+{
+    std::string text = "[Varnello/Formats]\n";
+    for (int k = 0; k < 32767; ++k)
+        text += std::to_string(k) + "=f" + std::to_string(k) + "\n";
+    fs::create_directories(dir / "Varnello");
+    WriteAll(dir / "Varnello/settings.ini", text);
+
+    const auto r = RunCliExecutable({"formats", "--add", "one too many", "--json"}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "varnello-cli: formats: the list already holds 32767 formats, the most it can hold\n");
+    const auto list = nlohmann::json::parse(r.out);
+    ASSERT_EQ(list.size(), 32767u);
+    EXPECT_EQ(list[0], Defaults[0]);
+    EXPECT_EQ(list[20], "f20");
+    EXPECT_EQ(list[32766], "f32766");
+}
+
 TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
 {
     WriteAll(dir / "not-a-directory", "x");

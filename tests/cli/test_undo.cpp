@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
 
 using namespace TestSupport;
 using TaggerModule::RunKind;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -291,6 +293,35 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
         true);
     EXPECT_EQ(code, 0);
     EXPECT_NE(ReadAll(file), original.at(file));
+}
+
+// The files are put back but the run cannot be marked: said, and exit 1.
+TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
+{
+    Batch();
+    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    for (const auto& p : {tmp.Path() / "state", tmp.Path() / "state/Varnello", journal})
+        ASSERT_EQ(::chown(p.c_str(), NobodyId, NobodyId), 0);
+    for (const auto& e : fs::directory_iterator(journal))
+        ASSERT_EQ(::chown(e.path().c_str(), NobodyId, NobodyId), 0);
+    ::chmod(journal.c_str(), 0500);
+    for (const auto& [path, bytes] : original)
+        ::chmod(path.c_str(), 0666);
+    ::chmod(Music().c_str(), 0777);
+    ::chmod((Music() + "/sub").c_str(), 0777);
+
+    const int code = RunInChild(
+        [&] {
+            const auto r = RunCliInProcess({"undo"});
+            if (r.exitCode != 1)
+                return 10;
+            if (r.err != "varnello-cli: " + journal.string() + ": cannot mark the run undone (permission denied)\n")
+                return 11;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    ExpectAllOriginal();
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST(Journal, KeepsTheLastFiftyRuns)
         ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
         journal.Finish();
         ids.push_back(journal.RunId());
-        if (i == 2) {  // a marker goes with its run
+        if (i == 2) {  // a marker goes with its run, and so does one an undo left half-written
             ASSERT_EQ(UndoRun(dir, ids.back(), false).Status, UndoStatus::Done);
+            WriteAll(dir + "/." + ids.back() + ".undone.tmp-999", "0\n");
         }
     }
     Platform::Error error = Platform::Error::None;

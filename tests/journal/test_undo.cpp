@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace TaggerModule;
 using namespace TestSupport;
@@ -240,6 +241,30 @@ TEST_F(UndoTest, EntryWithoutItsWrite)
     EXPECT_EQ(result.Entries[0].Outcome, EntryOutcome::AlreadyAsBefore);
     EXPECT_TRUE(AllRestored(result));
     ExpectOriginal(path);
+}
+
+// What stands at a journalled path now is not a file undo may write.
+TEST_F(UndoTest, PathThatIsNoLongerARegularFile)
+{
+    const auto paths = Paths();
+    RunBatch(paths);
+    std::filesystem::remove(paths[0]);
+    std::filesystem::create_directory(paths[0]);
+    ASSERT_EQ(::mkfifo(paths[0].c_str(), 0644) == 0, false);  // the directory is in the way
+    std::filesystem::remove(paths[1]);
+    ASSERT_EQ(::mkfifo(paths[1].c_str(), 0644), 0);
+
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    for (const auto& entry : result.Entries) {
+        if (entry.Path == paths[0] || entry.Path == paths[1]) {
+            EXPECT_EQ(entry.Outcome, EntryOutcome::Failed) << entry.Path;
+            EXPECT_EQ(entry.Error, Platform::Error::NotRegularFile) << entry.Path;
+        } else {
+            EXPECT_EQ(entry.Outcome, EntryOutcome::Restored) << entry.Path;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(paths[0]));
+    EXPECT_TRUE(std::filesystem::is_fifo(paths[1]));
 }
 
 }  // namespace

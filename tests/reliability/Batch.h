@@ -5,6 +5,7 @@
 
 #include "Process.h"
 
+#include "cli/Output.h"
 #include "pattern/FileRecord.h"
 #include "platform/Utf.h"
 #include "tag/Trailer.h"
@@ -61,10 +62,10 @@ inline std::string BaseName(const std::string& rel)
     return slash == std::string::npos ? rel : rel.substr(slash + 1);
 }
 
-// The log line of one file, as the batch prints it.
+// The log line of one file, as the batch prints it (control characters escaped).
 inline std::string ExpectedLine(const std::string& dirArg, const std::string& rel, bool success)
 {
-    return Platform::DisplayUtf8(dirArg + "/" + rel) + (success ? " - Success" : " - Error");
+    return VarnelloCli::DisplayPath(dirArg + "/" + rel) + (success ? " - Success" : " - Error");
 }
 
 }  // namespace Reliability

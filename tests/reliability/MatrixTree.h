@@ -31,6 +31,7 @@ struct MatrixEntry {
     bool inSubdirectory;       // reached only with "subdirectories"
     Outcome outcome;
     std::string writesTo;      // the file a tag lands in, when not rel (links)
+    std::string reason;        // what standard error says of a refused file
 };
 
 struct MatrixTree {
@@ -100,15 +101,19 @@ inline void BuildMatrixTree(MatrixTree& tree, const std::string& root)
     tree.root = root;
     auto at = [&](const std::string& rel) { return root + "/" + rel; };
     auto add = [&](std::string rel, bool mp3, bool sub, Outcome outcome, std::string writesTo = "") {
-        tree.entries.push_back({std::move(rel), mp3, sub, outcome, std::move(writesTo)});
+        tree.entries.push_back({std::move(rel), mp3, sub, outcome, std::move(writesTo), ""});
     };
+    auto refuse = [&](std::string rel, bool sub, std::string reason) {
+        tree.entries.push_back({std::move(rel), true, sub, Outcome::Refused, "", std::move(reason)});
+    };
+    const std::string tooShort = "file is shorter than 128 bytes";
 
     WriteFile(at("zero.mp3"), "");
-    add("zero.mp3", true, false, Outcome::Refused);
+    refuse("zero.mp3", false, tooShort);
     WriteFile(at("one.mp3"), "x");
-    add("one.mp3", true, false, Outcome::Refused);
+    refuse("one.mp3", false, tooShort);
     WriteFile(at("short - 127.mp3"), Bytes(127, 1));
-    add("short - 127.mp3", true, false, Outcome::Refused);
+    refuse("short - 127.mp3", false, tooShort);
     WriteFile(at("tagged - 128.mp3"), detail::WithTrailer(""));
     add("tagged - 128.mp3", true, false, Outcome::Tagged);
     WriteFile(at("plain - 128.mp3"), Bytes(128, 2));
@@ -126,19 +131,19 @@ inline void BuildMatrixTree(MatrixTree& tree, const std::string& root)
     add("x.mp3/inside - x.mp3", true, true, Outcome::Tagged);
 
     Check(::mkfifo(at(".mp3").c_str(), 0644) == 0, "mkfifo");
-    add(".mp3", true, false, Outcome::Refused);
+    refuse(".mp3", false, "not a regular file");
 
     WriteFile(at("target - file.dat"), Bytes(400, 7));
     add("target - file.dat", false, false, Outcome::Tagged);
     Check(::symlink("target - file.dat", at("link - file.mp3").c_str()) == 0, "symlink to a file");
     add("link - file.mp3", true, false, Outcome::Tagged, "target - file.dat");
     Check(::symlink("nowhere", at("dangling.mp3").c_str()) == 0, "dangling symlink");
-    add("dangling.mp3", true, false, Outcome::Refused);
+    refuse("dangling.mp3", false, "no such file or directory");
 
     WriteFile(at("readonly - ro.mp3"), Bytes(300, 8), 0444);
-    add("readonly - ro.mp3", true, false, Outcome::Refused);
+    refuse("readonly - ro.mp3", false, "permission denied");
     WriteFile(at("locked - lk.mp3"), Bytes(300, 9));
-    add("locked - lk.mp3", true, false, Outcome::Refused);
+    refuse("locked - lk.mp3", false, "locked by another program");
 
     Check(::mkdir(at("unreadable").c_str(), 0755) == 0, "mkdir unreadable");
     add("unreadable", false, false, Outcome::Skipped);
@@ -182,7 +187,7 @@ inline void BuildMatrixTree(MatrixTree& tree, const std::string& root)
         Check(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0, "bind");
         ::close(s);
     }
-    add("sub/.mp3", true, true, Outcome::Refused);
+    refuse("sub/.mp3", true, "not a regular file");
     Check(::mkdir(at("sub/inner").c_str(), 0755) == 0, "mkdir sub/inner");
     add("sub/inner", false, true, Outcome::Skipped);
     WriteFile(at("sub/inner/deeper - two.mp3"), Bytes(300, 23));

@@ -149,7 +149,9 @@ TEST(TagFile, WrittenTwiceGrowsOnce)
     const std::string audio = Audio(3000);
     WriteAll(path, audio);
     MP3Tag first = NewRecord();
+    first.HasTag = true;  // not looked at: the file has no tag, so it is appended
     ASSERT_EQ(WriteTag(path, first), 0);
+    ASSERT_EQ(ReadAll(path).size(), 3128u);
     MP3Tag second;
     second.Title = u"Second";
     second.HasTag = false;  // not looked at

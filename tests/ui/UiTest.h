@@ -102,13 +102,15 @@ inline void Settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Runs fn on the next modal window that opens (a dialog shown by the code under test).
-inline void OnNextModal(std::function<void(QWidget*)> fn)
+// Runs fn on the next modal window of type T that opens (a dialog shown by the
+// code under test). Returns at once; fn runs inside the dialog's own loop.
+template <typename T = QWidget>
+void OnNextModal(std::function<void(T*)> fn)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             fn(modal);

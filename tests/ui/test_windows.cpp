@@ -385,8 +385,7 @@ private slots:
         Ui::QtUiServices ui;
         QString text, title;
         int shownIcon = -1;
-        OnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
             QVERIFY(box);
             text = box->text();
             title = box->windowTitle();

@@ -1,0 +1,163 @@
+// varnello-cli batch with its journal: undo after a whole run, after a run
+// killed part-way, and a journal that cannot be written.
+
+#include "support/CliRunner.h"
+#include "support/JournalFixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace TestSupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BatchUndo : public ::testing::Test {
+protected:
+    std::string Music() const { return (tmp.Path() / "music").string(); }
+    std::string JournalDir() const { return (tmp.Path() / "state/Varnello/journal").string(); }
+
+    TempDir tmp;
+    ScopedEnv state{"XDG_STATE_HOME", (tmp.Path() / "state").string()};
+    ScopedEnv on{"VARNELLO_JOURNAL", std::nullopt};
+};
+
+TEST_F(BatchUndo, UndoAfterABatchRunRestoresEveryFile)
+{
+    const auto original = MakeMixedTree(Music());
+    const auto run = RunCliExecutable({"batch", Music(), "--subdirs"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const auto& [path, bytes] : original)
+        ASSERT_NE(ReadAll(path), bytes) << path;
+
+    const auto runs = nlohmann::json::parse(RunCliExecutable({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["kind"], "batch");
+    EXPECT_EQ(runs[0]["target"], Music());
+    EXPECT_EQ(runs[0]["format"], "%Artist% - %Title%");
+    EXPECT_EQ(runs[0]["files"], original.size());
+
+    const auto undo = RunCliExecutable({"undo"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    for (const auto& [path, bytes] : original)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
+    EXPECT_EQ(RunCliExecutable({"undo"}).out, "Nothing left to undo.\n");
+}
+
+TEST_F(BatchUndo, DryRunBatchLeavesNoRun)
+{
+    MakeMixedTree(Music());
+    ASSERT_EQ(RunCliExecutable({"batch", Music(), "--dry-run"}).exitCode, 0);
+    EXPECT_EQ(RunCliExecutable({"history"}).out, "No runs in the journal.\n");
+}
+
+// Killed part-way: its standard output is a pipe nobody reads, so the run
+// stops on a full pipe after some files; then it gets SIGKILL.
+TEST_F(BatchUndo, KilledRunIsUndoneExactly)
+{
+    fs::create_directories(Music());
+    std::map<std::string, std::string> original;
+    const std::string padding(150, 'x');  // long lines fill the pipe sooner
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Artist %04d - ", i);
+        const std::string path = Music() + "/" + name + padding + ".mp3";
+        std::string bytes = Audio(200 + i % 7);
+        if (i % 3 == 0)
+            bytes += TrailerWithTitle("Old " + std::to_string(i));
+        WriteAll(path, bytes);
+        original[path] = bytes;
+    }
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, STDERR_FILENO);
+        ::execl(VARNELLO_CLI_PATH, "varnello-cli", "batch", Music().c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+
+    // Wait until the run has stopped growing its journal: it is stuck on the pipe.
+    std::uintmax_t last = 0;
+    int still = 0;
+    for (int i = 0; i < 3000 && still < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::uintmax_t size = 0;
+        std::error_code ec;
+        if (fs::exists(JournalDir(), ec)) {
+            for (const auto& e : fs::directory_iterator(JournalDir(), ec))
+                size += e.file_size(ec);
+        }
+        still = size > 0 && size == last ? still + 1 : 0;
+        last = size;
+    }
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(out[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+
+    std::size_t changed = 0;
+    for (const auto& [path, bytes] : original)
+        changed += ReadAll(path) != bytes;
+    ASSERT_GT(changed, 0u);
+    ASSERT_LT(changed, original.size());
+
+    const auto undo = RunCliExecutable({"undo", "--json"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    const auto doc = nlohmann::json::parse(undo.out);
+    std::size_t restored = 0;
+    for (const auto& e : doc["entries"])
+        restored += e["result"] == "restored";
+    EXPECT_EQ(restored, changed);
+    for (const auto& [path, bytes] : original)
+        ASSERT_EQ(ReadAll(path), bytes) << path;
+}
+
+// As an unprivileged user whose journal directory is closed to it: every file
+// is still tagged, and the problem is one line, not one per file.
+TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
+{
+    const auto original = MakeMixedTree(Music());
+    for (const auto& [path, bytes] : original)
+        ::chmod(path.c_str(), 0666);
+    ::chmod(Music().c_str(), 0777);
+    ::chmod((Music() + "/sub").c_str(), 0777);
+    const std::string blocked = (tmp.Path() / "blocked").string();
+    fs::create_directory(blocked);
+    ::chmod(blocked.c_str(), 0755);
+
+    const int code = RunInChild(
+        [&] {
+            const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
+            if (r.exitCode != 0)
+                return 10;
+            std::size_t lines = 0;
+            for (char c : r.err)
+                lines += c == '\n';
+            if (lines != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal") != 0)
+                return 11;
+            return 0;
+        },
+        true);
+    EXPECT_EQ(code, 0);
+    for (const auto& [path, bytes] : original)
+        EXPECT_NE(ReadAll(path), bytes) << path;
+}
+
+}  // namespace

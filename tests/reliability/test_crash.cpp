@@ -1,0 +1,145 @@
+// A batch over 10,000 files killed with SIGKILL at 20 random moments: after
+// every kill each file is either exactly as before or exactly tagged, and
+// undoing the killed run puts every file back as it was.
+
+#include "Batch.h"
+#include "Process.h"
+#include "Tree.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Reliability;
+
+namespace {
+
+constexpr int FileCount = 10000;
+constexpr int Kills = 20;
+
+std::string FileName(int i)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "Artist %05d - Title %05d.mp3", i, i);
+    return name;
+}
+
+// Every third file already has a trailer, so both ways of writing are cut into.
+void BuildFlatTree(const std::string& root)
+{
+    for (int i = 0; i < FileCount; ++i) {
+        std::string bytes = TestSupport::Audio(200 + static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 7));
+        if (i % 3 == 0) {
+            std::string trailer(TaggerModule::Trailer::Size, 'x');
+            trailer.replace(0, 3, "TAG");
+            bytes += trailer;
+        }
+        TestSupport::WriteAll(root + "/" + FileName(i), bytes);
+    }
+}
+
+struct Tally {
+    int untouched = 0, tagged = 0, broken = 0;
+};
+
+Tally Classify(const std::string& root, const Snapshot& original, const BatchSwitches& switches,
+               std::string* firstBroken)
+{
+    Tally t;
+    const Snapshot now = TakeSnapshot(root);
+    for (const auto& [rel, was] : original) {
+        const auto it = now.find(rel);
+        if (it == now.end()) {
+            ++t.broken;
+            continue;
+        }
+        if (it->second == was) {
+            ++t.untouched;
+        } else if (IsTaggedVersionOf(was, it->second, ExpectedTrailer(rel, switches))) {
+            ++t.tagged;
+        } else {
+            ++t.broken;
+            if (firstBroken && firstBroken->empty())
+                *firstBroken = rel;
+        }
+    }
+    if (now.size() != original.size())
+        ++t.broken;
+    return t;
+}
+
+}  // namespace
+
+TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
+{
+    TestSupport::TempDir tmp, home, scratch;
+    const std::string root = tmp / "tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    BuildFlatTree(root);
+    const Snapshot original = TakeSnapshot(root);
+    ASSERT_EQ(original.size(), static_cast<std::size_t>(FileCount));
+    const BatchSwitches switches;
+
+    // How long a whole run takes, on a copy, so that the kills fall inside runs.
+    const std::string copy = scratch / "tree";
+    ASSERT_EQ(::mkdir(copy.c_str(), 0755), 0);
+    BuildFlatTree(copy);
+    Launch timing;
+    timing.args = BatchArgs(copy, switches);
+    timing.home = scratch / "home";
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(Reliability::Run(timing).exitCode, 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+
+    // Each round kills a run on the original tree, checks every file, then
+    // undoes the run and checks that the tree is the original again.
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<long> moment(0, whole.count());
+    int killed = 0;
+    long touchedInAll = 0;
+    for (int k = 0; k < Kills; ++k) {
+        SCOPED_TRACE("round " + std::to_string(k + 1));
+        Launch launch;
+        launch.args = BatchArgs(root, switches);
+        launch.home = home.Path().string();
+        const long at = moment(random);
+        const pid_t pid = Start(launch);
+        std::this_thread::sleep_for(std::chrono::microseconds(at));
+        ::kill(pid, SIGKILL);
+        const Finished f = Wait(pid);
+        killed += f.signal == SIGKILL;
+        std::string firstBroken;
+        const Tally t = Classify(root, original, switches, &firstBroken);
+        EXPECT_EQ(t.broken, 0) << "first torn or wrong file: " << firstBroken;
+        touchedInAll += t.tagged;
+
+        Launch undo;
+        undo.args = {"undo"};
+        undo.home = home.Path().string();
+        undo.outPath = tmp / "undo.out";
+        undo.errPath = tmp / "undo.err";
+        const Finished u = Reliability::Run(undo);
+        const std::string out = TestSupport::ReadAll(undo.outPath);
+        if (t.tagged > 0) {
+            EXPECT_EQ(u.exitCode, 0) << out << TestSupport::ReadAll(undo.errPath);
+        }
+        const Tally after = Classify(root, original, switches, &firstBroken);
+        EXPECT_EQ(after.untouched, FileCount) << "files not restored: " << FileCount - after.untouched;
+        std::printf("round %2d, kill at %6ld of %ld us: %s, %d files tagged, %d untouched, %d broken; "
+                    "after undo %d of %d as before\n",
+                    k + 1, at, static_cast<long>(whole.count()), f.signal == SIGKILL ? "killed" : "had finished",
+                    t.tagged, t.untouched, t.broken, after.untouched, FileCount);
+        if (after.untouched != FileCount)
+            break;  // the next rounds would start from a wrong tree
+    }
+    std::printf("%d of %d runs killed part-way; %ld files tagged before a kill, all undone\n", killed, Kills, touchedInAll);
+    EXPECT_GE(killed, Kills / 2) << "most kills must land inside a run";
+}

@@ -1,0 +1,253 @@
+// The tag editor view: loading a picked file's tag into the boxes and writing
+// the boxes back, with its message boxes.
+
+#include "UiTest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace UiTest;
+
+namespace {
+
+// A raw trailer: each text as given, padded to its width with the pad byte.
+std::string Trailer(const std::string& title, const std::string& artist, const std::string& album,
+                    const std::string& year, const std::string& comment, unsigned char genre, char pad)
+{
+    auto field = [pad](std::string text, std::size_t width) {
+        text.resize(width, pad);
+        return text;
+    };
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4) + field(comment, 30) +
+           std::string(1, static_cast<char>(genre));
+}
+
+struct Boxes {
+    QString artist, title, album, comment, year, genre;
+};
+
+Boxes Read(const Ui::frmMain& form)
+{
+    return {form.txtTagArtist->text(),  form.txtTagTitle->text(), form.txtTagAlbum->text(),
+            form.txtTagComment->text(), form.txtTagYear->text(),  form.cboTagGenre->currentText()};
+}
+
+void Fill(Ui::frmMain& form, const Boxes& b)
+{
+    form.txtTagArtist->setText(b.artist);
+    form.txtTagTitle->setText(b.title);
+    form.txtTagAlbum->setText(b.album);
+    form.txtTagComment->setText(b.comment);
+    form.txtTagYear->setText(b.year);
+    form.cboTagGenre->setCurrentIndex(form.cboTagGenre->findText(b.genre));
+}
+
+void Browse(Window& w, const std::string& path)
+{
+    w.form->btnMenu[1]->click();
+    w.ui.fileAnswers << QString::fromStdString(path);
+    QTest::mouseClick(w.form->btnBrowse[1], Qt::LeftButton);
+}
+
+void Write(Window& w)
+{
+    QTest::mouseClick(w.form->btnTagWrite, Qt::LeftButton);
+}
+
+bool LastMessageIs(const Window& w, const QString& text, const QString& title, Ui::UiServices::Icon icon)
+{
+    if (w.ui.messages.empty())
+        return false;
+    const auto& m = w.ui.messages.back();
+    return m.text == text && m.title == title && m.icon == icon;
+}
+
+const QString Written = QStringLiteral("Tag has been written.");
+const QString Failed = QStringLiteral("Error writing MP3 Tag.");
+
+}  // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Settle(); }
+
+    void loadsTheTagOfThePickedFile_data()
+    {
+        QTest::addColumn<char>("pad");
+        QTest::addColumn<int>("genre");
+        QTest::addColumn<bool>("padsShow");
+        QTest::newRow("written by this program (spaces)") << ' ' << 17 << true;
+        QTest::newRow("padded with NUL") << '\0' << 17 << false;
+        QTest::newRow("genre 255") << ' ' << 255 << true;
+        QTest::newRow("genre 0") << '\0' << 0 << false;
+    }
+
+    void loadsTheTagOfThePickedFile()
+    {
+        QFETCH(char, pad);
+        QFETCH(int, genre);
+        QFETCH(bool, padsShow);
+        Window w;
+        const std::string path = w.dir / "song.mp3";
+        TestSupport::WriteAll(path, TestSupport::Audio(400) + Trailer("A Title", "An Artist", "An Album", "1999",
+                                                                      "A Comment", genre, pad));
+        Browse(w, path);
+        QCOMPARE(w.form->txtFile[1]->text(), QString::fromStdString(path));
+        const Boxes b = Read(*w.form);
+        auto expect = [padsShow](const char* text, int width) {
+            return padsShow ? QString::fromLatin1(text).leftJustified(width) : QString::fromLatin1(text);
+        };
+        QCOMPARE(b.artist, expect("An Artist", 30));
+        QCOMPARE(b.title, expect("A Title", 30));
+        QCOMPARE(b.album, expect("An Album", 30));
+        QCOMPARE(b.comment, expect("A Comment", 30));
+        QCOMPARE(b.year, QStringLiteral("1999"));
+        QCOMPARE(b.genre, QString::number(genre));
+        QVERIFY(w.ui.messages.empty());
+    }
+
+    void nulPaddedTagIsWrittenBackWithSpaces()
+    {
+        Window w;
+        const std::string path = w.dir / "nul.mp3";
+        const std::string audio = TestSupport::Audio(400);
+        TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, '\0'));
+        Browse(w, path);
+        Write(w);
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, ' '));
+    }
+
+    void fileWithoutTagLoadsEmptyAndWriteAppendsThenOverwrites()
+    {
+        Window w;
+        const std::string path = w.dir / "plain.mp3";
+        const std::string audio = TestSupport::Audio(1000);
+        TestSupport::WriteAll(path, audio);
+        Fill(*w.form, {"old", "old", "old", "old", "old", "9"});
+        Browse(w, path);
+        const Boxes b = Read(*w.form);
+        for (const QString& text : {b.artist, b.title, b.album, b.comment, b.year})
+            QVERIFY(text.isEmpty());
+        QCOMPARE(b.genre, QStringLiteral("0"));
+
+        Fill(*w.form, {"Artist", "Title", "Album", "Comment", "2020", "7"});
+        Write(w);
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2020", "Comment", 7, ' '));
+
+        Fill(*w.form, {"Other", "Title", "Album", "Comment", "2021", "8"});
+        Write(w);
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Other", "Album", "2021", "Comment", 8, ' '));
+        // The boxes keep what was typed, without the padding.
+        QCOMPARE(w.form->txtTagArtist->text(), QStringLiteral("Other"));
+    }
+
+    void genreIsWrittenAsSelected_data()
+    {
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("0") << "0";
+        QTest::newRow("255") << "255";
+        QTest::newRow("128") << "128";
+    }
+
+    void genreIsWrittenAsSelected()
+    {
+        QFETCH(QString, genre);
+        Window w;
+        const std::string path = w.dir / "g.mp3";
+        TestSupport::WriteAll(path, TestSupport::Audio(300));
+        w.form->txtFile[1]->setText(QString::fromStdString(path));
+        Fill(*w.form, {"", "", "", "", "", genre});
+        Write(w);
+        const std::string bytes = TestSupport::ReadAll(path);
+        QCOMPARE(static_cast<unsigned char>(bytes.back()), static_cast<unsigned char>(genre.toInt()));
+    }
+
+    void allFieldsEmptyWritesSpaces()
+    {
+        Window w;
+        const std::string path = w.dir / "empty.mp3";
+        const std::string audio = TestSupport::Audio(300);
+        TestSupport::WriteAll(path, audio);
+        w.form->txtFile[1]->setText(QString::fromStdString(path));
+        w.form->cboTagGenre->setCurrentIndex(3);
+        Write(w);
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "", "", "", "", 3, ' '));
+    }
+
+    void typedPathIsWrittenWithoutBrowse()
+    {
+        Window w;
+        const std::string path = w.dir / "typed.mp3";
+        const std::string audio = TestSupport::Audio(300);
+        TestSupport::WriteAll(path, audio);
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[1]->click();
+        QTest::keyClicks(form.txtFile[1], QString::fromStdString(path));
+        QTest::keyClick(form.txtFile[1], Qt::Key_Return);  // Enter loads nothing here
+        QVERIFY(form.txtTagArtist->text().isEmpty());
+        QTest::keyClicks(form.txtTagArtist, QStringLiteral("Typed Artist"));
+        Write(w);
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "Typed Artist", "", "", "", 0, ' '));
+    }
+
+    void failedWritesShowTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("path");  // "<tmp>" stands for the temporary folder
+        QTest::newRow("empty path box") << "";
+        QTest::newRow("missing file") << "<tmp>/missing.mp3";
+        QTest::newRow("a directory") << "<tmp>";
+    }
+
+    void failedWritesShowTheErrorBox()
+    {
+        QFETCH(QString, path);
+        Window w;
+        path.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+        w.form->txtFile[1]->setText(path);
+        Fill(*w.form, {"Kept", "", "", "", "", "0"});
+        Write(w);
+        QVERIFY(LastMessageIs(w, Failed, QStringLiteral("Error!"), Ui::UiServices::Icon::Warning));
+        QCOMPARE(w.ui.messages.size(), std::size_t(1));
+        QCOMPARE(w.form->txtTagArtist->text(), QStringLiteral("Kept"));
+        QCOMPARE(w.form->txtFile[1]->text(), path);
+    }
+
+    void cancelEmptiesPathAndFields()
+    {
+        Window w;
+        const std::string path = w.dir / "song.mp3";
+        TestSupport::WriteAll(path, TestSupport::Audio(400) + Trailer("T", "A", "B", "1999", "C", 42, ' '));
+        Browse(w, path);
+        QCOMPARE(w.form->cboTagGenre->currentText(), QStringLiteral("42"));
+        Browse(w, "");  // the dialog answers with a cancel
+        QVERIFY(w.form->txtFile[1]->text().isEmpty());
+        const Boxes b = Read(*w.form);
+        for (const QString& text : {b.artist, b.title, b.album, b.comment, b.year})
+            QVERIFY(text.isEmpty());
+        QCOMPARE(b.genre, QStringLiteral("0"));
+    }
+
+    void typingIsLimitedToTheFieldWidths()
+    {
+        Window w;
+        Ui::frmMain& form = *w.form;
+        form.btnMenu[1]->click();
+        const QString longText(40, QLatin1Char('x'));
+        for (QLineEdit* box : {form.txtTagArtist, form.txtTagTitle, form.txtTagAlbum, form.txtTagComment}) {
+            QTest::keyClicks(box, longText);
+            QCOMPARE(box->text().size(), 30);
+        }
+        QTest::keyClicks(form.txtTagYear, QStringLiteral("19999"));
+        QCOMPARE(form.txtTagYear->text(), QStringLiteral("1999"));
+        QVERIFY(!form.cboTagGenre->isEditable());
+    }
+};
+
+QTEST_MAIN(EditorTest)
+#include "test_editor.moc"
