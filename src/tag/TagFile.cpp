@@ -1,7 +1,6 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
-
 #include <span>
 
 namespace TaggerModule {
