@@ -21,7 +21,7 @@ struct BatchOptions {
     bool bSetComment = false;
     std::u16string strComment;
 
-    bool dryRun = false;                  // build the records, write nothing
+    bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     WriteObserver* observer = nullptr;    // told before every write (the journal)
 };
 
@@ -58,7 +58,10 @@ inline constexpr std::u16string_view ErrorSuffix = u" - Error";
 inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening Directory!";
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 
-// Walks one directory (and, with bSubDirs, the tree below it).
+// Walks one directory (and, with bSubDirs, the tree below it). Entries come in
+// the listing's order: "." and "..", then by name bytes. Links to directories
+// are walked, but no directory is entered twice in one call; an empty strPath
+// is never listed ("Error Opening Directory!").
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink);
 
 // A whole run: the log reset to "Progress...", the walk, and "No Files Found!"

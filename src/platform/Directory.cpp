@@ -79,6 +79,10 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
 
     std::sort(entries_.begin(), entries_.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    // A directory changed while it is read may show a name twice; list each once.
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name == b.name; }),
+                   entries_.end());
     const std::size_t dots = (sawDot ? 1 : 0) + (sawDotDot ? 1 : 0);
     if (dots > 0) {
         entries_.insert(entries_.begin(), dots, DirectoryEntry{});

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,23 @@ TEST(DirectoryListing, DotEntriesFirstThenNamesSortedByBytes)
         {"\xC3\xA9t\xC3\xA9.mp3", false},      {"\xFF.mp3", false},
     };
     EXPECT_EQ(Listed(listing), expected);
+}
+
+TEST(DirectoryListing, ALargeDirectoryListsEveryEntryOnce)
+{
+    TempDir dir;
+    std::vector<std::string> names;
+    for (int i = 2999; i >= 0; --i) {
+        names.push_back("file with a long name number " + std::to_string(i) + ".mp3");
+        WriteAll(dir / names.back(), "");
+    }
+    std::sort(names.begin(), names.end());
+    DirectoryListing listing;
+    Error error;
+    ASSERT_TRUE(listing.Open(dir.Path().string(), error));
+    ASSERT_EQ(listing.Entries().size(), names.size() + 2);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(listing.Entries()[i + 2].name, names[i]) << i;
 }
 
 TEST(DirectoryListing, LinksCountAsWhatTheyPointTo)
