@@ -187,10 +187,9 @@ public:
         } else if (options_.dryRun) {
             ShowRecord(outcome);
         } else {
-            context_.out << DisplayPath(outcome.path)
-                         << Platform::EncodeUtf8(error == Platform::Error::None ? TaggerModule::SuccessSuffix
-                                                                                : TaggerModule::ErrorSuffix)
-                         << '\n';
+            static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
+            static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
+            context_.out << DisplayPath(outcome.path) << (error == Platform::Error::None ? success : failure) << '\n';
         }
     }
 

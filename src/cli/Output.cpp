@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace VarnelloCli {
@@ -34,6 +35,9 @@ std::string EscapeControls(std::u16string_view text)
 
 std::string DisplayPath(std::string_view path)
 {
+    // Printable ASCII, what most paths are made of, shows as itself.
+    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(path);
     return EscapeControls(Platform::DecodeUtf8(path));
 }
 

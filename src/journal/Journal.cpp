@@ -142,8 +142,11 @@ void Journal::BeforeWrite(const TagWrite& write)
     if (write.Overwrites)
         entry.OldTrailer = write.OldTrailer;
     entry.NewTrailer = write.NewTrailer;
-    const auto record = EncodeEntry(entry);
-    bytes.insert(bytes.end(), record.begin(), record.end());
+    auto record = EncodeEntry(entry);
+    if (bytes.empty())
+        bytes = std::move(record);
+    else
+        bytes.insert(bytes.end(), record.begin(), record.end());
 
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes, error)) {

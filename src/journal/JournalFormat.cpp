@@ -6,22 +6,29 @@
 namespace TaggerModule {
 namespace {
 
-// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), one entry per byte value.
-constexpr std::array<std::uint32_t, 256> MakeCrcTable()
+// CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320), sliced by eight:
+// table k gives the CRC of a byte value followed by k zero bytes, so that
+// eight bytes are folded in per step (every batch entry is checksummed).
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+constexpr CrcTables MakeCrcTables()
 {
-    std::array<std::uint32_t, 256> table{};
+    CrcTables tables{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k)
             c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (std::size_t k = 1; k < tables.size(); ++k)
+        for (std::uint32_t n = 0; n < 256; ++n)
+            tables[k][n] = tables[0][tables[k - 1][n] & 0xFFu] ^ (tables[k - 1][n] >> 8);
+    return tables;
 }
-static constexpr std::array<std::uint32_t, 256> CrcTable = MakeCrcTable();
+static constexpr CrcTables CrcTable = MakeCrcTables();
 
 class Writer {
 public:
+    explicit Writer(std::size_t capacity = 0) { bytes_.reserve(capacity); }
     void U8(std::uint8_t v) { bytes_.push_back(v); }
     void U32(std::uint32_t v)
     {
@@ -99,7 +106,7 @@ private:
 
 std::vector<std::uint8_t> Frame(std::uint8_t type, const std::vector<std::uint8_t>& payload)
 {
-    Writer w;
+    Writer w(JournalFormat::LengthWidth + JournalFormat::TypeWidth + payload.size() + JournalFormat::CrcWidth);
     w.U32(static_cast<std::uint32_t>(payload.size()));
     w.U8(type);
     w.Bytes(payload);
@@ -140,8 +147,16 @@ bool ParseEntry(std::span<const std::uint8_t> payload, JournalEntry& entry)
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes)
-        c = CrcTable[(c ^ b) & 0xFFu] ^ (c >> 8);
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const std::uint32_t low = c ^ (static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                       static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        c = CrcTable[7][low & 0xFFu] ^ CrcTable[6][(low >> 8) & 0xFFu] ^ CrcTable[5][(low >> 16) & 0xFFu] ^
+            CrcTable[4][low >> 24] ^ CrcTable[3][p[4]] ^ CrcTable[2][p[5]] ^ CrcTable[1][p[6]] ^ CrcTable[0][p[7]];
+    }
+    for (; n > 0; ++p, --n)
+        c = CrcTable[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -160,7 +175,7 @@ std::vector<std::uint8_t> EncodeHeader(const RunHeader& header)
 
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
 {
-    Writer p;
+    Writer p(4 + entry.Path.size() + 8 + 1 + 2 * Trailer::Size);
     p.String(entry.Path);
     p.U64(entry.SizeBefore);
     p.U8(entry.Overwrites ? 1 : 0);

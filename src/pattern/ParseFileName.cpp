@@ -116,16 +116,15 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
                 continue;
             }
 
-            std::u16string value = name.substr(k, e - k);
-            name.erase(k, e - k);
-
-            const std::u16string whole = value;
+            // Views into the name: the field takes its copy before the value leaves the name.
+            const std::u16string_view whole = std::u16string_view(name).substr(k, e - k);
+            std::u16string_view value = whole;
             // The spaces in front of the delimiter count as part of the value here, as
             // they do everywhere else in the parse.
             if (bTruncLastSpace && value.size() > TruncLimit) {
                 const std::size_t space = value.rfind(u' ', TruncLimit - 1);
                 if (space != std::u16string::npos)
-                    value.resize(space);
+                    value = value.substr(0, space);
             }
 
             switch (keyword.field) {
@@ -144,6 +143,7 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
                 if (whole.size() > width && whole.substr(kept).find_first_not_of(u' ') != std::u16string::npos)
                     notes->cut[keyword.field] = true;
             }
+            name.erase(k, e - k);
             matched = true;
         }
 

@@ -79,14 +79,8 @@ CodePage::CodePage(int number) : number_(number)
     std::sort(other_.begin(), other_.end());
 }
 
-bool CodePage::ToByte(char16_t ch, std::uint8_t& byte) const
+bool CodePage::ToByteAbove(char16_t ch, std::uint8_t& byte) const
 {
-    if (ch < 0x100) {
-        if (latin_[ch] < 0)
-            return false;
-        byte = static_cast<std::uint8_t>(latin_[ch]);
-        return true;
-    }
     auto it = std::lower_bound(other_.begin(), other_.end(), std::pair<char16_t, std::uint8_t>(ch, 0));
     if (it == other_.end() || it->first != ch)
         return false;
@@ -97,7 +91,11 @@ bool CodePage::ToByte(char16_t ch, std::uint8_t& byte) const
 bool CodePage::CanEncode(std::u16string_view text) const
 {
     std::uint8_t b;
-    return std::all_of(text.begin(), text.end(), [&](char16_t ch) { return ToByte(ch, b); });
+    for (char16_t ch : text) {
+        if (!ToByte(ch, b))
+            return false;
+    }
+    return true;
 }
 
 const CodePage* CodePage::Find(int number)

@@ -22,8 +22,17 @@ public:
 
     char16_t ToChar(std::uint8_t byte) const { return toChar_[byte]; }
 
-    // False when the character has no byte in this code page.
-    bool ToByte(char16_t ch, std::uint8_t& byte) const;
+    // False when the character has no byte in this code page. Inline for the
+    // characters below U+0100: every character of every trailer passes here.
+    bool ToByte(char16_t ch, std::uint8_t& byte) const
+    {
+        if (ch >= 0x100)
+            return ToByteAbove(ch, byte);
+        if (latin_[ch] < 0)
+            return false;
+        byte = static_cast<std::uint8_t>(latin_[ch]);
+        return true;
+    }
 
     bool CanEncode(std::u16string_view text) const;
 
@@ -31,6 +40,7 @@ public:
 
 private:
     explicit CodePage(int number);
+    bool ToByteAbove(char16_t ch, std::uint8_t& byte) const;
 
     int number_;
     std::array<char16_t, 256> toChar_{};

@@ -98,27 +98,25 @@ public:
             error = FromErrno(errno);
             return nullptr;
         }
+        // One fstat, under the lock, so that the size is the one we own. A
+        // lock refused on a FIFO or device must not hide the real reason, so
+        // a refusal looks at the kind of file first.
         struct stat st {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int lockErrno = errno;
+            error = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) ? Error::NotRegularFile
+                    : lockErrno == EWOULDBLOCK                    ? Error::Locked
+                                                                  : FromErrno(lockErrno);
+            ::close(fd);
+            return nullptr;
+        }
         if (::fstat(fd, &st) != 0) {
             error = FromErrno(errno);
             ::close(fd);
             return nullptr;
         }
-        // Checked before the lock: a lock on a FIFO or device means nothing,
-        // and its failure would hide the real reason.
         if (!S_ISREG(st.st_mode)) {
             error = Error::NotRegularFile;
-            ::close(fd);
-            return nullptr;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
-            ::close(fd);
-            return nullptr;
-        }
-        // The size is taken again under the lock, so that it is the one we own.
-        if (::fstat(fd, &st) != 0) {
-            error = FromErrno(errno);
             ::close(fd);
             return nullptr;
         }

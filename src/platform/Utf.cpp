@@ -71,19 +71,29 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 std::u16string DecodeUtf8(std::string_view bytes)
 {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Every sequence consumes at least as many bytes as it gives units (a
+    // four-byte one gives two), so the size of the input bounds the output.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* units = out.data();
+    std::size_t n = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            units[n++] = b;
+            ++i;
+            continue;
+        }
         const char32_t cp = NextScalar(bytes, i);
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (v >> 10));
-            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+            units[n++] = static_cast<char16_t>(0xD800 + (v >> 10));
+            units[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
         } else {
-            out += static_cast<char16_t>(cp);
+            units[n++] = static_cast<char16_t>(cp);
         }
     }
+    out.resize(n);
     return out;
 }
 

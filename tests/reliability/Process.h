@@ -30,6 +30,7 @@ struct Launch {
     std::optional<rlim_t> fileSizeLimit;
     std::string home;                // HOME and the XDG directories go below it when set
     std::string outPath, errPath;    // where standard output and error go ("" = /dev/null)
+    int outFd = -1;                  // when >= 0, standard output goes here instead (a pipe)
 };
 
 struct Finished {
@@ -77,7 +78,12 @@ inline pid_t Start(const Launch& launch)
             ::_exit(121);
         ::close(f);
     };
-    redirect(launch.outPath, STDOUT_FILENO);
+    if (launch.outFd >= 0) {
+        if (::dup2(launch.outFd, STDOUT_FILENO) < 0)
+            ::_exit(121);
+    } else {
+        redirect(launch.outPath, STDOUT_FILENO);
+    }
     redirect(launch.errPath, STDERR_FILENO);
     const int in = ::open("/dev/null", O_RDONLY);
     if (in >= 0) {

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Reliability;
@@ -80,7 +80,7 @@ Tally Classify(const std::string& root, const Snapshot& original, const BatchSwi
 
 TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
 {
-    TestSupport::TempDir tmp, home, scratch;
+    TestSupport::TempDir tmp, home;
     const std::string root = tmp / "tree";
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
     BuildFlatTree(root);
@@ -88,21 +88,12 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
     ASSERT_EQ(original.size(), static_cast<std::size_t>(FileCount));
     const BatchSwitches switches;
 
-    // How long a whole run takes, on a copy, so that the kills fall inside runs.
-    const std::string copy = scratch / "tree";
-    ASSERT_EQ(::mkdir(copy.c_str(), 0755), 0);
-    BuildFlatTree(copy);
-    Launch timing;
-    timing.args = BatchArgs(copy, switches);
-    timing.home = scratch / "home";
-    const auto t0 = std::chrono::steady_clock::now();
-    ASSERT_EQ(Reliability::Run(timing).exitCode, 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-
-    // Each round kills a run on the original tree, checks every file, then
-    // undoes the run and checks that the tree is the original again.
+    // Each round kills a run on the original tree once it has printed a
+    // random number of lines (so the moment depends on progress, not on the
+    // machine's speed), checks every file, then undoes the run and checks
+    // that the tree is the original again.
     std::mt19937 random(20261222);
-    std::uniform_int_distribution<long> moment(0, whole.count());
+    std::uniform_int_distribution<long> moment(0, FileCount * 95 / 100);
     int killed = 0;
     long touchedInAll = 0;
     for (int k = 0; k < Kills; ++k) {
@@ -111,9 +102,21 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         launch.args = BatchArgs(root, switches);
         launch.home = home.Path().string();
         const long at = moment(random);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        launch.outFd = pipeFds[1];
         const pid_t pid = Start(launch);
-        std::this_thread::sleep_for(std::chrono::microseconds(at));
+        ::close(pipeFds[1]);
+        long lines = 0;
+        char buffer[4096];
+        while (lines < at) {
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            lines += std::count(buffer, buffer + n, '\n');
+        }
         ::kill(pid, SIGKILL);
+        ::close(pipeFds[0]);
         const Finished f = Wait(pid);
         killed += f.signal == SIGKILL;
         std::string firstBroken;
@@ -133,13 +136,13 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         }
         const Tally after = Classify(root, original, switches, &firstBroken);
         EXPECT_EQ(after.untouched, FileCount) << "files not restored: " << FileCount - after.untouched;
-        std::printf("round %2d, kill at %6ld of %ld us: %s, %d files tagged, %d untouched, %d broken; "
+        std::printf("round %2d, kill after %5ld lines: %s, %d files tagged, %d untouched, %d broken; "
                     "after undo %d of %d as before\n",
-                    k + 1, at, static_cast<long>(whole.count()), f.signal == SIGKILL ? "killed" : "had finished",
+                    k + 1, at, f.signal == SIGKILL ? "killed" : "had finished",
                     t.tagged, t.untouched, t.broken, after.untouched, FileCount);
         if (after.untouched != FileCount)
             break;  // the next rounds would start from a wrong tree
     }
     std::printf("%d of %d runs killed part-way; %ld files tagged before a kill, all undone\n", killed, Kills, touchedInAll);
-    EXPECT_GE(killed, Kills / 2) << "most kills must land inside a run";
+    EXPECT_GE(killed, Kills / 2) << "the kills come before the last 5% of the lines";
 }

@@ -2,6 +2,7 @@
 // end to end through varnello-cli in a child with RLIMIT_FSIZE: the file is
 // never left torn, and since the write failed it is exactly as before.
 
+#include "Batch.h"
 #include "Process.h"
 #include "Tree.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace Reliability;
@@ -21,6 +23,11 @@ struct ShortWriteCase {
     const char* name;
     bool hasTag;  // overwrite in place, or append
 };
+
+void PrintTo(const ShortWriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ShortWrites : public ::testing::TestWithParam<ShortWriteCase> {};
 
@@ -74,3 +81,58 @@ TEST_P(ShortWrites, EveryCutLeavesTheFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(Cuts, ShortWrites,
                          ::testing::Values(ShortWriteCase{"Append", false}, ShortWriteCase{"Overwrite", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One batch under one size limit over files whose sizes put the limit at every
+// cut point: a file of size base + i without a tag (or base + 128 + i with one)
+// has its trailer start at base + i, so the limit base + 128 cuts it after
+// 128 - i bytes. Every cut file is left as it was and says why; the one file
+// that fits is tagged.
+TEST(ShortWritesInABatch, EveryCutPointInOneRun)
+{
+    constexpr std::size_t Base = 1 << 20;  // room under the limit for the journal and the output
+    TestSupport::TempDir tmp, home;
+    const std::string root = tmp / "tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i <= TaggerModule::Trailer::Size; ++i) {
+        for (const bool tagged : {false, true}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s - cut %03zu.mp3", tagged ? "Tagged" : "Plain", 128 - i);
+            TestSupport::WriteAll(root + "/" + name, TestSupport::Audio(Base + i) + (tagged ? OldTrailer() : ""));
+            names.push_back(name);
+        }
+    }
+    const Snapshot before = TakeSnapshot(root);
+
+    Launch launch;
+    launch.args = BatchArgs(root, {});
+    launch.fileSizeLimit = Base + TaggerModule::Trailer::Size;
+    launch.home = home.Path().string();
+    launch.outPath = tmp / "out";
+    launch.errPath = tmp / "err";
+    const Finished f = Reliability::Run(launch);
+    const std::string out = TestSupport::ReadAll(launch.outPath);
+    const std::string err = TestSupport::ReadAll(launch.errPath);
+    EXPECT_EQ(f.signal, 0);
+    EXPECT_EQ(f.exitCode, 1);
+    const Snapshot after = TakeSnapshot(root);
+
+    int tagged = 0, unchanged = 0;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const bool fits = name.find("cut 128") != std::string::npos;
+        const EntryState& was = before.at(name);
+        const EntryState& now = after.at(name);
+        EXPECT_NE(out.find(ExpectedLine(root, name, fits)), std::string::npos);
+        if (fits) {
+            EXPECT_TRUE(IsTaggedVersionOf(was, now, ExpectedTrailer(name, {})));
+            ++tagged;
+        } else {
+            EXPECT_TRUE(now == was) << "a cut write changed the file";
+            EXPECT_NE(err.find(root + "/" + name + ": file size limit exceeded"), std::string::npos);
+            ++unchanged;
+        }
+    }
+    EXPECT_EQ(tagged, 2);
+    EXPECT_EQ(unchanged, 2 * 128);
+}
