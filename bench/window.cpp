@@ -4,7 +4,7 @@
 // timer measures how long the window goes without handling events.
 //
 // Usage: bench_window DIR [--subdirs]
-// Prints "run_seconds=S max_gap_ms=G ticks=N log_lines=L", L counting the " - Success" lines.
+// Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L", L counting the " - Success" lines.
 #include "platform/Settings.h"
 #include "UiServices.h"
 #include "frmMain.h"
@@ -57,12 +57,16 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     qint64 lastTick = 0;
     qint64 maxGap = 0;
+    qint64 maxGapEnd = 0;  // when the longest gap ended
     long ticks = 0;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        maxGap = std::max(maxGap, now - lastTick);
+        if (now - lastTick > maxGap) {
+            maxGap = now - lastTick;
+            maxGapEnd = now;
+        }
         lastTick = now;
         ++ticks;
     });
@@ -71,12 +75,16 @@ int main(int argc, char** argv)
     clock.start();
     form.btnStartTagging->click();
     const qint64 end = clock.nsecsElapsed();
-    maxGap = std::max(maxGap, end - lastTick);
+    if (end - lastTick > maxGap) {
+        maxGap = end - lastTick;
+        maxGapEnd = end;
+    }
     timer.stop();
 
     const QString log = form.txtProgress->toPlainText();
     const long lines = static_cast<long>(log.count(QStringLiteral(" - Success\n")) +
                                          (log.endsWith(QStringLiteral(" - Success")) ? 1 : 0));
-    std::printf("run_seconds=%.6f max_gap_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9, maxGap / 1e6, ticks, lines);
+    std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9,
+                maxGap / 1e6, maxGapEnd / 1e6, ticks, lines);
     return log.startsWith(QStringLiteral("Progress...")) ? 0 : 1;
 }

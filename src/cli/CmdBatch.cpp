@@ -36,36 +36,6 @@ struct BatchCommandOptions {
 };
 
 // "cut:title" in the words `parse` uses.
-std::string WarningInWords(const std::string& warning)
-{
-    struct Field {
-        std::string_view key, name;
-        int width;
-    };
-    static constexpr Field Fields[] = {
-        {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
-        {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
-    };
-    const std::size_t colon = warning.find(':');
-    const std::string kind = warning.substr(0, colon);
-    const std::string key = colon == std::string::npos ? "" : warning.substr(colon + 1);
-    std::string name = key;
-    int width = 0;
-    for (const Field& field : Fields) {
-        if (field.key == key) {
-            name = field.name;
-            width = field.width;
-        }
-    }
-    if (kind == "unmatched")
-        return name + " is not set: the text that should end it is not in the rest of the name";
-    if (kind == "cut")
-        return name + " is longer than " + std::to_string(width) + " characters and is cut";
-    if (kind == "unencodable")
-        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
-               " cannot hold; they are written as \"?\"";
-    return warning;
-}
 
 // Keeps the modification time of each file it is told about: taken after the
 // open for writing, put back once the write is done.
@@ -214,22 +184,7 @@ public:
 private:
     void ShowRecord(const TaggerModule::FileOutcome& outcome)
     {
-        std::ostream& out = context_.out;
-        out << DisplayPath(outcome.path) << '\n';
-        const auto line = [&out](std::string_view label, const std::string& value) {
-            out << "  " << label;
-            if (!value.empty())
-                out << std::string(9 - label.size(), ' ') << value;
-            out << '\n';
-        };
-        line("Title:", DisplayText(outcome.tag.Title.View()));
-        line("Artist:", DisplayText(outcome.tag.Artist.View()));
-        line("Album:", DisplayText(outcome.tag.Album.View()));
-        line("Year:", DisplayText(outcome.tag.Year.View()));
-        line("Comment:", DisplayText(outcome.tag.Comment.View()));
-        line("Genre:", std::to_string(outcome.tag.Genre));
-        for (const std::string& warning : outcome.warnings)
-            out << "  warning: " << WarningInWords(warning) << '\n';
+        VarnelloCli::ShowRecord(context_.out, outcome.path, outcome.tag, outcome.warnings);
     }
 
     void DrawProgress()

@@ -26,61 +26,6 @@ struct ParseOptions {
     std::vector<std::string> names;
 };
 
-struct FieldWords {
-    std::string_view key;   // as in the warnings
-    std::string_view name;  // as users see it
-    int width;
-};
-
-constexpr FieldWords Fields[] = {
-    {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
-    {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
-};
-
-// "cut:title" -> "Title is longer than 30 characters and is cut".
-std::string InWords(const std::string& warning)
-{
-    const std::size_t colon = warning.find(':');
-    const std::string kind = warning.substr(0, colon);
-    const std::string key = colon == std::string::npos ? "" : warning.substr(colon + 1);
-    std::string name = key;
-    int width = 0;
-    for (const FieldWords& field : Fields) {
-        if (field.key == key) {
-            name = field.name;
-            width = field.width;
-        }
-    }
-    if (kind == "unmatched")
-        return name + " is not set: the text that should end it is not in the rest of the name";
-    if (kind == "cut")
-        return name + " is longer than " + std::to_string(width) + " characters and is cut";
-    if (kind == "unencodable")
-        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
-            " cannot hold; they are written as \"?\"";
-    return warning;
-}
-
-void ShowRecord(std::ostream& out, const std::string& name, const TaggerModule::MP3Tag& tag,
-                const std::vector<std::string>& warnings)
-{
-    out << DisplayPath(name) << '\n';
-    const auto line = [&out](std::string_view label, const std::string& value) {
-        out << "  " << label;
-        if (!value.empty())
-            out << std::string(9 - label.size(), ' ') << value;
-        out << '\n';
-    };
-    line("Title:", DisplayText(tag.Title.View()));
-    line("Artist:", DisplayText(tag.Artist.View()));
-    line("Album:", DisplayText(tag.Album.View()));
-    line("Year:", DisplayText(tag.Year.View()));
-    line("Comment:", DisplayText(tag.Comment.View()));
-    line("Genre:", std::to_string(tag.Genre));
-    for (const std::string& warning : warnings)
-        out << "  warning: " << InWords(warning) << '\n';
-}
-
 void RunParse(const ParseOptions& options, Context& context)
 {
     TaggerModule::RecordOptions record;

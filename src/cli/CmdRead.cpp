@@ -53,16 +53,6 @@ void PrintJson(Context& context, const std::string& path, const TaggerModule::MP
     context.out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-void PrintField(Context& context, std::string_view label, const std::string& value)
-{
-    std::string line = "  " + std::string(label);
-    line.resize(11, ' ');
-    line += value;
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    context.out << line << '\n';
-}
-
 void PrintText(Context& context, const std::string& path, const TaggerModule::MP3Tag& tag, bool first)
 {
     if (!first)
@@ -72,12 +62,7 @@ void PrintText(Context& context, const std::string& path, const TaggerModule::MP
         context.out << "  No MP3 Tag present\n";
         return;
     }
-    PrintField(context, "Title:", DisplayText(tag.Title.View()));
-    PrintField(context, "Artist:", DisplayText(tag.Artist.View()));
-    PrintField(context, "Album:", DisplayText(tag.Album.View()));
-    PrintField(context, "Year:", DisplayText(tag.Year.View()));
-    PrintField(context, "Comment:", DisplayText(tag.Comment.View()));
-    PrintField(context, "Genre:", std::to_string(tag.Genre));
+    ShowTagFields(context.out, tag);
 }
 
 void RunRead(Context& context, const ReadOptions& options)

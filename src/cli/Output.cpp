@@ -1,9 +1,11 @@
 #include "cli/Output.h"
 
+#include "platform/CodePage.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 namespace VarnelloCli {
 namespace {
@@ -47,6 +49,70 @@ std::string DisplayText(std::u16string_view text)
     while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\0'))
         --end;
     return EscapeControls(text.substr(0, end));
+}
+
+namespace {
+
+void FieldLine(std::ostream& out, std::string_view label, const std::string& value)
+{
+    std::string line = "  " + std::string(label);
+    line.resize(11, ' ');
+    line += value;
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    out << line << '\n';
+}
+
+}  // namespace
+
+void ShowTagFields(std::ostream& out, const TaggerModule::MP3Tag& tag)
+{
+    FieldLine(out, "Title:", DisplayText(tag.Title.View()));
+    FieldLine(out, "Artist:", DisplayText(tag.Artist.View()));
+    FieldLine(out, "Album:", DisplayText(tag.Album.View()));
+    FieldLine(out, "Year:", DisplayText(tag.Year.View()));
+    FieldLine(out, "Comment:", DisplayText(tag.Comment.View()));
+    FieldLine(out, "Genre:", std::to_string(tag.Genre));
+}
+
+std::string WarningInWords(const std::string& warning)
+{
+    struct Field {
+        std::string_view key, name;
+        int width;
+    };
+    static constexpr Field Fields[] = {
+        {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
+        {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
+    };
+    const std::size_t colon = warning.find(':');
+    const std::string kind = warning.substr(0, colon);
+    const std::string key = colon == std::string::npos ? "" : warning.substr(colon + 1);
+    std::string name = key;
+    int width = 0;
+    for (const Field& field : Fields) {
+        if (field.key == key) {
+            name = field.name;
+            width = field.width;
+        }
+    }
+    if (kind == "unmatched")
+        return name + " is not set: the text that should end it is not in the rest of the name";
+    if (kind == "cut")
+        return name + " is longer than " + std::to_string(width) + " characters and is cut";
+    if (kind == "unencodable")
+        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
+               " cannot hold; they are written as \"?\"";
+    return warning;
+}
+
+void ShowRecord(std::ostream& out, std::string_view name, const TaggerModule::MP3Tag& tag,
+                const std::vector<std::string>& warnings)
+{
+    out << DisplayPath(name) << '\n';
+    ShowTagFields(out, tag);
+    for (const std::string& warning : warnings)
+        out << "  warning: " << WarningInWords(warning) << '\n';
 }
 
 }  // namespace VarnelloCli

@@ -15,8 +15,9 @@ void Main(Platform::SettingsStore& settings, Ui::UiServices& ui)
 
     auto* form = new Ui::frmMain(settings, ui);
     // The main window lives until the event loop ends: a walk may still be
-    // unwinding inside its handler when it closes.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [form] { delete form; });
+    // unwinding inside its handler when it closes. Deleted once the loop has
+    // returned, when nothing of it is on the stack.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
     QObject::connect(form, &Ui::frmMain::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
 

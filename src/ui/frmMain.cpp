@@ -583,10 +583,18 @@ void frmMain::LogSink::AppendLogLine(std::u16string_view line)
 
 bool frmMain::LogSink::LogIs(std::u16string_view text) const
 {
+    // The lengths first: after a long run the log is far too big to copy for
+    // a test that its length already answers.
+    const QString wanted = BoxText(text);
+    qsizetype length = form_.txtProgress->document()->characterCount() - 1;
+    for (const QString& line : pending_)
+        length += 1 + line.size();
+    if (length != wanted.size())
+        return false;
     QString current = form_.txtProgress->toPlainText();
     if (!pending_.isEmpty())
         current += QLatin1Char('\n') + pending_.join(QLatin1Char('\n'));
-    return current == BoxText(text);
+    return current == wanted;
 }
 
 bool frmMain::LogSink::Yield()

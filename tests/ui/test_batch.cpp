@@ -4,6 +4,7 @@
 #include "UiTest.h"
 
 #include "batch/Formats.h"
+#include "ui/frmHelpPopup.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
@@ -329,6 +330,7 @@ private slots:
             MakeFile(root + "/" + name);
         Ui::frmMain& form = *w.form;
         QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
 
         int taggedAtClose = -1;
         QTimer poll;
@@ -348,6 +350,8 @@ private slots:
         QVERIFY(taggedAtClose >= 3);
         // Nothing was written after the close.
         QCOMPARE(CountTagged(root, names), taggedAtClose);
+        // Closing went on as usual: the tips window closed, the exit window shown.
+        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
         QCOMPARE(VisibleWindows<Ui::frmSplashOut>().size(), 1);
         for (auto* goodbye : VisibleWindows<Ui::frmSplashOut>())
             goodbye->close();
