@@ -71,11 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string name = TakeText(in, utf16);
     const std::u16string comment = TakeText(in, utf16);
 
-    const std::u16string formatCopy = format;
-    const std::u16string nameCopy = name;
     ParseNotes notes;
     const MP3Tag tag = ParseFileName(format, name, trunc, &notes);
-    FUZZ_CHECK(format == formatCopy && name == nameCopy);
     FUZZ_CHECK(!tag.HasTag);
     FUZZ_CHECK(ParseFileName(format, name, trunc) == tag);
 

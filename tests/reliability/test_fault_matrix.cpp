@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -105,6 +106,7 @@ TEST_P(FaultMatrix, EveryFileTaggedExactlyOrUntouched)
         }
     }
     EXPECT_EQ(Count(out, " - Success") + Count(out, " - Error"), lines) << "one line per file reached, no more";
+    std::printf("%zu entries, %zu reached by the walk, %zu checked on disk\n", tree.entries.size(), lines, before.size());
     // The directory that cannot be listed is reported, and only when the walk goes down.
     const std::size_t unlisted = o.subDirs ? 1u : 0u;
     EXPECT_EQ(Count(out, "Error Opening Directory!"), unlisted);
