@@ -111,6 +111,11 @@ private slots:
         QVERIFY(form->isVisible());
         QVERIFY(!form->IsClosing());
         QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+        // Nor does the splash go any other way than by its click.
+        QVERIFY(!splash->close());
+        Settle();
+        QCOMPARE(VisibleWindows<Ui::frmSplash>().size(), 1);
+        QVERIFY(!form->isEnabled());
 
         QTest::mouseClick(splash->Picture1, Qt::LeftButton, {}, QPoint(240, 130));
         Settle();
