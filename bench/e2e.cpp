@@ -145,6 +145,7 @@ struct RunResult {
     bool ok = false;
     std::string error;
     double seconds = 0;
+    double cpuSeconds = 0;
     long maxRssKiB = 0;
     std::optional<double> gapMs;
 };
@@ -233,6 +234,8 @@ RunResult RunOnce(const std::string& spawnPath, const Contender& contender, cons
     }
     result.seconds = std::stod(report.at("seconds"));
     result.maxRssKiB = std::stol(report.at("maxrss_kib"));
+    if (report.contains("cpu_seconds"))
+        result.cpuSeconds = std::stod(report.at("cpu_seconds"));
 
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::string err = ReadFileText(errPath);
@@ -277,6 +280,7 @@ double Median(std::vector<double> values)
 
 struct Series {
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     std::vector<double> gapsMs;
     long maxRssKiB = 0;
     std::string error;
@@ -442,6 +446,7 @@ int main(int argc, char** argv)
                         break;
                     }
                     series->seconds.push_back(run.seconds);
+                    series->cpuSeconds.push_back(run.cpuSeconds);
                     if (run.gapMs)
                         series->gapsMs.push_back(*run.gapMs);
                     series->maxRssKiB = std::max(series->maxRssKiB, run.maxRssKiB);
@@ -459,8 +464,8 @@ int main(int argc, char** argv)
               << options.root << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory"
                                                      : ", one directory")
               << "\n\n";
-    std::cout << "| contender | files | phase | median s | files/s | x floor | us/file | growth | peak RSS MiB | max gap ms |\n"
-                 "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n";
+    std::cout << "| contender | files | phase | median s | files/s | x floor | x cli | us/file | growth | cpu s | peak RSS MiB | max gap ms |\n"
+                 "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     const long smallest = *std::min_element(options.sizes.begin(), options.sizes.end());
     bool anyFailed = false;
     for (const char* phase : phases) {
@@ -470,7 +475,7 @@ int main(int argc, char** argv)
                 std::cout << "| " << contender.name << " | " << size << " | " << phase << " | ";
                 if (series.seconds.empty() || !series.error.empty()) {
                     std::cout << "failed: " << (series.error.empty() ? "no run" : series.error.substr(0, 80))
-                              << " | | | | | | |\n";
+                              << " | | | | | | | | |\n";
                     anyFailed = true;
                     continue;
                 }
@@ -480,6 +485,11 @@ int main(int argc, char** argv)
                 const Series& floorSeries = results[{"floor", size, phase}];
                 if (!floorSeries.seconds.empty() && floorSeries.error.empty())
                     ratio = Fixed(median / Median(floorSeries.seconds), 2);
+                // The window is measured against the command line with the journal, as both journal.
+                std::string ratioCli = "";
+                const Series& cliSeries = results[{"cli-journal-on", size, phase}];
+                if (contender.name == "window" && !cliSeries.seconds.empty() && cliSeries.error.empty())
+                    ratioCli = Fixed(median / Median(cliSeries.seconds), 2);
                 std::string growth = "";
                 const Series& small = results[{contender.name, smallest, phase}];
                 if (size != smallest && !small.seconds.empty() && small.error.empty())
@@ -488,13 +498,15 @@ int main(int argc, char** argv)
                                       ? ""
                                       : Fixed(*std::max_element(series.gapsMs.begin(), series.gapsMs.end()), 1);
                 std::cout << Fixed(median, 3) << " | " << Fixed(static_cast<double>(size) / median, 0) << " | " << ratio
-                          << " | " << Fixed(perFile * 1e6, 2) << " | " << growth << " | "
+                          << " | " << ratioCli << " | " << Fixed(perFile * 1e6, 2) << " | " << growth << " | "
+                          << Fixed(Median(series.cpuSeconds), 3) << " | "
                           << Fixed(static_cast<double>(series.maxRssKiB) / 1024.0, 1) << " | " << gap << " |\n";
             }
         }
     }
-    std::cout << "\nx floor: median time over the floor's; growth: cost per file against " << smallest
-              << " files; max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
+    std::cout << "\nx floor, x cli: median time over the floor's, over cli-journal-on's; growth: cost per file against " << smallest
+              << " files; cpu s: median user and system time of the process (the window's includes its start-up);\n"
+                 "max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
 
     if (!options.keep)
         fs::remove_all(work);

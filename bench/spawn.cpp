@@ -6,7 +6,8 @@
 // every contender through this small program instead.
 //
 // Usage: bench_spawn REPORT PROGRAM [ARGS...]
-// Writes "exit=N seconds=S maxrss_kib=K" to REPORT; exits with the program's code.
+// Writes "exit=N seconds=S cpu_seconds=C maxrss_kib=K" to REPORT (C: user and
+// system time); exits with the program's code.
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -37,9 +38,12 @@ int main(int argc, char** argv)
             return 127;
     clock_gettime(CLOCK_MONOTONIC, &end);
     const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (FILE* report = std::fopen(argv[1], "w")) {
-        std::fprintf(report, "exit=%d seconds=%.6f maxrss_kib=%ld\n", code, seconds, usage.ru_maxrss);
+        std::fprintf(report, "exit=%d seconds=%.6f cpu_seconds=%.6f maxrss_kib=%ld\n", code, seconds, cpu,
+                     usage.ru_maxrss);
         std::fclose(report);
     }
     return code;

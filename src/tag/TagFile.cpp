@@ -1,5 +1,6 @@
 #include "tag/TagFile.h"
 
+#include <algorithm>
 #include <span>
 
 namespace TaggerModule {
@@ -52,9 +53,9 @@ Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver
     Error error = ReadTrailer(path, fs, old, sizeRead);
     if (error != Error::None)
         return error;
-    MP3Tag scratch;
-    TrailerToRecord(old, scratch);
-    const bool overwrite = scratch.HasTag;
+    // Of the scratch record only HasTag would be looked at, and that is the
+    // "TAG" test alone: no need to decode the fields.
+    const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());
 
     auto file = fs.Open(path, Access::Write, error);
     if (!file)
