@@ -227,6 +227,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     batch.bSetComment = options.commentOption->count() > 0;
     batch.strComment = Platform::DecodeUtf8(options.comment);
     batch.dryRun = options.dryRun;
+    // Only the JSON lines and the dry run show warnings.
+    batch.withWarnings = options.json || options.dryRun;
 
     // Every write is journaled first (so the run can be undone), then its time kept.
     std::unique_ptr<TaggerModule::Journal> journal;
