@@ -159,7 +159,8 @@ public:
         } else {
             static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
             static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-            context_.out << DisplayPath(outcome.path) << (error == Platform::Error::None ? success : failure) << '\n';
+            WriteDisplayPath(context_.out, outcome.path);
+            context_.out << (error == Platform::Error::None ? success : failure) << '\n';
         }
     }
 
