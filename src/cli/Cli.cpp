@@ -54,7 +54,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         registrar(app, context);
 
     std::string codePageMessage;
-    if (!Platform::SelectCodePageFromEnvironment(codePageMessage)) {
+    bool codePageOk = false;
+    try {
+        codePageOk = Platform::SelectCodePageFromEnvironment(codePageMessage);
+    } catch (const std::exception& e) {
+        // A code page table that the system's iconv cannot build.
+        codePageMessage = e.what();
+    }
+    if (!codePageOk) {
         err << "varnello-cli: " << codePageMessage << '\n';
         return ExitUsage;
     }

@@ -35,8 +35,6 @@ struct BatchCommandOptions {
     bool preserveMtime = false;
 };
 
-// "cut:title" in the words `parse` uses.
-
 // Keeps the modification time of each file it is told about: taken after the
 // open for writing, put back once the write is done.
 class MtimeKeeper final : public TaggerModule::WriteObserver {
@@ -125,7 +123,8 @@ public:
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
-        if (mtime_ && !options_.dryRun) {
+        // Only after a success: after a failure the time may be another program's.
+        if (mtime_ && !options_.dryRun && error == Platform::Error::None) {
             Platform::Error timeError = Platform::Error::None;
             if (!mtime_->Restore(outcome.path, timeError)) {
                 ClearProgress();

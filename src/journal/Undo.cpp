@@ -58,7 +58,7 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun)
     Error error = Error::None;
     auto file = Platform::OpenForUpdate(entry.Path, error);
     if (!file) {
-        result.Outcome = error == Error::NotFound ? EntryOutcome::Missing
+        result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked
                                                   : EntryOutcome::Failed;
         result.Error = error;

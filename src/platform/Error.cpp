@@ -10,6 +10,9 @@ std::string_view Describe(Error error)
     case Error::None: return "no error";
     case Error::EmptyPath: return "empty path";
     case Error::NotFound: return "no such file or directory";
+    case Error::NotADirectory: return "not a directory";
+    case Error::LinkLoop: return "too many levels of symbolic links";
+    case Error::NameTooLong: return "file name too long";
     case Error::PermissionDenied: return "permission denied";
     case Error::Locked: return "locked by another program";
     case Error::NotRegularFile: return "not a regular file";
@@ -27,8 +30,10 @@ std::string_view Describe(Error error)
 Error FromErrno(int e)
 {
     switch (e) {
-    case ENOENT:
-    case ENOTDIR: return Error::NotFound;
+    case ENOENT: return Error::NotFound;
+    case ENOTDIR: return Error::NotADirectory;
+    case ELOOP: return Error::LinkLoop;
+    case ENAMETOOLONG: return Error::NameTooLong;
     case EACCES:
     case EPERM:
     case EROFS:

@@ -504,7 +504,9 @@ void frmMain::cboNameFormats_KeyPress(int keyAscii)
         return;
     const QString text = cboNameFormats->currentText();
     std::string message;
-    if (!TaggerModule::AddFormat(settings_, ToU16(text), &message))
+    // A store that cannot be written still lists the format for this run; only a
+    // full list refuses it.
+    if (TaggerModule::AddFormatWithResult(settings_, ToU16(text), &message) == TaggerModule::AddFormatResult::Refused)
         return;
     cboNameFormats->addItem(text);
 }

@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Touch(d / "f.mp3");
                                       return d / "f.mp3";
                                   },
-                                  Platform::Error::NotFound, 0},
+                                  Platform::Error::NotADirectory, 0},
                       // Never the working directory or the root: nothing is listed at all.
                       FailureCase{"EmptyText", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath, 0}),
     [](const auto& info) { return std::string(info.param.label); });

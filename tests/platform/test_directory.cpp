@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                             WriteAll(d / "f.mp3", "x");
                             return d / "f.mp3";
                         },
-                        Error::NotFound},
+                        Error::NotADirectory},
         OpenFailureCase{"Empty", [](const TempDir&) { return std::string(); }, Error::EmptyPath},
         OpenFailureCase{"DanglingLink",
                         [](const TempDir& d) {

@@ -224,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Platform::Error::NotRegularFile},
         SpecialCase{"Missing", [](const TempDir& d) { return d / "missing.mp3"; }, Platform::Error::NotFound},
         SpecialCase{"EmptyPath", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath},
+        SpecialCase{"LinkToItself",
+                    [](const TempDir& d) {
+                        std::filesystem::create_symlink("loop.mp3", d / "loop.mp3");
+                        return d / "loop.mp3";
+                    },
+                    Platform::Error::LinkLoop},
+        SpecialCase{"UnderAFile",
+                    [](const TempDir& d) {
+                        TestSupport::WriteAll(d / "f", "x");
+                        return d / "f/a.mp3";
+                    },
+                    Platform::Error::NotADirectory},
         // With the NUL the path names a file that does exist; it must not be the one opened.
         SpecialCase{"NulInPath",
                     [](const TempDir& d) {

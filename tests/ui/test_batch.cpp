@@ -236,6 +236,27 @@ private slots:
         QCOMPARE(again.cboNameFormats->itemText(20), QStringLiteral("%Artist% _ %Title%"));
     }
 
+    void enterListsAFormatTheStoreCannotKeep()
+    {
+        // The store's folder is a file: nothing can be saved, yet this run lists the format.
+        TestSupport::TempDir dir;
+        TestSupport::WriteAll(dir / "blocked", "not a folder");
+        auto settings = Platform::OpenSettingsFile(dir / "blocked/settings.ini");
+        TestUiServices ui;
+        Ui::frmMain form(*settings, ui);
+        form.show();
+        QCOMPARE(form.cboNameFormats->count(), 20);
+        form.btnMenu[2]->click();
+        form.cboNameFormats->setFocus();
+        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Title% = %Artist%"));
+        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
+        QCOMPARE(form.cboNameFormats->count(), 21);
+        QCOMPARE(form.cboNameFormats->itemText(20), QStringLiteral("%Title% = %Artist%"));
+        QVERIFY(!fs::exists(dir / "blocked/settings.ini"));
+        ui.CloseTips();
+    }
+
     void enterAddsNothingWhenAnEntryIsSelected()
     {
         Window w;
