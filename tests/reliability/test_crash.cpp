@@ -1,6 +1,7 @@
 // A batch over 10,000 files killed with SIGKILL at 20 random moments: after
 // every kill each file is either exactly as before or exactly tagged, and
-// undoing the killed run puts every file back as it was.
+// undoing the killed run puts every file back as it was, even when the undo
+// itself is killed part-way and run again.
 
 #include "Batch.h"
 #include "Process.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,6 +78,29 @@ Tally Classify(const std::string& root, const Snapshot& original, const BatchSwi
     return t;
 }
 
+// Starts the program and kills it once it has printed this many lines (or
+// ended by itself).
+Finished KillAfterLines(Launch launch, long lines)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    launch.outFd = fds[1];
+    const pid_t pid = Start(launch);
+    ::close(fds[1]);
+    long seen = 0;
+    char buffer[4096];
+    while (seen < lines) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen += std::count(buffer, buffer + n, '\n');
+    }
+    ::kill(pid, SIGKILL);
+    ::close(fds[0]);
+    return Wait(pid);
+}
+
 }  // namespace
 
 TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
@@ -94,7 +119,7 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
     // that the tree is the original again.
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long> moment(0, FileCount * 95 / 100);
-    int killed = 0;
+    int killed = 0, undoKills = 0;
     long touchedInAll = 0;
     for (int k = 0; k < Kills; ++k) {
         SCOPED_TRACE("round " + std::to_string(k + 1));
@@ -102,22 +127,7 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         launch.args = BatchArgs(root, switches);
         launch.home = home.Path().string();
         const long at = moment(random);
-        int pipeFds[2];
-        ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
-        launch.outFd = pipeFds[1];
-        const pid_t pid = Start(launch);
-        ::close(pipeFds[1]);
-        long lines = 0;
-        char buffer[4096];
-        while (lines < at) {
-            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            lines += std::count(buffer, buffer + n, '\n');
-        }
-        ::kill(pid, SIGKILL);
-        ::close(pipeFds[0]);
-        const Finished f = Wait(pid);
+        const Finished f = KillAfterLines(launch, at);
         killed += f.signal == SIGKILL;
         std::string firstBroken;
         const Tally t = Classify(root, original, switches, &firstBroken);
@@ -127,8 +137,15 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         Launch undo;
         undo.args = {"undo"};
         undo.home = home.Path().string();
-        undo.outPath = tmp / "undo.out";
         undo.errPath = tmp / "undo.err";
+        // Every fourth round the undo itself is killed part-way first; the next undo finishes it.
+        if (k % 4 == 3 && t.tagged > 1) {
+            const long undoAt = std::uniform_int_distribution<long>(1, t.tagged - 1)(random);
+            undoKills += KillAfterLines(undo, undoAt).signal == SIGKILL;
+            EXPECT_EQ(Classify(root, original, switches, &firstBroken).broken, 0)
+                << "a killed undo left a file neither as before nor tagged: " << firstBroken;
+        }
+        undo.outPath = tmp / "undo.out";
         const Finished u = Reliability::Run(undo);
         const std::string out = TestSupport::ReadAll(undo.outPath);
         if (t.tagged > 0) {
@@ -143,6 +160,8 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         if (after.untouched != FileCount)
             break;  // the next rounds would start from a wrong tree
     }
-    std::printf("%d of %d runs killed part-way; %ld files tagged before a kill, all undone\n", killed, Kills, touchedInAll);
+    std::printf("%d of %d runs killed part-way; %ld files tagged before a kill, all undone; %d undos killed part-way "
+                "and finished by the next\n",
+                killed, Kills, touchedInAll, undoKills);
     EXPECT_GE(killed, Kills / 2) << "the kills come before the last 5% of the lines";
 }
