@@ -86,7 +86,8 @@ private:
     {
         const std::u16string text = Platform::DecodeUtf8(name);
         warnings_.clear();
-        const MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, &warnings_);
+        const MP3Tag tag =
+            BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.assign(strPath).append(1, '/').append(name);

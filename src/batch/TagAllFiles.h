@@ -22,6 +22,7 @@ struct BatchOptions {
     std::u16string strComment;
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
+    bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
     WriteObserver* observer = nullptr;    // told before every write (the journal)
 };
 

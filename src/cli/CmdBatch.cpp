@@ -158,7 +158,8 @@ public:
         } else {
             static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
             static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-            context_.out << DisplayPath(outcome.path) << (error == Platform::Error::None ? success : failure) << '\n';
+            WriteDisplayPath(context_.out, outcome.path);
+            context_.out << (error == Platform::Error::None ? success : failure) << '\n';
         }
     }
 
@@ -226,6 +227,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     batch.bSetComment = options.commentOption->count() > 0;
     batch.strComment = Platform::DecodeUtf8(options.comment);
     batch.dryRun = options.dryRun;
+    // Only the JSON lines and the dry run show warnings.
+    batch.withWarnings = options.json || options.dryRun;
 
     // Every write is journaled first (so the run can be undone), then its time kept.
     std::unique_ptr<TaggerModule::Journal> journal;

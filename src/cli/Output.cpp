@@ -35,12 +35,27 @@ std::string EscapeControls(std::u16string_view text)
 
 }  // namespace
 
+namespace {
+// Printable ASCII, what most paths are made of, shows as itself.
+bool ShowsAsItself(std::string_view path)
+{
+    return std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+}  // namespace
+
 std::string DisplayPath(std::string_view path)
 {
-    // Printable ASCII, what most paths are made of, shows as itself.
-    if (std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    if (ShowsAsItself(path))
         return std::string(path);
     return EscapeControls(Platform::DecodeUtf8(path));
+}
+
+void WriteDisplayPath(std::ostream& out, std::string_view path)
+{
+    if (ShowsAsItself(path))
+        out.write(path.data(), static_cast<std::streamsize>(path.size()));
+    else
+        out << EscapeControls(Platform::DecodeUtf8(path));
 }
 
 std::string DisplayText(std::u16string_view text)

@@ -12,6 +12,8 @@ namespace VarnelloCli {
 // A native path as UTF-8 for messages: invalid bytes replaced, control
 // characters shown as \xHH so that a file name cannot move the cursor or end a line.
 std::string DisplayPath(std::string_view path);
+// The same, written to out (without a copy for the printable ASCII of most paths).
+void WriteDisplayPath(std::ostream& out, std::string_view path);
 
 // Tag text as UTF-8 for people: trailing spaces and NULs (the padding) dropped,
 // control characters shown as \xHH.

@@ -128,28 +128,21 @@ void Journal::BeforeWrite(const TagWrite& write)
 {
     if (off_ || failed_ || finished_)
         return;
-    std::vector<std::uint8_t> bytes;
+    bytes_.clear();
     if (!file_) {
         if (!Start())
             return;
         // The header goes out with the first entry, so every run file on disk has one.
-        bytes = EncodeHeader(header_);
+        bytes_ = EncodeHeader(header_);
     }
-    JournalEntry entry;
-    entry.Path = Absolute(write.Path);
-    entry.SizeBefore = write.SizeBefore;
-    entry.Overwrites = write.Overwrites;
-    if (write.Overwrites)
-        entry.OldTrailer = write.OldTrailer;
-    entry.NewTrailer = write.NewTrailer;
-    auto record = EncodeEntry(entry);
-    if (bytes.empty())
-        bytes = std::move(record);
+    if (!write.Path.empty() && write.Path.front() == '/')
+        AppendEntry(bytes_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer, write.NewTrailer);
     else
-        bytes.insert(bytes.end(), record.begin(), record.end());
+        AppendEntry(bytes_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
+                    write.NewTrailer);
 
     Platform::Error error = Platform::Error::None;
-    if (!file_->Append(bytes, error)) {
+    if (!file_->Append(bytes_, error)) {
         Fail(store_.PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
         return;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TaggerModule {
 
@@ -58,6 +59,7 @@ private:
     RunHeader header_;
     Platform::JournalStore store_;
     std::unique_ptr<Platform::AppendFile> file_;
+    std::vector<std::uint8_t> bytes_;  // the record being appended, kept for the next
     ProblemHandler onProblem_;
     std::string id_;
     std::size_t entries_ = 0;

@@ -175,14 +175,37 @@ std::vector<std::uint8_t> EncodeHeader(const RunHeader& header)
 
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
 {
-    Writer p(4 + entry.Path.size() + 8 + 1 + 2 * Trailer::Size);
-    p.String(entry.Path);
-    p.U64(entry.SizeBefore);
-    p.U8(entry.Overwrites ? 1 : 0);
-    if (entry.Overwrites)
-        p.Bytes(entry.OldTrailer);
-    p.Bytes(entry.NewTrailer);
-    return Frame(JournalFormat::EntryType, p.Result());
+    std::vector<std::uint8_t> out;
+    AppendEntry(out, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer, entry.NewTrailer);
+    return out;
+}
+
+void AppendEntry(std::vector<std::uint8_t>& out, std::string_view path, std::uint64_t sizeBefore, bool overwrites,
+                 const TrailerBytes& oldTrailer, const TrailerBytes& newTrailer)
+{
+    const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            *at++ = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const std::size_t payload = 4 + path.size() + 8 + 1 + (overwrites ? Trailer::Size : 0) + Trailer::Size;
+    const std::size_t start = out.size();
+    out.resize(start + JournalFormat::LengthWidth + JournalFormat::TypeWidth + payload + JournalFormat::CrcWidth);
+    std::uint8_t* at = out.data() + start;
+    put(at, payload, 4);
+    *at++ = JournalFormat::EntryType;
+    put(at, path.size(), 4);
+    std::memcpy(at, path.data(), path.size());
+    at += path.size();
+    put(at, sizeBefore, 8);
+    *at++ = overwrites ? 1 : 0;
+    if (overwrites) {
+        std::memcpy(at, oldTrailer.data(), Trailer::Size);
+        at += Trailer::Size;
+    }
+    std::memcpy(at, newTrailer.data(), Trailer::Size);
+    at += Trailer::Size;
+    const std::uint8_t* typed = out.data() + start + JournalFormat::LengthWidth;
+    put(at, Crc32(std::span(typed, JournalFormat::TypeWidth + payload)), 4);
 }
 
 ParsedRun ParseRun(std::string_view text)

@@ -58,6 +58,11 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> EncodeHeader(const RunHeader& header);
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
 
+// The same entry record, appended to out: a run keeps one buffer for all its
+// entries instead of building each in new memory.
+void AppendEntry(std::vector<std::uint8_t>& out, std::string_view path, std::uint64_t sizeBefore, bool overwrites,
+                 const TrailerBytes& oldTrailer, const TrailerBytes& newTrailer);
+
 struct ParsedRun {
     bool Valid = false;        // magic and header were read
     RunHeader Header;

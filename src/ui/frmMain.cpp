@@ -483,6 +483,7 @@ void frmMain::btnStartTagging_Click()
     options.bSetComment = chkComment->checkState() == Qt::Checked;
     options.strComment = ToU16(txtComment->text());
     options.strFormat = ToU16(format + QLatin1Char('.'));
+    options.withWarnings = false;  // the log shows none
 
     TaggerModule::Journal journal(TaggerModule::RunKind::Batch, directory, format.toStdString());
     options.observer = &journal;

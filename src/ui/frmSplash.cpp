@@ -2,6 +2,8 @@
 
 #include "ui/Controls.h"
 
+#include <QCloseEvent>
+
 namespace Ui {
 
 frmSplash::frmSplash(QWidget& mainWindow)
@@ -30,7 +32,18 @@ void frmSplash::Picture1_Click()
 {
     main_.setEnabled(true);
     main_.activateWindow();
+    ending_ = true;
     close();
+}
+
+void frmSplash::closeEvent(QCloseEvent* event)
+{
+    // Only the click ends the splash: closed any other way, it would leave the
+    // main window disabled and impossible to close.
+    if (ending_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace Ui

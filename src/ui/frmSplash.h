@@ -14,11 +14,15 @@ public:
 
     PictureBox* Picture1 = nullptr;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void Form_Load();
     void Picture1_Click();
 
     QWidget& main_;
+    bool ending_ = false;
 };
 
 }  // namespace Ui

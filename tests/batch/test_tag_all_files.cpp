@@ -612,6 +612,25 @@ TEST(TagAllFiles, DryRunBuildsTheRecordsAndWritesNothing)
     EXPECT_EQ(sink.fileErrors, (std::vector<Platform::Error>{Platform::Error::None, Platform::Error::None}));
 }
 
+TEST(TagAllFiles, WithoutWarningsTheRecordsAreTheSame)
+{
+    TempDir dir;
+    Touch(dir / "Foo - Bar.mp3");
+    Touch(dir / "Lonely.mp3");
+    BatchOptions options = Options(false, false);
+    options.dryRun = true;
+    LogSink with;
+    StartTagging(options, dir.Path().string(), with);
+    options.withWarnings = false;
+    LogSink without;
+    StartTagging(options, dir.Path().string(), without);
+    ASSERT_EQ(without.fileWarnings.size(), 2u);
+    EXPECT_TRUE(without.fileWarnings[1].empty());
+    EXPECT_FALSE(with.fileWarnings[1].empty());
+    EXPECT_EQ(without.fileTags, with.fileTags);
+    EXPECT_EQ(without.log, with.log);
+}
+
 class CountingObserver : public WriteObserver {
 public:
     std::vector<std::string> paths;

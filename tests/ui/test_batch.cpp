@@ -151,11 +151,38 @@ private slots:
         QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("No Files Found!"));
     }
 
+    void missingDirectoryLogsErrorOpeningDirectory_data()
+    {
+        QTest::addColumn<QString>("directory");  // "<tmp>" stands for the temporary folder
+        QTest::newRow("missing") << "<tmp>/does-not-exist";
+        QTest::newRow("a file") << "<tmp>/file.mp3";
+        QTest::newRow("empty text") << "";
+        QTest::newRow("longer than the system allows") << "<tmp>/" + QString(5000, QLatin1Char('d'));
+    }
+
     void missingDirectoryLogsErrorOpeningDirectory()
     {
+        QFETCH(QString, directory);
         Window w;
-        Start(*w.form, w.dir / "does-not-exist");
+        MakeFile(w.dir / "file.mp3");
+        directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+        Start(*w.form, directory.toStdString());
         QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("Error Opening Directory!"));
+    }
+
+    void nameThatIsNotUtf8IsTaggedAndLogged()
+    {
+        Window w;
+        const std::string root = w.dir / "Latin1";
+        fs::create_directories(root);
+        const std::string name = "Caf\xE9 - Cr\xE8me.mp3";
+        MakeFile(root + "/" + name);
+        Start(*w.form, root);
+        // The line shows the bytes that are not UTF-8 as replacement characters;
+        // the file itself is found by its own bytes.
+        const QString line = QString::fromStdString(root) + QStringLiteral("/Caf\uFFFD - Cr\uFFFDme.mp3 - Success");
+        QCOMPARE(Log(*w.form), (QStringList{QStringLiteral("Progress..."), line}));
+        QVERIFY(Tagged(root + "/" + name));
     }
 
     void aNewRunReplacesTheOldLog()

@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("empty path box") << "";
         QTest::newRow("missing file") << "<tmp>/missing.mp3";
         QTest::newRow("a directory") << "<tmp>";
+        QTest::newRow("path longer than the system allows") << "<tmp>/" + QString(4200, QLatin1Char('x'));
     }
 
     void failedWritesShowTheErrorBox()

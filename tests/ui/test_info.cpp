@@ -111,6 +111,8 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing file") << "missing.mp3" << false;
         QTest::newRow("file without tag") << "plain.mp3" << true;
+        QTest::newRow("name ending in a space, as typed") << "plain.mp3 " << true;
+        QTest::newRow("name longer than the system allows") << QString(4200, QLatin1Char('x')) << false;
     }
 
     void enterInTheInfoPathBoxReports()

@@ -111,6 +111,11 @@ private slots:
         QVERIFY(form->isVisible());
         QVERIFY(!form->IsClosing());
         QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+        // Nor does the splash go any other way than by its click.
+        QVERIFY(!splash->close());
+        Settle();
+        QCOMPARE(VisibleWindows<Ui::frmSplash>().size(), 1);
+        QVERIFY(!form->isEnabled());
 
         QTest::mouseClick(splash->Picture1, Qt::LeftButton, {}, QPoint(240, 130));
         Settle();
@@ -177,6 +182,48 @@ private slots:
         QTest::newRow("txtTagYear") << "txtTagYear" << QRect(1980, 2820, 855, 315);
         QTest::newRow("Picture2") << "Picture2" << QRect(3120, 2880, 3120, 1620);
         QTest::newRow("Label9") << "Label9" << QRect(2610, 4260, 3555, 255);
+        QTest::newRow("btnMenu(0)") << "btnMenu(0)" << QRect(0, 540, 1995, 315);
+        QTest::newRow("frameMain(0)") << "frameMain(0)" << QRect(60, 900, 6555, 4695);
+        QTest::newRow("frameMain(1)") << "frameMain(1)" << QRect(60, 900, 6555, 4695);
+        QTest::newRow("frameMain(3)") << "frameMain(3)" << QRect(60, 900, 6555, 4695);
+        QTest::newRow("lblFile") << "lblFile" << QRect(120, 300, 795, 255);
+        QTest::newRow("txtFile(0)") << "txtFile(0)" << QRect(900, 240, 4575, 315);
+        QTest::newRow("btnBrowse(0)") << "btnBrowse(0)" << QRect(5580, 240, 855, 315);
+        QTest::newRow("Label1") << "Label1" << QRect(120, 840, 1755, 255);
+        QTest::newRow("txtInfo") << "txtInfo" << QRect(120, 1080, 6315, 3495);
+        QTest::newRow("Label2") << "Label2" << QRect(120, 300, 795, 255);
+        QTest::newRow("txtFile(1)") << "txtFile(1)" << QRect(900, 240, 4575, 315);
+        QTest::newRow("btnBrowse(1)") << "btnBrowse(1)" << QRect(5580, 240, 855, 315);
+        QTest::newRow("lblTagArtist") << "lblTagArtist" << QRect(180, 960, 1575, 255);
+        QTest::newRow("lblTagTitle") << "lblTagTitle" << QRect(180, 1440, 1575, 255);
+        QTest::newRow("lblTagAlbum") << "lblTagAlbum" << QRect(180, 1920, 1575, 255);
+        QTest::newRow("lblTagComment") << "lblTagComment" << QRect(180, 2400, 1575, 255);
+        QTest::newRow("lblTagYear") << "lblTagYear" << QRect(180, 2880, 1575, 255);
+        QTest::newRow("lblTagGenre") << "lblTagGenre" << QRect(180, 3360, 1575, 255);
+        QTest::newRow("txtTagArtist") << "txtTagArtist" << QRect(1980, 900, 4395, 315);
+        QTest::newRow("txtTagTitle") << "txtTagTitle" << QRect(1980, 1380, 4395, 315);
+        QTest::newRow("txtTagAlbum") << "txtTagAlbum" << QRect(1980, 1860, 4395, 315);
+        QTest::newRow("txtTagComment") << "txtTagComment" << QRect(1980, 2340, 4395, 315);
+        QTest::newRow("cboTagGenre") << "cboTagGenre" << QRect(1980, 3300, 855, 315);
+        QTest::newRow("btnTagWrite") << "btnTagWrite" << QRect(180, 4050, 1935, 495);
+        QTest::newRow("Picture1") << "Picture1" << QRect(180, 900, 765, 2985);
+        QTest::newRow("Label3") << "Label3" << QRect(120, 300, 795, 255);
+        QTest::newRow("btnBrowse(2)") << "btnBrowse(2)" << QRect(5580, 240, 855, 315);
+        QTest::newRow("lblNameFormat") << "lblNameFormat" << QRect(180, 960, 1395, 255);
+        QTest::newRow("cboNameFormats") << "cboNameFormats" << QRect(1560, 900, 4275, 315);
+        QTest::newRow("Label12") << "Label12" << QRect(5880, 960, 495, 255);
+        QTest::newRow("chkTruncLastSpace") << "chkTruncLastSpace" << QRect(180, 1380, 5055, 315);
+        QTest::newRow("chkAllFiles") << "chkAllFiles" << QRect(180, 1740, 2595, 315);
+        QTest::newRow("chkTrimSpaces") << "chkTrimSpaces" << QRect(180, 2100, 2595, 315);
+        QTest::newRow("chkSubDirs") << "chkSubDirs" << QRect(180, 2460, 2595, 315);
+        QTest::newRow("chkComment") << "chkComment" << QRect(180, 2850, 1695, 255);
+        QTest::newRow("txtComment") << "txtComment" << QRect(1800, 2820, 4515, 315);
+        QTest::newRow("lblWelcome") << "lblWelcome" << QRect(120, 240, 6315, 3135);
+        QTest::newRow("Label4") << "Label4" << QRect(150, 3540, 1275, 255);
+        QTest::newRow("Label5") << "Label5" << QRect(150, 3900, 2115, 255);
+        QTest::newRow("Label6") << "Label6" << QRect(150, 4260, 2415, 255);
+        QTest::newRow("Label7") << "Label7" << QRect(2610, 3540, 3555, 255);
+        QTest::newRow("Label8") << "Label8" << QRect(2610, 3900, 3555, 255);
     }
 
     void controlsSitWhereTheTablesPutThem()
@@ -189,12 +236,57 @@ private slots:
         QCOMPARE(control->geometry(), Ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
+    void controlsHaveTheirFontsAndSettings()
+    {
+        Window w;
+        const Ui::frmMain& form = *w.form;
+        auto hasFont = [](const QWidget* control, const QString& family, qreal points) {
+            return control->font().family() == family && control->font().pointSizeF() == points;
+        };
+        QVERIFY(hasFont(form.txtInfo, "Courier New", 9.75));
+        QVERIFY(hasFont(form.txtProgress, "Courier New", 9));
+        for (const QWidget* label : {static_cast<const QWidget*>(form.lblWelcome), static_cast<const QWidget*>(form.Label4),
+                                     static_cast<const QWidget*>(form.Label5), static_cast<const QWidget*>(form.Label6),
+                                     static_cast<const QWidget*>(form.Label7), static_cast<const QWidget*>(form.Label8),
+                                     static_cast<const QWidget*>(form.Label9)})
+            QVERIFY2(hasFont(label, "Arial", 9), qPrintable(label->objectName()));
+        QVERIFY(form.lblWelcome->wordWrap());
+
+        QVERIFY(form.txtInfo->isReadOnly());
+        QCOMPARE(form.txtInfo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(form.txtInfo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(form.txtProgress->isReadOnly());
+        QCOMPARE(form.txtProgress->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(form.txtProgress->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        for (const QLabel* label : {form.lblTagArtist, form.lblTagTitle, form.lblTagAlbum, form.lblTagComment,
+                                    form.lblTagYear, form.lblTagGenre})
+            QVERIFY2(label->alignment().testFlag(Qt::AlignRight), qPrintable(label->objectName()));
+        for (const QLineEdit* box : {form.txtTagArtist, form.txtTagTitle, form.txtTagAlbum, form.txtTagComment})
+            QCOMPARE(box->maxLength(), 30);
+        QCOMPARE(form.txtTagYear->maxLength(), 4);
+        QVERIFY(form.cboNameFormats->isEditable());
+
+        Ui::frmHelpPopup tips;
+        QVERIFY(hasFont(tips.lblHelp, "Arial", 8.25));
+        QCOMPARE(tips.Frame1->geometry(), Ui::TwipsRect(0, -75, 5175, 4755));
+        QCOMPARE(tips.lblHelp->geometry(), Ui::TwipsRect(120, 240, 4935, 4395));
+        Ui::frmSplashOut goodbye;
+        QVERIFY(hasFont(goodbye.Label1, "Arial", 9));
+        QCOMPARE(goodbye.Label1->geometry(), Ui::TwipsRect(60, 30, 5355, 255));
+        QCOMPARE(goodbye.Picture1->geometry(), Ui::TwipsRect(0, 300, 5355, 3210));
+        goodbye.Timer1->stop();
+    }
+
     void tabCyclesThroughTheShownView_data()
     {
         QTest::addColumn<int>("menu");
         QTest::addColumn<QStringList>("cycle");
         QTest::newRow("welcome") << -1
                                  << QStringList{"picLogo", "btnMenu(1)", "btnMenu(2)", "Command1"};
+        QTest::newRow("file information") << 0
+                                          << QStringList{"picLogo",    "btnMenu(1)",   "btnMenu(2)", "txtFile(0)",
+                                                         "txtInfo",    "btnBrowse(0)", "Command1"};
         QTest::newRow("tag editor") << 1
                                     << QStringList{"picLogo",       "btnMenu(1)",  "btnMenu(2)",   "btnBrowse(1)",
                                                    "txtFile(1)",    "txtTagArtist", "txtTagTitle", "txtTagAlbum",
