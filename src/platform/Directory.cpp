@@ -38,6 +38,11 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
         error = Error::EmptyPath;
         return false;
     }
+    // The system would stop at a NUL byte and list some other directory.
+    if (path.find('\0') != std::string::npos) {
+        error = Error::NotFound;
+        return false;
+    }
 
     int fd;
     do {

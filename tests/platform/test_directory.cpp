@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         Error::NotADirectory},
         OpenFailureCase{"Empty", [](const TempDir&) { return std::string(); }, Error::EmptyPath},
+        // Before the NUL stands a directory that exists; it must not be the one listed.
+        OpenFailureCase{"NulInPath", [](const TempDir& d) { return d.Path().string() + std::string(1, '\0') + "x"; },
+                        Error::NotFound},
         OpenFailureCase{"DanglingLink",
                         [](const TempDir& d) {
                             std::filesystem::create_symlink(d / "gone", d / "l");
