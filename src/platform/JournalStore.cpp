@@ -70,7 +70,18 @@ public:
 
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
-        return WriteWhole(fd_, data, error);
+        if (!WriteWhole(fd_, data, error))
+            return false;
+        // Start the writeback of every full stretch without waiting for it, so
+        // that the sync at the end of a long run (which the window waits for)
+        // finds little left to write. Durability still comes from that sync.
+        appended_ += data.size();
+        if (appended_ - started_ >= WritebackStretch) {
+            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(appended_ - started_),
+                              SYNC_FILE_RANGE_WRITE);
+            started_ = appended_;
+        }
+        return true;
     }
 
     bool Sync(Error& error) override
@@ -89,9 +100,13 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t WritebackStretch = 1u << 20;
+
     int fd_;
     std::string directory_;
     bool synced_ = false;
+    std::uint64_t appended_ = 0;  // bytes appended through this handle
+    std::uint64_t started_ = 0;   // of which the writeback has been started
 };
 
 // Read and write on one descriptor; the rest as the ordinary exclusive open.
