@@ -42,6 +42,7 @@ struct Options {
     int reps = 5;
     long perDir = 0;  // 0: one flat directory
     std::string root;
+    std::string stateRoot;  // where the journals go; empty: next to the trees
     std::string floorPath;
     std::string cliPath;
     std::string windowPath;
@@ -302,7 +303,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 void Usage()
 {
-    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N] [--root DIR]\n"
+    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N] [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "contenders: floor, cli-journal-on, cli-journal-off, window\n";
 }
@@ -341,6 +342,8 @@ Options ParseOptions(int argc, char** argv)
             options.perDir = std::stol(value());
         } else if (arg == "--root") {
             options.root = value();
+        } else if (arg == "--journal-root") {
+            options.stateRoot = value();
         } else if (arg == "--floor") {
             options.floorPath = value();
         } else if (arg == "--spawn") {
@@ -392,9 +395,14 @@ int main(int argc, char** argv)
     const fs::path work = fs::path(options.root) / ("varnello-bench-" + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work / "config");
-    fs::create_directories(work / "state");
+    // The journals of the runs: by default on the same tmpfs; --journal-root
+    // puts them on another file system (a disk, as for most users).
+    const fs::path state = options.stateRoot.empty()
+                               ? work / "state"
+                               : fs::path(options.stateRoot) / ("varnello-bench-state-" + std::to_string(::getpid()));
+    fs::create_directories(state);
     const std::string xdg = "XDG_CONFIG_HOME=" + (work / "config").string();
-    const std::string xdgState = "XDG_STATE_HOME=" + (work / "state").string();
+    const std::string xdgState = "XDG_STATE_HOME=" + state.string();
 
     std::vector<Contender> contenders;
     const std::string subdirs = options.perDir > 0 ? "--subdirs" : "";
@@ -436,8 +444,8 @@ int main(int argc, char** argv)
                 ResetUntagged(tree);
                 for (Series* series : {&untagged, &tagged}) {
                     const char* phase = series == &untagged ? "untagged" : "tagged";
-                    fs::remove_all(work / "state");
-                    fs::create_directories(work / "state");
+                    fs::remove_all(state);
+                    fs::create_directories(state);
                     const RunResult run = RunOnce(options.spawnPath, contender, tree, work);
                     if (!run.ok) {
                         // A contender that fails once is not timed again.
@@ -510,5 +518,6 @@ int main(int argc, char** argv)
 
     if (!options.keep)
         fs::remove_all(work);
+    fs::remove_all(state);
     return anyFailed ? 1 : 0;
 }
