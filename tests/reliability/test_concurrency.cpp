@@ -3,6 +3,7 @@
 // trailer, the audio in front of it is untouched, and every write that failed
 // says it was kept out by another writer.
 
+#include "Batch.h"
 #include "Process.h"
 #include "Tree.h"
 
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,4 +106,60 @@ TEST(Concurrency, EightWritersLeaveExactlyOneTrailer)
     EXPECT_EQ(after.dataHash, before.dataHash) << "a byte of the audio changed";
     const std::string bytes = TestSupport::ReadAll(file);
     EXPECT_EQ(bytes.find("TAG"), audio.size()) << "exactly one trailer, at the end";
+}
+
+// Four batches over the same 2,000 files at once: each file ends up with one
+// trailer or none, and every file a batch could not write was kept from it by
+// another writer. A last batch alone then tags whatever was left.
+TEST(Concurrency, FourBatchesOnOneTree)
+{
+    constexpr int Files = 2000, Batches = 4;
+    TestSupport::TempDir tmp;
+    const std::string root = tmp / "tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    for (int i = 0; i < Files; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Artist %04d - Title %04d.mp3", i, i);
+        TestSupport::WriteAll(root + "/" + name, TestSupport::Audio(300 + static_cast<std::size_t>(i % 200)));
+    }
+    const Snapshot original = TakeSnapshot(root);
+
+    std::vector<pid_t> pids;
+    for (int b = 0; b < Batches; ++b) {
+        Launch launch;
+        launch.args = BatchArgs(root, {});
+        launch.home = tmp / ("home" + std::to_string(b));
+        launch.outPath = tmp / ("out" + std::to_string(b));
+        launch.errPath = tmp / ("err" + std::to_string(b));
+        pids.push_back(Start(launch));
+    }
+    long refusals = 0;
+    for (int b = 0; b < Batches; ++b) {
+        const Finished f = Wait(pids[static_cast<std::size_t>(b)]);
+        EXPECT_TRUE(f.exitCode == 0 || f.exitCode == 1) << "batch " << b;
+        std::istringstream err(TestSupport::ReadAll(tmp / ("err" + std::to_string(b))));
+        for (std::string line; std::getline(err, line);) {
+            ++refusals;
+            EXPECT_TRUE(line.find(LockedText) != std::string::npos || line.find(ChangedText) != std::string::npos)
+                << line;
+        }
+    }
+    int tagged = 0;
+    const Snapshot now = TakeSnapshot(root);
+    for (const auto& [rel, was] : original) {
+        const EntryState& is = now.at(rel);
+        if (is == was)
+            continue;
+        EXPECT_TRUE(IsTaggedVersionOf(was, is, ExpectedTrailer(rel, {}))) << rel;
+        ++tagged;
+    }
+    std::printf("%d of %d files tagged by four batches at once, %ld refusals\n", tagged, Files, refusals);
+
+    Launch last;
+    last.args = BatchArgs(root, {});
+    last.home = tmp / "home-last";
+    EXPECT_EQ(Reliability::Run(last).exitCode, 0);
+    const Snapshot done = TakeSnapshot(root);
+    for (const auto& [rel, was] : original)
+        EXPECT_TRUE(IsTaggedVersionOf(was, done.at(rel), ExpectedTrailer(rel, {}))) << rel;
 }
