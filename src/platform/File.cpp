@@ -92,7 +92,8 @@ public:
             return nullptr;
         }
         // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
-        const int flags = (access == Access::Read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        const int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+        const int flags = mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
         int fd = ::open(path.c_str(), flags);
         if (fd < 0) {
             error = FromErrno(errno);

@@ -10,7 +10,8 @@
 
 namespace Platform {
 
-enum class Access { Read, Write };
+// ReadWrite is for checking and changing a file under one lock (undo).
+enum class Access { Read, Write, ReadWrite };
 
 // An open, exclusively held regular file. Closing (destruction) releases it.
 class File {

@@ -109,76 +109,6 @@ private:
     std::uint64_t started_ = 0;   // of which the writeback has been started
 };
 
-// Read and write on one descriptor; the rest as the ordinary exclusive open.
-class UpdateFile final : public File {
-public:
-    UpdateFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    ~UpdateFile() override { ::close(fd_); }
-    UpdateFile(const UpdateFile&) = delete;
-    UpdateFile& operator=(const UpdateFile&) = delete;
-
-    std::uint64_t Size() const override { return size_; }
-
-    std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
-    {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                      static_cast<off_t>(position + done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                last_ = errno == EIO ? Error::IoError : Error::ReadFailed;
-                break;
-            }
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
-
-    std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
-    {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                                       static_cast<off_t>(position + done));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                last_ = FromErrno(errno);
-                break;
-            }
-            if (n == 0) {
-                last_ = Error::ShortWrite;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
-
-    bool Truncate(std::uint64_t size) override
-    {
-        while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-            if (errno != EINTR) {
-                last_ = FromErrno(errno);
-                return false;
-            }
-        }
-        size_ = size;
-        return true;
-    }
-
-    Error LastError() const override { return last_; }
-
-private:
-    int fd_;
-    std::uint64_t size_;
-    Error last_ = Error::None;
-};
-
 }  // namespace
 
 std::string DefaultJournalDirectory()
@@ -341,34 +271,7 @@ bool JournalStore::Remove(const std::string& name, Error& error)
 
 std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error)
 {
-    if (path.empty()) {
-        error = Error::EmptyPath;
-        return nullptr;
-    }
-    // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = FromErrno(errno);
-        return nullptr;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? Error::Locked : FromErrno(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = FromErrno(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = Error::NotRegularFile;
-        ::close(fd);
-        return nullptr;
-    }
-    error = Error::None;
-    return std::make_unique<UpdateFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    return NativeFileSystem().Open(path, Access::ReadWrite, error);
 }
 
 }  // namespace Platform
