@@ -61,7 +61,9 @@ QString UpToNul(const TaggerModule::FixedText<N>& field)
 QString BoxText(std::u16string_view text)
 {
     QString result = FromU16(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Most texts (every log line) hold no CR: spare them the search.
+    if (text.find(u'\r') != std::u16string_view::npos)
+        result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return result;
 }
 
