@@ -1,5 +1,7 @@
 #include "platform/JournalStore.h"
 
+#include "platform/PosixSupport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -17,34 +19,12 @@ namespace {
 constexpr mode_t PrivateDirectory = 0700;
 constexpr mode_t PrivateFile = 0600;
 
-std::string HomeDirectory()
+bool WriteWhole(int fd, std::string_view data, Error& error)
 {
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        return pw->pw_dir;
-    return {};
-}
-
-bool WriteWhole(int fd, std::span<const std::uint8_t> data, Error& error)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = FromErrno(errno);
-            return false;
-        }
-        if (n == 0) {
-            error = Error::ShortWrite;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    if (Posix::WriteAll(fd, data))
+        return true;
+    error = FromErrno(errno);
+    return false;
 }
 
 bool SyncDirectory(const std::string& directory, Error& error)
@@ -70,7 +50,7 @@ public:
 
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
-        if (!WriteWhole(fd_, data, error))
+        if (!WriteWhole(fd_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error))
             return false;
         // Start the writeback of every full stretch without waiting for it, so
         // that the sync at the end of a long run (which the window waits for)
@@ -117,7 +97,7 @@ std::string DefaultJournalDirectory()
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
         return std::string(state) + "/Varnello/journal";
-    const std::string home = HomeDirectory();
+    const std::string home = Posix::HomeDirectory();
     if (home.empty())
         return {};
     return home + "/.local/state/Varnello/journal";
@@ -214,19 +194,10 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
         error = FromErrno(errno);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = FromErrno(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    if (!Posix::ReadAll(fd, bytes)) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return false;
     }
     ::close(fd);
     error = Error::None;
@@ -241,8 +212,7 @@ bool JournalStore::Replace(const std::string& name, std::string_view bytes, Erro
         error = FromErrno(errno);
         return false;
     }
-    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    bool ok = WriteWhole(fd, data, error);
+    bool ok = WriteWhole(fd, bytes, error);
     if (ok && ::fsync(fd) != 0) {
         error = FromErrno(errno);
         ok = false;

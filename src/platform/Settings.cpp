@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/PosixSupport.h"
 #include "platform/SettingsFormat.h"
 
 #include <cerrno>
@@ -52,24 +53,6 @@ bool MakeDirectories(const std::string& dir, int& err)
     return true;
 }
 
-bool WriteFully(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // The whole store file; a missing file is an empty store.
 bool ReadStoreText(const std::string& path, std::string& text, std::string& why)
 {
@@ -84,19 +67,10 @@ bool ReadStoreText(const std::string& path, std::string& text, std::string& why)
         why = Reason("cannot read", path, errno);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            why = Reason("cannot read", path, errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    if (!Posix::ReadAll(fd, text)) {
+        why = Reason("cannot read", path, errno);
+        ::close(fd);
+        return false;
     }
     ::close(fd);
     return true;
@@ -297,7 +271,7 @@ private:
         if (::stat(target.c_str(), &old) == 0)
             (void)::fchmod(fd, old.st_mode & 07777);
 
-        bool ok = WriteFully(fd, text);
+        bool ok = Posix::WriteAll(fd, text);
         while (ok && ::fsync(fd) != 0) {
             if (errno != EINTR)
                 ok = false;
@@ -334,12 +308,8 @@ std::string ConfigHome()
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/')
         return xdg;  // relative values are to be ignored
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0')
-        return std::string(home) + "/.config";
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
-        return std::string(pw->pw_dir) + "/.config";
-    return {};
+    const std::string home = Posix::HomeDirectory();
+    return home.empty() ? std::string() : home + "/.config";
 }
 
 }  // namespace
