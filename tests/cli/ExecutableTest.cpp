@@ -20,24 +20,10 @@ using TestSupport::WriteAll;
 
 namespace {
 
-struct ShellResult {
-    int exitCode = -1;
-    std::string out;
-};
-
-ShellResult Shell(const std::string& command)
+// Standard error joins standard output.
+TestSupport::CliResult Shell(const std::string& command)
 {
-    ShellResult r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return TestSupport::RunShell(command + " 2>&1");
 }
 
 bool HaveId3v2()

@@ -48,6 +48,22 @@ inline std::string ShellQuote(const std::string& s)
     return q + "'";
 }
 
+// Runs a shell command and captures its standard output and exit code.
+inline CliResult RunShell(const std::string& command)
+{
+    CliResult r;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return r;
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 #ifdef VARNELLO_CLI_PATH
 // Runs the built executable through the shell; standard error is captured in a file.
 inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::string& env = "")
@@ -61,16 +77,9 @@ inline CliResult RunCliExecutable(const std::vector<std::string>& args, const st
     for (const auto& a : args)
         cmd += " " + ShellQuote(a);
     cmd += " 2>" + ShellQuote(errPath) + " </dev/null";
-    CliResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
+    CliResult r = RunShell(cmd);
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     FILE* e = std::fopen(errPath, "rb");
     if (e) {
         while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0)
