@@ -83,51 +83,88 @@ TEST(Seam, FailedUndoStillReportsTheFailure)
     EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs2), Error::NoSpace);
 }
 
-TEST(Seam, ReadsThenWritesWithOneHandleAtATime)
+TEST(Seam, DecidesAndWritesThroughOneOpen)
 {
     MemoryFileSystem fs;
     fs.Add(Path, TestSupport::Audio(700));
     ASSERT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::None);
-    ASSERT_EQ(fs.Opens().size(), 2u);
-    EXPECT_EQ(fs.Opens()[0].access, Access::Read);
-    EXPECT_EQ(fs.Opens()[1].access, Access::Write);
+    ASSERT_EQ(fs.Opens().size(), 1u);
+    EXPECT_EQ(fs.Opens()[0].access, Access::ReadWrite);
     EXPECT_EQ(fs.WriteCalls(), 1u);
     const TrailerBytes t = RecordToTrailer(NewRecord());
     EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + std::string(t.begin(), t.end()));
 }
 
-TEST(Seam, UnreadableFileIsNeverOpenedForWriting)
+// Another file of the same size put in place of the one read must never get
+// the trailer meant for the first: the file decided on is the file written.
+TEST(Seam, FileSwappedAfterTheOpenIsNotTheOneWritten)
 {
     MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700));
-    fs.FailReads(Path, Error::IoError);
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::IoError);
-    ASSERT_EQ(fs.Opens().size(), 1u);
-    EXPECT_EQ(fs.Opens()[0].access, Access::Read);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
-}
-
-TEST(Seam, RefusedWriteOpenChangesNothing)
-{
-    MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700));
-    fs.FailOpen(Path, Access::Write, Error::PermissionDenied);
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::PermissionDenied);
-    EXPECT_EQ(fs.WriteCalls(), 0u);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
-}
-
-TEST(Seam, FileThatChangedBetweenTheOpensIsNotWritten)
-{
-    MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700) + OldTrailer());
-    fs.OnOpen([](std::size_t index, std::string& bytes) {
+    const std::string tagged = TestSupport::Audio(700) + OldTrailer();
+    const std::string other = TestSupport::Audio(tagged.size(), 'q');
+    fs.Add(Path, tagged);
+    fs.OnOpen([&](std::size_t index, std::string& bytes) {
         if (index == 1)
-            bytes += "more audio";
+            bytes = other;
     });
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::FileChanged);
+    ASSERT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::None);
+    EXPECT_EQ(fs.Opens().size(), 1u);
+    const TrailerBytes t = RecordToTrailer(NewRecord());
+    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + std::string(t.begin(), t.end()));
+}
+
+struct ShortReadCase {
+    const char* name;
+    bool tagged;
+    std::size_t delivered;  // bytes the read gives before it stops
+    Error reported;         // what the read says
+    Error expected;
+    friend void PrintTo(const ShortReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShortRead : public ::testing::TestWithParam<ShortReadCase> {};
+
+// A read that stops short is a failure, never "no tag": the file is left alone
+// for the write, and the reader keeps its record.
+TEST_P(ShortRead, IsAnErrorAndLeavesTheFileAlone)
+{
+    const ShortReadCase& c = GetParam();
+    MemoryFileSystem fs;
+    const std::string content = TestSupport::Audio(700) + (c.tagged ? OldTrailer() : "");
+    fs.Add(Path, content);
+    fs.FailReads(Path, c.reported, c.delivered);
+
+    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), c.expected);
     EXPECT_EQ(fs.WriteCalls(), 0u);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + OldTrailer() + "more audio");
+    EXPECT_TRUE(fs.Bytes(Path) == content);
+
+    MP3Tag tag;
+    tag.Title = u"untouched";
+    const MP3Tag before = tag;
+    EXPECT_EQ(ReadTagDetailed(Path, tag, fs), c.expected);
+    EXPECT_TRUE(tag == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortRead,
+    ::testing::Values(ShortReadCase{"NothingWithAnError", false, 0, Error::IoError, Error::IoError},
+                      ShortReadCase{"TagIdThenAnError", true, 3, Error::IoError, Error::IoError},
+                      ShortReadCase{"HalfThenAnError", false, 64, Error::ReadFailed, Error::ReadFailed},
+                      ShortReadCase{"AllButOneThenAnError", true, 127, Error::IoError, Error::IoError},
+                      ShortReadCase{"BareShortCount", false, 100, Error::None, Error::ReadFailed},
+                      ShortReadCase{"BareNothing", true, 0, Error::None, Error::ReadFailed}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Seam, RefusedOpenChangesNothing)
+{
+    for (const Access refused : {Access::Read, Access::Write}) {
+        MemoryFileSystem fs;
+        fs.Add(Path, TestSupport::Audio(700));
+        fs.FailOpen(Path, refused, Error::PermissionDenied);
+        EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::PermissionDenied);
+        EXPECT_EQ(fs.WriteCalls(), 0u);
+        EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
+    }
 }
 
 class Recorder final : public WriteObserver {
