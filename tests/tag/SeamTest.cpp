@@ -33,12 +33,13 @@ MP3Tag NewRecord()
     return tag;
 }
 
+// One failing read or write call.
 struct FaultCase {
     const char* name;
-    bool overwrite;
-    std::size_t limit;
-    Error reported;  // what the failing write call says
-    Error expected;  // what WriteTagDetailed returns
+    bool overwrite;     // the file has a tag
+    std::size_t limit;  // bytes the call gets through
+    Error reported;     // what the failing call says
+    Error expected;     // what the operation returns
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -113,26 +114,17 @@ TEST(Seam, FileSwappedAfterTheOpenIsNotTheOneWritten)
     EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + std::string(t.begin(), t.end()));
 }
 
-struct ShortReadCase {
-    const char* name;
-    bool tagged;
-    std::size_t delivered;  // bytes the read gives before it stops
-    Error reported;         // what the read says
-    Error expected;
-    friend void PrintTo(const ShortReadCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class ShortRead : public ::testing::TestWithParam<ShortReadCase> {};
+class ShortRead : public ::testing::TestWithParam<FaultCase> {};
 
 // A read that stops short is a failure, never "no tag": the file is left alone
 // for the write, and the reader keeps its record.
 TEST_P(ShortRead, IsAnErrorAndLeavesTheFileAlone)
 {
-    const ShortReadCase& c = GetParam();
+    const FaultCase& c = GetParam();
     MemoryFileSystem fs;
-    const std::string content = TestSupport::Audio(700) + (c.tagged ? OldTrailer() : "");
+    const std::string content = TestSupport::Audio(700) + (c.overwrite ? OldTrailer() : "");
     fs.Add(Path, content);
-    fs.FailReads(Path, c.reported, c.delivered);
+    fs.FailReads(Path, c.reported, c.limit);
 
     EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), c.expected);
     EXPECT_EQ(fs.WriteCalls(), 0u);
@@ -147,12 +139,12 @@ TEST_P(ShortRead, IsAnErrorAndLeavesTheFileAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortRead,
-    ::testing::Values(ShortReadCase{"NothingWithAnError", false, 0, Error::IoError, Error::IoError},
-                      ShortReadCase{"TagIdThenAnError", true, 3, Error::IoError, Error::IoError},
-                      ShortReadCase{"HalfThenAnError", false, 64, Error::ReadFailed, Error::ReadFailed},
-                      ShortReadCase{"AllButOneThenAnError", true, 127, Error::IoError, Error::IoError},
-                      ShortReadCase{"BareShortCount", false, 100, Error::None, Error::ReadFailed},
-                      ShortReadCase{"BareNothing", true, 0, Error::None, Error::ReadFailed}),
+    ::testing::Values(FaultCase{"NothingWithAnError", false, 0, Error::IoError, Error::IoError},
+                      FaultCase{"TagIdThenAnError", true, 3, Error::IoError, Error::IoError},
+                      FaultCase{"HalfThenAnError", false, 64, Error::ReadFailed, Error::ReadFailed},
+                      FaultCase{"AllButOneThenAnError", true, 127, Error::IoError, Error::IoError},
+                      FaultCase{"BareShortCount", false, 100, Error::None, Error::ReadFailed},
+                      FaultCase{"BareNothing", true, 0, Error::None, Error::ReadFailed}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Seam, RefusedOpenChangesNothing)
