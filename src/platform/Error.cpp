@@ -23,6 +23,7 @@ std::string_view Describe(Error error)
     case Error::FileChanged: return "file changed while it was being tagged";
     case Error::ReadFailed: return "read failed";
     case Error::IoError: return "input/output error";
+    case Error::NoFrameFound: return "no MPEG audio frame found";
     }
     return "unknown error";
 }

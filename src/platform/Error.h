@@ -22,6 +22,7 @@ enum class Error {
     FileChanged,
     ReadFailed,
     IoError,
+    NoFrameFound,
 };
 
 std::string_view Describe(Error error);
