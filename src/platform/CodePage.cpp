@@ -11,7 +11,7 @@
 namespace Platform {
 namespace {
 
-constexpr std::array<int, 10> Supported = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+constexpr const auto& Supported = SupportedCodePages;
 
 // One byte decoded by iconv, or 0xFFFF when the code page leaves it undefined.
 // Hebrew and Vietnamese decoders hold base letters back to combine them, so

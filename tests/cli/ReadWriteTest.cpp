@@ -237,6 +237,42 @@ TEST(Write, WithATagFieldsNotGivenKeepTheirBytes)
     EXPECT_TRUE(ReadAll(path) == Audio(400) + expected);
 }
 
+// ---- write keeps an ID3v1.1 track number ---------------------------------
+
+struct TrackCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string comment;  // the 30 comment bytes written
+    friend void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WriteTrack : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(WriteTrack, KeptWhenTheCommentLeavesRoom)
+{
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    std::string trailer = "TAG" + Pad("Title", 30) + Pad("Artist", 30) + Pad("Album", 30) + "2001" +
+                          std::string("Orig comment") + std::string(16, '\0') + std::string("\0\x07", 2) + "\x11";
+    WriteAll(path, Audio(400) + trailer);
+    std::vector<std::string> args = {"write", path};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const auto r = RunCliInProcess(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    trailer.replace(97, 30, GetParam().comment);
+    EXPECT_TRUE(ReadAll(path) == Audio(400) + trailer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteTrack,
+    ::testing::Values(
+        TrackCase{"NoComment", {"--year", "2001"}, std::string("Orig comment") + std::string(16, '\0') + std::string("\0\x07", 2)},
+        TrackCase{"NewComment", {"--comment", "New"}, Pad("New", 28) + std::string("\0\x07", 2)},
+        TrackCase{"EmptyComment", {"--comment", ""}, Pad("", 28) + std::string("\0\x07", 2)},
+        TrackCase{"TwentyEight", {"--comment", std::string(28, 'c')}, std::string(28, 'c') + std::string("\0\x07", 2)},
+        TrackCase{"TwentyNineLeavesNoRoom", {"--comment", std::string(29, 'c')}, Pad(std::string(29, 'c'), 30)}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(Write, FailureSaysSoAndChangesNothing)
 {
     TempDir dir;
