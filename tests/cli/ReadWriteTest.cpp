@@ -93,6 +93,25 @@ TEST(Cli, UnknownCodePageIsAUsageError)
     EXPECT_EQ(ReadAll(path), Audio(500));
 }
 
+// Help and the version need no code page.
+TEST(Cli, HelpAndVersionWithAnUnknownCodePage)
+{
+    ::setenv("VARNELLO_CODEPAGE", "1259", 1);
+    const auto help = RunCliInProcess({"--help"});
+    const auto version = RunCliInProcess({"--version"});
+    const auto commandHelp = RunCliInProcess({"write", "--help"});
+    const auto read = RunCliInProcess({"read", "/nonexistent.mp3"});
+    ::unsetenv("VARNELLO_CODEPAGE");
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find("varnello-cli"), std::string::npos) << help.out;
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("varnello-cli ", 0), 0u) << version.out;
+    EXPECT_EQ(commandHelp.exitCode, 0) << commandHelp.err;
+    EXPECT_NE(commandHelp.out.find("--title"), std::string::npos) << commandHelp.out;
+    EXPECT_EQ(read.exitCode, 2);
+    EXPECT_NE(read.err.find("VARNELLO_CODEPAGE"), std::string::npos) << read.err;
+}
+
 TEST(Cli, HelpAndVersion)
 {
     for (const std::string command : {"read", "write"}) {
