@@ -83,8 +83,12 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 }  // namespace
 
-std::u16string DecodeUtf8(std::string_view bytes)
+namespace {
+
+// Also tells whether any byte was outside ASCII, so that names need one pass.
+std::u16string Decode(std::string_view bytes, bool& ascii)
 {
+    ascii = true;
     // Every sequence consumes at least as many bytes as it gives units (a
     // four-byte one gives two), so the size of the input bounds the output.
     std::u16string out(bytes.size(), u'\0');
@@ -98,6 +102,7 @@ std::u16string DecodeUtf8(std::string_view bytes)
             ++i;
             continue;
         }
+        ascii = false;
         const char32_t cp = NextScalar(bytes, i);
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
@@ -111,16 +116,23 @@ std::u16string DecodeUtf8(std::string_view bytes)
     return out;
 }
 
+}  // namespace
+
+std::u16string DecodeUtf8(std::string_view bytes)
+{
+    bool ascii;
+    return Decode(bytes, ascii);
+}
+
 std::u16string DecodeName(std::string_view bytes)
 {
     // ASCII is its own NFC: most names take no detour through the library.
-    bool ascii = true;
-    for (const char c : bytes)
-        ascii &= static_cast<unsigned char>(c) < 0x80;
+    bool ascii;
+    std::u16string text = Decode(bytes, ascii);
     if (ascii)
-        return DecodeUtf8(bytes);
+        return text;
     // utf8proc takes well-formed UTF-8 only: the replacements come first.
-    const std::string valid = EncodeUtf8(DecodeUtf8(bytes));
+    const std::string valid = EncodeUtf8(text);
     utf8proc_uint8_t* composed = nullptr;
     const utf8proc_ssize_t length =
         utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()), static_cast<utf8proc_ssize_t>(valid.size()),
