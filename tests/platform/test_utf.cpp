@@ -1,9 +1,10 @@
 #include "platform/Utf.h"
 
+#include "support/Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,15 +73,11 @@ TEST(Utf8Decode, SameAsPython)
     std::string command = "/usr/bin/python3 -c \"" + script + "\"";
     for (const DecodeCase& c : IllFormed)
         command += " " + Hex(c.bytes);
-    command += " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        output.append(buffer, n);
-    if (output.find("No such file") != std::string::npos || output.find("not found") != std::string::npos)
+    const TestSupport::CliResult python = TestSupport::RunShell(command);
+    if (python.exitCode == 127)
         GTEST_SKIP() << "no /usr/bin/python3";
+    ASSERT_EQ(python.exitCode, 0) << python.out;
+    const std::string& output = python.out;
     std::size_t start = 0;
     for (const DecodeCase& c : IllFormed) {
         const std::size_t end = output.find('\n', start);

@@ -1,9 +1,9 @@
 #include "tag/Genres.h"
 
+#include "support/Shell.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -95,14 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GenreNames, SameAsMutagen)
 {
     const char* command = "/usr/bin/python3 -c 'from mutagen._constants import GENRES; print(\"\\n\".join(GENRES))' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
-    ASSERT_TRUE(pipe) << "cannot start python3";
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        text.append(buffer, n);
-    if (text.empty())
+    const TestSupport::CliResult python = TestSupport::RunShell(command);
+    if (python.exitCode != 0)
         GTEST_SKIP() << "python3-mutagen is not installed (scripts/deps.sh installs it)";
+    const std::string& text = python.out;
     std::size_t index = 0;
     for (std::size_t start = 0; start < text.size(); ++index) {
         const std::size_t end = text.find('\n', start);
