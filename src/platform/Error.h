@@ -15,6 +15,7 @@ enum class Error {
     PermissionDenied,
     Locked,
     NotRegularFile,
+    LinkNotOwned,
     TooShort,
     ShortWrite,
     NoSpace,

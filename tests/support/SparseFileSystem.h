@@ -6,6 +6,7 @@
 // only written bytes are stored. Faults are injected per file system.
 
 #include "platform/File.h"
+#include "support/PathFileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,7 +92,7 @@ struct SparseFaults {
     std::uint64_t growBeforeWriteOpen = 0;
 };
 
-class SparseFileSystem final : public Platform::FileSystem {
+class SparseFileSystem final : public PathFileSystem {
 public:
     std::map<std::string, SparseContent> files;
     SparseFaults faults;
