@@ -20,7 +20,6 @@ enum class Error {
     ShortWrite,
     NoSpace,
     FileTooLarge,
-    FileChanged,
     ReadFailed,
     IoError,
 };
