@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <unordered_set>
 
 namespace TaggerModule {
@@ -49,36 +48,6 @@ bool Qualifies(std::string_view name, bool bAllFiles)
 bool IsDotEntry(std::string_view name)
 {
     return name == "." || name == "..";
-}
-
-// Decides and writes through the one descriptor the walk opened.
-Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag, WriteObserver* observer)
-{
-    const std::uint64_t size = file.Size();
-    if (size < Trailer::Size)
-        return Error::TooShort;
-    TrailerBytes old{};
-    const std::size_t got = file.ReadAt(size - Trailer::Size, old);
-    if (got != old.size())
-        return file.LastError() == Error::None ? Error::TooShort : file.LastError();
-    const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());
-    const std::uint64_t position = overwrite ? size - Trailer::Size : size;
-
-    const TrailerBytes bytes = RecordToTrailer(tag);
-    if (observer)
-        observer->BeforeWrite(TagWrite{path, size, overwrite, old, bytes});
-    const std::size_t written = file.WriteAt(position, bytes);
-    if (written == bytes.size())
-        return Error::None;
-    const Error error = file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
-    // Never leave a torn trailer: only the bytes that went out are put back.
-    if (written > 0) {
-        if (overwrite)
-            file.WriteAt(position, std::span<const std::uint8_t>(old).first(written));
-        else
-            file.Truncate(size);
-    }
-    return error;
 }
 
 // One level of the walk: a directory being listed, with its entries read at
@@ -230,7 +199,7 @@ private:
         while (from > 0 && !levels_[from - 1].directory.IsOpen())
             --from;
         if (from == 0) {
-            error = Error::FileChanged;
+            error = Error::Replaced;
             return false;
         }
         // Each step is held only until the next one is open.
@@ -241,7 +210,7 @@ private:
             if (!step.OpenAt(above.IsOpen() ? above : parent.directory, parent.entries[parent.next - 1].name, error))
                 return false;
             if (!(step.Id() == levels_[i].id)) {
-                error = Error::FileChanged;
+                error = Error::Replaced;
                 return false;
             }
             above = std::move(step);

@@ -135,7 +135,7 @@ bool DirectoryHandle::OpenParentOf(const DirectoryHandle& child, DirectoryId exp
     if (id_ == expected)
         return true;
     Close();
-    error = Error::FileChanged;
+    error = Error::Replaced;
     return false;
 }
 

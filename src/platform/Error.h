@@ -16,6 +16,7 @@ enum class Error {
     Locked,
     NotRegularFile,
     LinkNotOwned,
+    Replaced,
     TooShort,
     ShortWrite,
     NoSpace,

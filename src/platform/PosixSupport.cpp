@@ -78,7 +78,7 @@ int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, E
         return -1;
     }
     if (!S_ISLNK(linkStat.st_mode)) {
-        error = Error::FileChanged;  // a link a moment ago
+        error = Error::Replaced;  // a link a moment ago
         return -1;
     }
     char text[PATH_MAX];
@@ -125,7 +125,7 @@ int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, E
         return -1;
     }
     if (openedStat.st_dev != targetStat.st_dev || openedStat.st_ino != targetStat.st_ino) {
-        error = Error::FileChanged;
+        error = Error::Replaced;
         return -1;
     }
     error = Error::None;
