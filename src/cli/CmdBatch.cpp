@@ -4,7 +4,7 @@
 #include "cli/Output.h"
 #include "cli/RecordJson.h"
 
-#include "batch/TagAllFiles.h"
+#include "batch/BatchRun.h"
 #include "platform/CodePage.h"
 #include "platform/FileTimes.h"
 #include "platform/Utf.h"
@@ -61,51 +61,26 @@ private:
     Platform::FileTime time_;
 };
 
-class ObserverChain final : public TaggerModule::WriteObserver {
+// Prints each file's outcome and each failed directory as the run tells them.
+class PrintingEvents final : public TaggerModule::BatchEvents {
 public:
-    void Add(TaggerModule::WriteObserver* observer) { observers_.push_back(observer); }
-    bool Empty() const { return observers_.empty(); }
-    void BeforeWrite(const TaggerModule::TagWrite& write) override
-    {
-        for (TaggerModule::WriteObserver* observer : observers_)
-            observer->BeforeWrite(write);
-    }
-
-private:
-    std::vector<TaggerModule::WriteObserver*> observers_;
-};
-
-// Prints the log as it arises; the log itself is kept only as far as the end
-// test needs it (was it replaced, and was anything appended since).
-class PrintingSink final : public TaggerModule::BatchSink {
-public:
-    PrintingSink(const BatchCommandOptions& options, Context& context, MtimeKeeper* mtime)
+    PrintingEvents(const BatchCommandOptions& options, Context& context, MtimeKeeper* mtime)
         : options_(options), context_(context), mtime_(mtime)
     {
     }
 
-    ~PrintingSink() override { ClearProgress(); }
+    ~PrintingEvents() override { ClearProgress(); }
 
     bool AnyFailed() const { return anyFailed_; }
 
-    void ReplaceLog(std::u16string_view text) override
+    void NothingFound() override
     {
-        replaced_ = text;
-        appended_ = false;
-        if (text == TaggerModule::NoFilesFoundText) {
-            ClearProgress();
-            if (options_.json)
-                context_.out << JsonLine({{"result", "no-files-found"}});
-            else
-                context_.out << Platform::EncodeUtf8(text) << '\n';
-        }
+        ClearProgress();
+        if (options_.json)
+            context_.out << JsonLine({{"result", "no-files-found"}});
+        else
+            context_.out << Platform::EncodeUtf8(TaggerModule::NoFilesFoundText) << '\n';
     }
-
-    // The line is printed from FileDone, from the path itself: a name's control
-    // characters are shown escaped there, so that no name can end a line early.
-    void AppendLogLine(std::u16string_view) override { appended_ = true; }
-
-    bool LogIs(std::u16string_view text) const override { return !appended_ && replaced_ == text; }
 
     bool Yield() override
     {
@@ -205,8 +180,6 @@ private:
     const BatchCommandOptions& options_;
     Context& context_;
     MtimeKeeper* mtime_;
-    std::u16string replaced_;
-    bool appended_ = false;
     bool anyFailed_ = false;
     std::size_t entries_ = 0;
     std::size_t tagged_ = 0;
@@ -217,40 +190,28 @@ private:
 
 void RunBatch(const BatchCommandOptions& options, Context& context)
 {
-    TaggerModule::BatchOptions batch;
-    // As the batch view does: the format describes the name without its extension.
-    batch.strFormat = Platform::DecodeUtf8(options.format) + u".";
-    batch.bAllFiles = options.allFiles;
-    batch.bTruncLastSpace = options.truncLastSpace;
-    batch.bTrimSpaces = options.trimSpaces;
-    batch.bSubDirs = options.subDirs;
-    batch.bSetComment = options.commentOption->count() > 0;
-    batch.strComment = Platform::DecodeUtf8(options.comment);
-    batch.dryRun = options.dryRun;
+    TaggerModule::BatchSettings settings;
+    settings.directory = options.directory;
+    settings.format = Platform::DecodeUtf8(options.format);
+    settings.bAllFiles = options.allFiles;
+    settings.bTruncLastSpace = options.truncLastSpace;
+    settings.bTrimSpaces = options.trimSpaces;
+    settings.bSubDirs = options.subDirs;
+    settings.bSetComment = options.commentOption->count() > 0;
+    settings.strComment = Platform::DecodeUtf8(options.comment);
+    settings.dryRun = options.dryRun;
     // Only the JSON lines and the dry run show warnings.
-    batch.withWarnings = options.json || options.dryRun;
+    settings.withWarnings = options.json || options.dryRun;
 
-    // Every write is journaled first (so the run can be undone), then its time kept.
-    std::unique_ptr<TaggerModule::Journal> journal;
-    if (!options.dryRun)
-        journal = StartJournal(context, TaggerModule::RunKind::Batch, options.directory, options.format);
+    TaggerModule::BatchRun run(std::move(settings));
+    run.OnJournalProblem(JournalProblemReporter(context));
     MtimeKeeper mtime;
-    ObserverChain observers;
-    if (journal)
-        observers.Add(journal.get());
     if (options.preserveMtime)
-        observers.Add(&mtime);
-    batch.observer = observers.Empty() ? nullptr : &observers;
+        run.AddObserver(mtime);
 
-    bool failed;
-    {
-        PrintingSink sink(options, context, options.preserveMtime ? &mtime : nullptr);
-        TaggerModule::StartTagging(batch, options.directory, sink);
-        failed = sink.AnyFailed();
-    }
-    if (journal)
-        journal->Finish();
-    if (failed)
+    PrintingEvents events(options, context, options.preserveMtime ? &mtime : nullptr);
+    run.Run(events);
+    if (events.AnyFailed())
         context.exitCode = ExitSomeFailed;
 }
 

@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+class DirectoryHandle;
+
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
@@ -40,6 +42,10 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) = 0;
+    // The entry `name` of an open directory, resolved relative to it alone. A
+    // link is followed only under the link rule (Directory.h).
+    virtual std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
+                                         Error& error) = 0;
 };
 
 FileSystem& NativeFileSystem();
