@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -38,6 +40,80 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
+// CLI11 reads "--opt=" as "--opt" and takes the next argument as its value.
+// No argument can hold a NUL byte, so a lone NUL stands for the empty value
+// until the option's own transform turns it back into "".
+constexpr std::string_view EmptyValue{"\0", 1};
+
+bool IsEmptyLongValue(std::string_view arg)
+{
+    return arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1;
+}
+
+// The arguments in CLI11's order (last first), every one byte for byte.
+std::vector<std::string> ArgumentsAsGiven(int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    bool positionalOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--")
+            positionalOnly = true;
+        else if (!positionalOnly && IsEmptyLongValue(arg))
+            arg.append(EmptyValue);
+        args.push_back(std::move(arg));
+    }
+    return {args.rbegin(), args.rend()};
+}
+
+// Every argument is one value: no "[a,b]" list splitting, no delimiters, and
+// the empty value of "--opt=" restored.
+void TakeValuesAsGiven(CLI::App& app)
+{
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        for (CLI::Option* option : sub->get_options([](CLI::Option*) { return true; })) {
+            if (option->get_type_size_max() == 0)
+                continue;  // a flag
+            option->allow_extra_args(false);
+            option->delimiter('\0');
+            option->transform([](std::string value) {
+                // Also "--title --comment=": the whole argument is the title.
+                if (value.ends_with(EmptyValue))
+                    value.pop_back();
+                return value;
+            });
+        }
+    }
+}
+
+// The command name closest to a mistyped one (fewest edits), or empty.
+std::string NearestCommand(const CLI::App& app, std::string_view typed)
+{
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 2) + 1;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+        const std::string& name = sub->get_name();
+        std::vector<std::size_t> row(name.size() + 1);
+        for (std::size_t j = 0; j <= name.size(); ++j)
+            row[j] = j;
+        for (std::size_t i = 1; i <= typed.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= name.size(); ++j) {
+                const std::size_t above = row[j];
+                const bool same = std::tolower(static_cast<unsigned char>(typed[i - 1])) == name[j - 1];
+                row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        if (row[name.size()] < bestDistance || (name.starts_with(typed) && !typed.empty())) {
+            bestDistance = name.starts_with(typed) && !typed.empty() ? 0 : row[name.size()];
+            best = name;
+        }
+    }
+    return best;
+}
+
 constexpr std::array<Registrar, 8> Registrars = {
     RegisterRead,
     RegisterWrite,
@@ -54,7 +130,7 @@ constexpr std::array<Registrar, 8> Registrars = {
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     Context context{out, err};
-    context.stderrIsTerminal = Platform::StandardErrorIsTerminal();
+    context.stderrTakesEscapes = Platform::StandardErrorTakesEscapes();
 
     CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
     app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
@@ -62,6 +138,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.fallthrough(false);
     for (Registrar registrar : Registrars)
         registrar(app, context);
+    TakeValuesAsGiven(app);
+
+    // Without a command there is nothing to do: the help says what there is.
+    if (argc <= 1) {
+        err << app.help();
+        return ExitUsage;
+    }
 
     // Chosen once the arguments are parsed, so that --help and --version work
     // whatever the environment says; commands run only after this.
@@ -75,7 +158,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     });
 
     try {
-        app.parse(argc, argv);
+        app.parse(ArgumentsAsGiven(argc, argv));
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return ExitOk;
@@ -93,10 +176,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
         // A mistyped command name would otherwise be reported as a missing one.
         const std::vector<std::string> rest = app.remaining();
-        if (app.get_subcommands().empty() && !rest.empty())
-            err << "varnello-cli: unknown " << (rest.front().starts_with('-') ? "option" : "command") << " '"
-                << DisplayPath(rest.front()) << "'\n";
-        else
+        if (app.get_subcommands().empty() && !rest.empty()) {
+            const bool option = rest.front().starts_with('-');
+            err << "varnello-cli: unknown " << (option ? "option" : "command") << " '" << DisplayPath(rest.front())
+                << "'\n";
+            if (const std::string nearest = option ? "" : NearestCommand(app, rest.front()); !nearest.empty())
+                err << "Did you mean '" << nearest << "'?\n";
+        } else
             err << "varnello-cli: " << e.what() << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;

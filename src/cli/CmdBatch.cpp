@@ -85,7 +85,7 @@ public:
     bool Yield() override
     {
         ++entries_;
-        if (context_.stderrIsTerminal) {
+        if (context_.stderrTakesEscapes) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastDrawn_ >= std::chrono::milliseconds(100)) {
                 lastDrawn_ = now;

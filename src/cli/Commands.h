@@ -16,7 +16,7 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     int exitCode = 0;
-    bool stderrIsTerminal = false;
+    bool stderrTakesEscapes = false;
 
     // "varnello-cli: <subject>: <reason>" on standard error.
     void Error(std::string_view subject, std::string_view reason) const;

@@ -5,6 +5,10 @@ namespace Platform {
 // True when standard error goes to a terminal (a person is watching).
 bool StandardErrorIsTerminal();
 
+// True when standard error is a terminal that understands escape sequences
+// (TERM set, and not "dumb").
+bool StandardErrorTakesEscapes();
+
 // True when standard output and standard error are the same open file (a
 // terminal, or one file for both): only then does their order interleave.
 bool OutputAndErrorShareAFile();
