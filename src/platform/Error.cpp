@@ -23,6 +23,7 @@ std::string_view Describe(Error error)
     case Error::FileChanged: return "file changed while it was being tagged";
     case Error::ReadFailed: return "read failed";
     case Error::IoError: return "input/output error";
+    case Error::Untrusted: return "not owned by you, or writable by others";
     }
     return "unknown error";
 }

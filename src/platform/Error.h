@@ -22,6 +22,7 @@ enum class Error {
     FileChanged,
     ReadFailed,
     IoError,
+    Untrusted,
 };
 
 std::string_view Describe(Error error);

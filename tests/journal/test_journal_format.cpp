@@ -45,6 +45,7 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     append.NewTrailer = Filled(3);
 
     JournalEntry overwrite;
+    overwrite.Sequence = 1;
     overwrite.Path = GetParam().path + "/x";
     overwrite.SizeBefore = (std::uint64_t{1} << 33) + 5;  // beyond 32 bits
     overwrite.Overwrites = true;
@@ -93,6 +94,7 @@ TEST(JournalFormat, TornLastEntryIsIgnoredAtEveryCut)
     first.SizeBefore = 10;
     first.NewTrailer = Filled(1);
     JournalEntry second = first;
+    second.Sequence = 1;
     second.Path = "/music/b.mp3";
     second.Overwrites = true;
     second.OldTrailer = Filled(2);
@@ -134,7 +136,7 @@ TEST(JournalFormat, NotAJournal)
     // The magic alone, or a torn header, holds no run.
     RunHeader header;
     const std::string head = Bytes(EncodeHeader(header));
-    EXPECT_FALSE(ParseRun(head.substr(0, head.size() - 1)).Valid);
+    EXPECT_FALSE(ParseRun(head.substr(0, head.size() - JournalFormat::StatusRecordSize - 1)).Valid);
 }
 
 TEST(JournalFormat, Crc32KnownValue)
