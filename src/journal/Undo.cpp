@@ -264,7 +264,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     Platform::JournalStore store(directory);
     const std::vector<std::string> ids = RunIds(store.List(error));
     if (error != Error::None) {
-        result.Status = UndoStatus::JournalUnreadable;
+        result.Status = error == Error::Untrusted ? UndoStatus::RunUntrusted : UndoStatus::JournalUnreadable;
         result.Error = error;
         return result;
     }
@@ -285,7 +285,9 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
             }
             continue;
         }
-        if (runId.empty() && (scanned.Summary.Undone || scanned.Summary.Files == 0))
+        // A run whose journal lost everything is still undone, to say what it cannot do.
+        if (runId.empty() && (scanned.Summary.Undone ||
+                              (scanned.Summary.Files == 0 && !scanned.Summary.Completeness.Incomplete)))
             continue;
         chosen = std::move(scanned);
         found = true;

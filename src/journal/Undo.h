@@ -68,7 +68,7 @@ enum class UndoStatus {
     NoSuchRun,
     AlreadyUndone,    // the named run has nothing left to put back
     JournalUnreadable,
-    RunUntrusted,     // the run file is another user's or writable by others: nothing was done
+    RunUntrusted,     // the journal directory or the run file is another user's or writable by others: nothing was done
 };
 
 struct UndoResult {
