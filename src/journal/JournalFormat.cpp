@@ -360,9 +360,8 @@ bool RunReader::Next(JournalEntry& entry)
             return false;
         if (found == Found::End)
             break;
-        // Sequences only grow: a record that would go back is no record of this run.
         if (found == Found::Record && type == JournalFormat::EntryType && ParseEntry(payload, current_, entry) &&
-            (!current_ || entry.Sequence >= nextIndex_)) {
+            Plausible(entry)) {
             if (!current_)
                 entry.Sequence = nextIndex_;
             nextIndex_ = entry.Sequence + 1;
@@ -377,6 +376,19 @@ bool RunReader::Next(JournalEntry& entry)
     tornTail_ = tornTail_ || skipping || at_ < size_;
     at_ = size_;
     return false;
+}
+
+// After damage the reader looks for the next record at every byte, and a file
+// name may hold bytes that look like one. Sequences only grow, and none goes
+// past the count the status gives: so the bytes after an entry cut short on a
+// full disk (the one case another user can bring about) never yield an entry.
+bool RunReader::Plausible(const JournalEntry& entry) const
+{
+    if (!current_)
+        return true;
+    if (entry.Sequence < nextIndex_)
+        return false;
+    return !(hasStatus_ && (status_.Ended || status_.Failed) && entry.Sequence >= status_.Recorded);
 }
 
 ParsedRun ParseRun(std::string_view text)

@@ -125,6 +125,7 @@ public:
 
 private:
     enum class Found { Record, None, End };
+    bool Plausible(const JournalEntry& entry) const;
     Found RecordAt(std::uint64_t position, std::uint8_t& type, std::span<const std::uint8_t>& payload);
     bool Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes);
 
