@@ -134,6 +134,11 @@ FileSystem& NativeFileSystem()
     return fs;
 }
 
+std::unique_ptr<File> AdoptDescriptor(int fd, std::uint64_t size)
+{
+    return std::make_unique<NativeFile>(fd, size);
+}
+
 void OpenMissingStandardDescriptors()
 {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {

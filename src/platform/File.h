@@ -44,6 +44,10 @@ public:
 
 FileSystem& NativeFileSystem();
 
+// A File over a regular file the caller opened and checked: it owns fd from
+// here on. Writes fail when fd was opened for reading only.
+std::unique_ptr<File> AdoptDescriptor(int fd, std::uint64_t size);
+
 // Process-wide set-up for programs that write files: a file-size limit must
 // fail a write (EFBIG) instead of killing the process halfway through a trailer,
 // and standard descriptors that were closed are opened on /dev/null.

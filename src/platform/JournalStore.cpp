@@ -179,55 +179,6 @@ private:
     std::uint64_t started_ = 0;   // of which the writeback has been started
 };
 
-// A run file read in pieces.
-class ReadOnlyFile final : public File {
-public:
-    ReadOnlyFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    ~ReadOnlyFile() override { ::close(fd_); }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
-    std::uint64_t Size() const override { return size_; }
-
-    std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
-    {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                      static_cast<off_t>(position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error_ = FromErrno(errno);
-                break;
-            }
-            if (n == 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        return done;
-    }
-
-    std::size_t WriteAt(std::uint64_t, std::span<const std::uint8_t>) override
-    {
-        error_ = Error::PermissionDenied;
-        return 0;
-    }
-
-    bool Truncate(std::uint64_t) override
-    {
-        error_ = Error::PermissionDenied;
-        return false;
-    }
-
-    Error LastError() const override { return error_; }
-
-private:
-    int fd_;
-    std::uint64_t size_;
-    Error error_ = Error::None;
-};
-
 }  // namespace
 
 std::string DefaultJournalDirectory()
@@ -350,7 +301,7 @@ std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) 
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<ReadOnlyFile>(fd.Release(), static_cast<std::uint64_t>(st.st_size));
+    return AdoptDescriptor(fd.Release(), static_cast<std::uint64_t>(st.st_size));
 }
 
 bool JournalStore::Replace(const std::string& name, std::string_view bytes, Error& error)
