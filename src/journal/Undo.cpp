@@ -2,6 +2,7 @@
 
 #include "journal/Journal.h"
 #include "platform/JournalStore.h"
+#include "tag/TagFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -85,14 +86,15 @@ std::string MarkerText(const SequenceSet& restored)
     return text;
 }
 
-EntryResult UndoEntry(const JournalEntry& entry, bool dryRun)
+EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs)
 {
     EntryResult result;
     result.Path = entry.Path;
     result.Overwrites = entry.Overwrites;
 
+    // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
-    auto file = Platform::OpenForUpdate(entry.Path, error);
+    auto file = fs.Open(entry.Path, Platform::Access::ReadWrite, error);
     if (!file) {
         result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked
@@ -115,19 +117,14 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun)
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        bool ok = false;
-        if (entry.Overwrites) {
-            const std::size_t written = file->WriteAt(size - Trailer::Size, entry.OldTrailer);
-            ok = written == Trailer::Size;
-            // Never leave a torn trailer: put the run's bytes back.
-            if (!ok && written > 0)
-                file->WriteAt(size - Trailer::Size, entry.NewTrailer);
-        } else {
-            ok = file->Truncate(entry.SizeBefore);
-        }
-        if (!ok) {
+        // An overwrite that falls short puts the run's bytes back.
+        if (entry.Overwrites)
+            error = OverwriteTrailer(*file, size - Trailer::Size, entry.NewTrailer, entry.OldTrailer);
+        else if (!file->Truncate(entry.SizeBefore))
+            error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
+        if (error != Error::None) {
             result.Outcome = EntryOutcome::Failed;
-            result.Error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
+            result.Error = error;
             return result;
         }
         result.Outcome = EntryOutcome::Restored;
@@ -252,12 +249,13 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
     return runs;
 }
 
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun)
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, Platform::FileSystem& fs)
 {
-    return UndoRun(directory, runId, dryRun, UndoProgress{});
+    return UndoRun(directory, runId, dryRun, UndoProgress{}, fs);
 }
 
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress)
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
+                   Platform::FileSystem& fs)
 {
     UndoResult result;
     Error error = Error::None;
@@ -333,7 +331,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         for (std::size_t i = stretch.size(); i-- > 0;) {
             if (Contains(restored, stretch[i].Sequence))
                 continue;
-            EntryResult done = UndoEntry(stretch[i], dryRun);
+            EntryResult done = UndoEntry(stretch[i], dryRun, fs);
             if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
                 Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);
                 ++newlyRestored;

@@ -2,6 +2,7 @@
 
 #include "journal/JournalFormat.h"
 #include "platform/Error.h"
+#include "platform/File.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,7 +86,8 @@ struct UndoResult {
 // Entries go newest first, each under an exclusive open, and only where the file
 // is exactly as the run left it. A named run that was partly undone before gets
 // its remaining entries tried again.
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun);
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun,
+                   Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 // The same, handing over each entry's result as it is done instead of keeping
 // them in Entries: a run of any length is undone in bounded memory. Started
@@ -94,7 +96,8 @@ struct UndoProgress {
     std::function<void(const RunSummary&)> Started;
     std::function<void(const EntryResult&)> Entry;
 };
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress);
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
+                   Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 // True when every entry was put back or needed nothing, and the journal held
 // every write of the run.
