@@ -50,7 +50,7 @@ public:
 
     bool SwitchedOff() const { return off_; }
     bool Failed() const { return failed_; }
-    // Empty until the first entry was recorded.
+    // Empty until the run file was made (with the first write).
     const std::string& RunId() const { return id_; }
     std::size_t Entries() const { return entries_; }
 
