@@ -29,6 +29,9 @@ BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
     options_.bSubDirs = settings_.bSubDirs;
     options_.bSetComment = settings_.bSetComment;
     options_.strComment = settings_.strComment;
+    options_.bSetGenre = settings_.bSetGenre;
+    options_.genre = settings_.genre;
+    options_.bKeepExisting = settings_.bKeepExisting;
     options_.dryRun = settings_.dryRun;
     options_.withWarnings = settings_.withWarnings;
 }

@@ -3,6 +3,7 @@
 #include "batch/TagAllFiles.h"
 #include "journal/Journal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct BatchSettings {
     bool bSubDirs = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool bSetGenre = false;
+    std::uint8_t genre = 0;
+    bool bKeepExisting = false;
     bool dryRun = false;        // nothing written, nothing journaled
     bool withWarnings = true;
 };

@@ -1,4 +1,5 @@
 #include "batch/TagAllFiles.h"
+#include "pattern/ParseFileName.h"
 
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
@@ -223,17 +224,26 @@ private:
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
-        const MP3Tag tag =
-            BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+        if (options_.bSetGenre)
+            tag.Genre = options_.genre;
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, '/').append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
-        if (!options_.dryRun && error == Error::None) {
-            auto file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name,
-                                                            Platform::Access::ReadWrite, error);
-            if (file)
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+            const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
+            auto file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, access, error);
+            if (file && options_.bKeepExisting) {
+                // The file's own tag, read through the same open as the write.
+                MP3Tag current;
+                error = ReadTagOpened(*file, current);
+                if (error == Error::TooShort)
+                    error = Error::None;
+                KeepExistingFields(current, tag, options_.bSetGenre || FormatSetsGenre());
+            }
+            if (file && error == Error::None && !options_.dryRun)
                 error = WriteTagOpened(*file, path_, tag, options_.observer);
         }
         anyReported_ = true;
@@ -241,6 +251,8 @@ private:
         events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength});
         path_.resize(directoryLength);
     }
+
+    bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
 
     const BatchOptions& options_;
     BatchEvents& events_;

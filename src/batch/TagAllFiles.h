@@ -4,6 +4,7 @@
 #include "tag/MP3Tag.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct BatchOptions {
     bool bSubDirs = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool bSetGenre = false;          // every record gets `genre`
+    std::uint8_t genre = 0;
+    bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file

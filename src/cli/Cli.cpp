@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "platform/CodePage.h"
+#include "platform/Error.h"
 #include "platform/Terminal.h"
 
 #include <CLI/CLI.hpp>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -32,6 +34,11 @@ void Context::Error(std::string_view subject, std::string_view reason) const
     err << line;
 }
 
+bool Context::OutputFailed() const
+{
+    return out.fail() || err.fail();
+}
+
 void Context::UsageError(std::string_view message)
 {
     err << "varnello-cli: " << message << '\n';
@@ -40,14 +47,20 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-// CLI11 reads "--opt=" as "--opt" and takes the next argument as its value.
-// No argument can hold a NUL byte, so a lone NUL stands for the empty value
-// until the option's own transform turns it back into "".
-constexpr std::string_view EmptyValue{"\0", 1};
+// CLI11 reads "--opt=" as "--opt" and takes the next argument as its value,
+// and reads a value in brackets as a list split at its commas. No argument
+// can hold a NUL byte, so one marks the value for the option's own transform
+// to take off again: alone, the empty value; in front, a value kept whole.
+constexpr char Marker = '\0';
 
-bool IsEmptyLongValue(std::string_view arg)
+bool IsLongWithValue(std::string_view arg)
 {
-    return arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1;
+    return arg.size() > 3 && arg.starts_with("--") && arg.find('=') != std::string_view::npos;
+}
+
+bool LooksLikeList(std::string_view value)
+{
+    return !value.empty() && value.front() == '[';
 }
 
 // The arguments in CLI11's order (last first), every one byte for byte.
@@ -57,29 +70,34 @@ std::vector<std::string> ArgumentsAsGiven(int argc, const char* const* argv)
     bool positionalOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--")
+        if (!positionalOnly && arg == "--") {
             positionalOnly = true;
-        else if (!positionalOnly && IsEmptyLongValue(arg))
-            arg.append(EmptyValue);
+        } else if (!positionalOnly && IsLongWithValue(arg)) {
+            const std::size_t equals = arg.find('=');
+            if (equals + 1 == arg.size() || LooksLikeList(std::string_view(arg).substr(equals + 1)))
+                arg.insert(equals + 1, 1, Marker);
+        } else if (LooksLikeList(arg)) {
+            arg.insert(0, 1, Marker);
+        }
         args.push_back(std::move(arg));
     }
     return {args.rbegin(), args.rend()};
 }
 
-// Every argument is one value: no "[a,b]" list splitting, no delimiters, and
-// the empty value of "--opt=" restored.
+// Every argument is one value: no delimiters, and the marks of
+// ArgumentsAsGiven taken off.
 void TakeValuesAsGiven(CLI::App& app)
 {
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         for (CLI::Option* option : sub->get_options([](CLI::Option*) { return true; })) {
             if (option->get_type_size_max() == 0)
                 continue;  // a flag
-            option->allow_extra_args(false);
             option->delimiter('\0');
             option->transform([](std::string value) {
-                // Also "--title --comment=": the whole argument is the title.
-                if (value.ends_with(EmptyValue))
-                    value.pop_back();
+                // The mark may sit inside a whole argument taken as a value
+                // ("--title --comment=": the title is "--comment=").
+                if (const std::size_t mark = value.find(Marker); mark != std::string::npos)
+                    value.erase(mark, 1);
                 return value;
             });
         }
@@ -114,7 +132,24 @@ std::string NearestCommand(const CLI::App& app, std::string_view typed)
     return best;
 }
 
-constexpr std::array<Registrar, 8> Registrars = {
+// Output that could not be written fails the run: said on standard error when
+// that still works, exit code 1.
+int FinishOutput(Context& context)
+{
+    errno = 0;
+    context.out.flush();
+    if (!context.out.fail() && !context.err.fail())
+        return context.exitCode;
+    const int reason = errno;
+    context.err.clear();
+    const std::string stream = context.out.fail() ? "standard output" : "standard error";
+    context.Error(stream, "cannot be written" + (reason != 0 ? " (" + std::string(Platform::Describe(Platform::FromErrno(reason))) + ")" : std::string()) +
+                              "; stopped");
+    context.err.flush();
+    return ExitSomeFailed;
+}
+
+constexpr std::array<Registrar, 9> Registrars = {
     RegisterRead,
     RegisterWrite,
     RegisterBatch,
@@ -123,6 +158,7 @@ constexpr std::array<Registrar, 8> Registrars = {
     RegisterInfo,
     RegisterUndo,
     RegisterHistory,
+    RegisterGenres,
 };
 
 }  // namespace
@@ -194,7 +230,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         err << "varnello-cli: internal error: " << e.what() << '\n';
         return ExitSomeFailed;
     }
-    return context.exitCode;
+    return FinishOutput(context);
 }
 
 }  // namespace VarnelloCli

@@ -22,6 +22,10 @@ struct Context {
     void Error(std::string_view subject, std::string_view reason) const;
     // A usage error found after parsing: message, then exit code 2.
     void UsageError(std::string_view message);
+
+    // True once a write to standard output or standard error has failed (a
+    // closed pipe, a full disk): a command then stops before its next file.
+    bool OutputFailed() const;
 };
 
 // Each command adds its subcommand and sets the callback that runs it.
@@ -35,5 +39,6 @@ void RegisterParse(CLI::App& app, Context& context);
 void RegisterInfo(CLI::App& app, Context& context);
 void RegisterUndo(CLI::App& app, Context& context);
 void RegisterHistory(CLI::App& app, Context& context);
+void RegisterGenres(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

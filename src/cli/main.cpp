@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     Platform::PrepareProcess();
+    Platform::IgnoreBrokenPipes();
     // Standard error flushes standard output before each line, to keep the
     // two in order where they meet; elsewhere that is a write per failed file.
     if (!Platform::OutputAndErrorShareAFile())

@@ -1,5 +1,6 @@
 #include "platform/Terminal.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
@@ -17,6 +18,11 @@ bool StandardErrorTakesEscapes()
 {
     const char* term = std::getenv("TERM");
     return StandardErrorIsTerminal() && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+void IgnoreBrokenPipes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool OutputAndErrorShareAFile()
