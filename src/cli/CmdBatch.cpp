@@ -129,7 +129,7 @@ public:
         std::vector<Warning> warnings = formatWarnings_;
         for (Warning& warning : RecordWarnings(outcome.warnings))
             warnings.push_back(std::move(warning));
-        if (warnings.size() > formatWarnings_.size())
+        if (warnings.size() > formatWarnings_.size() && error == Platform::Error::None)
             ++withWarnings_;
         if (options_.record.json) {
             JsonWriter json;
@@ -150,7 +150,9 @@ public:
             static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
             WriteDisplayPath(context_.out, outcome.path);
             context_.out << (error == Platform::Error::None ? success : failure) << '\n';
-            // What the dry run would have shown, for a run that writes.
+            // What the dry run would have shown, for a file that was written.
+            if (error != Platform::Error::None)
+                return;
             const std::string shown = DisplayPath(outcome.path);
             for (auto it = warnings.begin() + static_cast<std::ptrdiff_t>(formatWarnings_.size());
                  it != warnings.end(); ++it)

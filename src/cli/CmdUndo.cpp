@@ -7,7 +7,6 @@
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <ostream>
@@ -115,50 +114,50 @@ void RunUndo(const UndoOptions& options, Context& context)
     };
 
     if (options.json) {
-        std::string status;
+        std::string_view status;
         switch (result.Status) {
-        case UndoStatus::Done: status = options.dryRun ? "dry-run" : "done"; break;
+        case UndoStatus::Done: status = options.dryRun ? "dry-run" : "ok"; break;
         case UndoStatus::NothingToUndo: status = "nothing-to-undo"; break;
         case UndoStatus::NoSuchRun: status = "no-such-run"; break;
         case UndoStatus::AlreadyUndone: status = "already-undone"; break;
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
         case UndoStatus::RunUntrusted: status = "journal-untrusted"; break;
         }
-        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        // A line per file, then the run's own line.
         for (const auto& entry : result.Entries) {
-            nlohmann::ordered_json item = {
-                {"path", Platform::DisplayUtf8(entry.Path)},
-                {"action", entry.Overwrites ? "restore-tag" : "remove-tag"},
-                {"result", OutcomeName(entry.Outcome)},
-            };
-            if (LeftAlone(entry.Outcome))
-                item["reason"] = Reason(entry);
-            entries.push_back(std::move(item));
-        }
-        nlohmann::ordered_json doc;
-        doc["status"] = status;
-        if (!result.Run.Id.empty())
-            doc["run"] = result.Run.Id;
-        doc["dry_run"] = options.dryRun;
-        doc["restored"] = restored;
-        doc["left_alone"] = leftAlone;
-        if (result.Status == UndoStatus::Done) {
-            doc["complete"] = !completeness.Incomplete;
-            doc["finished"] = completeness.Finished;
-            if (completeness.Incomplete && completeness.Missing > 0)
-                doc["not_recorded"] = completeness.Missing;
-        }
-        if (result.MarkFailed)
-            doc["marked"] = false;
-        doc["entries"] = entries;
-        for (const auto& entry : result.Entries) {
-            if (LeftAlone(entry.Outcome))
+            if (context.OutputFailed())
+                break;
+            JsonWriter json;
+            json.Field("command", "undo");
+            json.Field("path", Platform::DisplayUtf8(entry.Path));
+            json.Field("result", OutcomeName(entry.Outcome));
+            json.Field("action", entry.Overwrites ? "restore-tag" : "remove-tag");
+            if (LeftAlone(entry.Outcome)) {
+                json.Field("error", Reason(entry));
                 context.Error(DisplayPath(entry.Path), Reason(entry));
+            }
+            context.out << json.Line();
         }
-        if (result.MarkFailed)
+        JsonWriter json;
+        json.Field("command", "undo");
+        json.Field("result", status);
+        if (!result.Run.Id.empty())
+            json.Field("run", result.Run.Id);
+        json.Field("dryRun", options.dryRun);
+        json.Field("restored", static_cast<std::int64_t>(restored));
+        json.Field("leftAlone", static_cast<std::int64_t>(leftAlone));
+        if (result.Status == UndoStatus::Done) {
+            json.Field("complete", !completeness.Incomplete);
+            json.Field("finished", completeness.Finished);
+            if (completeness.Incomplete && completeness.Missing > 0)
+                json.Field("notRecorded", static_cast<std::int64_t>(completeness.Missing));
+        }
+        if (result.MarkFailed) {
+            json.Field("marked", false);
             context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
+        }
         tellIncomplete();
-        context.out << doc.dump(2) << '\n';
+        context.out << json.Line();
         return;
     }
 
@@ -202,7 +201,7 @@ void RegisterUndo(CLI::App& app, Context& context)
         "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
     cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
-    cmd->add_flag("--json", options->json, "Print the outcome as JSON");
+    cmd->add_flag("--json", options->json, "One JSON object per file per line, then one for the run (see docs/json.md)");
     cmd->callback([options, &context] { RunUndo(*options, context); });
 }
 
