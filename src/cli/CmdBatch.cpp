@@ -135,7 +135,7 @@ public:
             JsonWriter json;
             json.Field("command", "batch");
             json.Field("path", Platform::DisplayUtf8(outcome.path));
-            json.Field("result", options_.dryRun ? "dry-run" : error == Platform::Error::None ? "ok" : "error");
+            json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
             if (error != Platform::Error::None)
                 json.Field("error", Platform::Describe(error));
             WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));

@@ -23,6 +23,7 @@ void RunGenres(const GenresOptions& options, Context& context)
         if (options.json) {
             JsonWriter json;
             json.Field("command", "genres");
+            json.Field("result", "ok");
             json.Field("genre", genre);
             json.Field("genreName", name);
             context.out << json.Line();

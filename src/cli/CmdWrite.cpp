@@ -29,6 +29,7 @@ struct WriteOptions {
     std::optional<std::string> title, artist, album, year, comment, genre;
     std::optional<int> track;
     bool preserveMtime = false;
+    bool json = false;
 };
 
 // The checked values to write; what is not given keeps the file's value.
@@ -137,45 +138,77 @@ bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
     return true;
 }
 
-// Tags one file; false when it failed (said on standard error).
-bool WriteOne(Context& context, const WriteOptions& options, const WriteValues& values, const std::string& path,
-              TaggerModule::Journal& journal)
-{
-    auto fail = [&](std::string_view reason) {
-        context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + std::string(reason) + ")");
-        return false;
-    };
-
+// What `write` did to one file.
+struct WriteResult {
+    const std::string& path;
+    std::string failure;  // empty when the tag was written
     TaggerModule::MP3Tag tag;
-    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None)
-        return fail(Platform::Describe(error));
-    if (!Apply(values, tag))
-        return fail("the comment has text where the track number goes; shorten it with --comment");
+    std::string mtimeProblem;  // the tag was written, its time could not be kept
+};
+
+// Tags one file.
+void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModule::Journal& journal,
+              WriteResult& result)
+{
+    const std::string& path = result.path;
+    TaggerModule::MP3Tag& tag = result.tag;
+    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None) {
+        result.failure = Platform::Describe(error);
+        return;
+    }
+    if (!Apply(values, tag)) {
+        result.failure = "the comment has text where the track number goes; shorten it with --comment";
+        return;
+    }
 
     Platform::FileTime mtime;
     bool haveMtime = false;
     if (options.preserveMtime) {
         Platform::Error error;
         haveMtime = Platform::GetModificationTime(path, mtime, error);
-        if (!haveMtime)
-            return fail(Platform::Describe(error));
+        if (!haveMtime) {
+            result.failure = Platform::Describe(error);
+            return;
+        }
     }
 
     if (const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, &journal);
         error != Platform::Error::None) {
         // The time is left alone: another program may be what stopped the write.
-        return fail(Platform::Describe(error));
+        result.failure = Platform::Describe(error);
+        return;
     }
-    if (options.files.size() > 1)
-        context.out << DisplayPath(path) << ": ";
-    context.out << "Tag has been written.\n";
     Platform::Error timeError;
-    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError)) {
-        context.Error(DisplayPath(path), "cannot restore the modification time (" +
-                                             std::string(Platform::Describe(timeError)) + ")");
-        return false;
+    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError))
+        result.mtimeProblem = "cannot restore the modification time (" +
+                              std::string(Platform::Describe(timeError)) + ")";
+}
+
+void WriteText(Context& context, const WriteOptions& options, const WriteResult& result)
+{
+    if (!result.failure.empty())
+        return;
+    if (options.files.size() > 1)
+        context.out << DisplayPath(result.path) << ": ";
+    context.out << "Tag has been written.\n";
+}
+
+void WriteJson(Context& context, const WriteResult& result)
+{
+    JsonWriter json;
+    json.Field("command", "write");
+    json.Field("path", Platform::DisplayUtf8(result.path));
+    if (!result.failure.empty()) {
+        json.Field("result", "error");
+        json.Field("error", result.failure);
+    } else {
+        json.Field("result", "ok");
+        WriteTagJson(json, "tag", ViewOfTag(result.tag));
+        json.Field("trailer", TrailerHex(result.tag));
+        if (!result.mtimeProblem.empty())
+            json.Field("error", result.mtimeProblem);
     }
-    return true;
+    context.out << json.Line();
 }
 
 void RunWrite(Context& context, const WriteOptions& options)
@@ -191,8 +224,19 @@ void RunWrite(Context& context, const WriteOptions& options)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             break;
-        if (!WriteOne(context, options, values, path, *journal))
+        WriteResult result{path, {}, {}, {}};
+        WriteOne(options, values, *journal, result);
+        // Problems go to standard error in both forms of output.
+        if (!result.failure.empty())
+            context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + result.failure + ")");
+        if (!result.mtimeProblem.empty())
+            context.Error(DisplayPath(path), result.mtimeProblem);
+        if (!result.failure.empty() || !result.mtimeProblem.empty())
             context.exitCode = ExitSomeFailed;
+        if (options.json)
+            WriteJson(context, result);
+        else
+            WriteText(context, options, result);
     }
     journal->Finish();
 }
@@ -214,6 +258,7 @@ void RegisterWrite(CLI::App& app, Context& context)
         ->type_name("N|NAME");
     write->add_option("--track", options->track, "Track number, 1 to 255 (ID3v1.1); 0 removes it")->type_name("N");
     write->add_flag("--preserve-mtime", options->preserveMtime, "Keep the file's modification time");
+    write->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     write->callback([&context, options] { RunWrite(context, *options); });
 }
 
