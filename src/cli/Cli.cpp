@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/OutputBuffer.h"
 #include "platform/Terminal.h"
 
 #include <CLI/CLI.hpp>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -136,15 +136,15 @@ std::string NearestCommand(const CLI::App& app, std::string_view typed)
 // that still works, exit code 1.
 int FinishOutput(Context& context)
 {
-    errno = 0;
     context.out.flush();
-    if (!context.out.fail() && !context.err.fail())
+    if (!context.OutputFailed())
         return context.exitCode;
-    const int reason = errno;
-    context.err.clear();
-    const std::string stream = context.out.fail() ? "standard output" : "standard error";
-    context.Error(stream, "cannot be written" + (reason != 0 ? " (" + std::string(Platform::Describe(Platform::FromErrno(reason))) + ")" : std::string()) +
-                              "; stopped");
+    const bool outFailed = context.out.fail();
+    const Platform::Error reason = Platform::OutputFailure((outFailed ? context.out : context.err).rdbuf());
+    std::string message = "cannot be written";
+    if (reason != Platform::Error::None)
+        message.append(" (").append(Platform::Describe(reason)).append(")");
+    context.Error(outFailed ? "standard output" : "standard error", message + "; stopped");
     context.err.flush();
     return ExitSomeFailed;
 }

@@ -26,6 +26,7 @@ std::string_view Describe(Error error)
     case Error::IoError: return "input/output error";
     case Error::NoFrameFound: return "no MPEG audio frame found";
     case Error::Untrusted: return "not owned by you, or writable by others";
+    case Error::BrokenPipe: return "the reader has gone";
     }
     return "unknown error";
 }
@@ -34,6 +35,7 @@ Error FromErrno(int e)
 {
     switch (e) {
     case ENOENT: return Error::NotFound;
+    case EPIPE: return Error::BrokenPipe;
     case ENOTDIR: return Error::NotADirectory;
     case ELOOP: return Error::LinkLoop;
     case ENAMETOOLONG: return Error::NameTooLong;

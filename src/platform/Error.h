@@ -25,6 +25,7 @@ enum class Error {
     IoError,
     NoFrameFound,
     Untrusted,
+    BrokenPipe,
 };
 
 std::string_view Describe(Error error);
