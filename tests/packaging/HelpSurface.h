@@ -6,6 +6,7 @@
 
 #include "support/CliRunner.h"
 
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -30,10 +31,13 @@ inline std::string Trim(const std::string& s)
 }
 
 // Understands the layouts of CLI11 and of QCommandLineParser: section headings
-// end in ':' at the start of a line, entries are indented, and the entry's
-// names end at the first gap of two spaces before its description.
+// end in ':' at the start of a line, entries are indented a little (a wrapped
+// description much more), and an entry's names end at the first gap of two
+// spaces before its description. An entry that starts with '-' is an option in
+// whichever section (an option group has a heading of its own).
 inline HelpText ParseHelp(const std::string& text)
 {
+    constexpr std::size_t EntryIndentLimit = 8;
     HelpText help;
     std::istringstream in(text);
     std::string line, section;
@@ -46,9 +50,11 @@ inline HelpText ParseHelp(const std::string& text)
                 section = line.substr(0, line.size() - 1);
             continue;
         }
+        if (line.find_first_not_of(' ') >= EntryIndentLimit)
+            continue;
         const std::string entry = Trim(line);
         const std::string names = entry.substr(0, entry.find("  "));
-        if (section == "Options") {
+        if (names.starts_with('-')) {
             for (std::sregex_iterator it(names.begin(), names.end(), optionName), end; it != end; ++it)
                 help.options.insert((*it)[1]);
         } else if (section == "Subcommands" || section == "Commands") {
