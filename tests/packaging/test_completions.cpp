@@ -1,5 +1,5 @@
 // The shell completions of varnello-cli know every command and option that
-// its --help shows; bash and fish offer them when asked.
+// its --help shows, and bash, zsh and fish offer them when asked.
 
 #include "HelpSurface.h"
 #include "support/Fixtures.h"
@@ -115,8 +115,18 @@ std::string FishCompletion(const std::vector<std::string>& words)
     return "fish --no-config -c " + ShellQuote(script);
 }
 
+std::string ZshCompletion(const std::vector<std::string>& words)
+{
+    const std::string script = "out=$(mktemp) && timeout 30 zsh -f " +
+                               ShellQuote(std::string(VARNELLO_SOURCE_DIR) + "/tests/packaging/zsh-complete.zsh") +
+                               " " + ShellQuote(std::string(VARNELLO_SOURCE_DIR) + "/completions") + " \"$out\" " +
+                               ShellQuote(Joined(words, false)) + " && sort -u \"$out\"; status=$?; rm -f \"$out\"; exit $status";
+    return "sh -c " + ShellQuote(script);
+}
+
 const ShellRow ShellRows[] = {
     {"bash", BashCompletion},
+    {"zsh", ZshCompletion},
     {"fish", FishCompletion},
 };
 
