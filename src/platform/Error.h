@@ -21,6 +21,7 @@ enum class Error {
     FileTooLarge,
     ReadFailed,
     IoError,
+    NoFrameFound,
 };
 
 std::string_view Describe(Error error);
