@@ -279,19 +279,17 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
     const std::string file = Music() + "/Plain - One.mp3";
     ::chmod(file.c_str(), 0666);
 
-    const int code = RunInChild(
-        [&] {
-            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
-            if (r.exitCode != 0)
-                return 10;
-            if (r.out != "Tag has been written.\n")
-                return 11;
+    const std::string failure = ChildFailure(
+        [&]() -> std::string {
+            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, {"XDG_STATE_HOME=" + blocked});
+            if (r.exitCode != 0 || r.out != "Tag has been written.\n")
+                return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + "stderr: " + r.err;
             if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
-                return 12;
-            return 0;
+                return "stderr: " + r.err;
+            return "";
         },
         true);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure, "");
     EXPECT_NE(ReadAll(file), original.at(file));
 }
 
