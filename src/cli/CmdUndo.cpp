@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -170,7 +171,9 @@ void RunUndo(const UndoOptions& options, Context& context)
     if (leftAlone > 0)
         context.out << "; " << leftAlone << " left alone";
     context.out << ".\n";
-    if (leftAlone > 0 && !options.dryRun)
+    const bool anyLocked = std::any_of(result.Entries.begin(), result.Entries.end(),
+                                       [](const auto& entry) { return entry.Outcome == EntryOutcome::Locked; });
+    if (anyLocked && !options.dryRun)
         context.out << "Once they are free, try again with: varnello-cli undo " << run.Id << '\n';
 }
 

@@ -22,6 +22,7 @@ std::string_view Describe(Error error)
     case Error::FileTooLarge: return "file size limit exceeded";
     case Error::FileChanged: return "file changed while it was being tagged";
     case Error::ReadFailed: return "read failed";
+    case Error::TooManyOpenFiles: return "too many open files";
     case Error::IoError: return "input/output error";
     }
     return "unknown error";
@@ -45,6 +46,8 @@ Error FromErrno(int e)
     case ENOSPC:
     case EDQUOT: return Error::NoSpace;
     case EFBIG: return Error::FileTooLarge;
+    case EMFILE:
+    case ENFILE: return Error::TooManyOpenFiles;
     default: return Error::IoError;
     }
 }

@@ -21,6 +21,7 @@ enum class Error {
     FileTooLarge,
     FileChanged,
     ReadFailed,
+    TooManyOpenFiles,
     IoError,
 };
 

@@ -145,7 +145,7 @@ bool JournalStore::Prepare(Error& error)
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        error = Error::NotRegularFile;
+        error = Error::NotADirectory;
         return false;
     }
     error = Error::None;
