@@ -260,10 +260,10 @@ private:
     static bool ReadsBackAs(const std::string& text, const SettingsDocument& document)
     {
         const SettingsDocument back = ParseSettings(text);
+        const Entries none;
         for (const auto& section : document.Sections()) {
             const SettingsSection* found = back.Find(section.App(), section.Name());
-            if (section.Entries().empty() ? found && !found->Entries().empty()
-                                          : !found || found->Entries() != section.Entries())
+            if ((found ? found->Entries() : none) != section.Entries())
                 return false;
         }
         return true;

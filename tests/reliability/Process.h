@@ -106,16 +106,7 @@ inline pid_t Start(const Launch& launch)
         TestSupport::ExecCli(argv, envp.Raw(), fd);
     }
     ::close(report[1]);
-    std::string reason;
-    char buf[512];
-    for (;;) {
-        const ssize_t n = ::read(report[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        reason.append(buf, static_cast<std::size_t>(n));
-    }
+    const std::string reason = TestSupport::ReadToEnd(report[0]);
     ::close(report[0]);
     if (!reason.empty()) {
         int status = 0;

@@ -6,6 +6,8 @@
 // lies in a directory only its owner can enter (root's home, a 0700 temporary
 // directory). When it cannot be run, the child says why.
 
+#include "support/Fixtures.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

@@ -6,6 +6,7 @@
 #ifdef VARNELLO_CLI_PATH
 #include "support/CliExecutable.h"
 #endif
+#include "support/Fixtures.h"
 
 #include <array>
 #include <cstdio>
@@ -125,29 +126,14 @@ inline CliResult RunCliExecutable(const std::vector<std::string>& args, const st
         ::close(errFd);
         return r;
     }
-    std::array<char, 4096> buf;
-    for (;;) {
-        const ssize_t n = ::read(out[0], buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        r.out.append(buf.data(), static_cast<std::size_t>(n));
-    }
+    r.out = ReadToEnd(out[0]);
     ::close(out[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     ::lseek(errFd, 0, SEEK_SET);
-    for (;;) {
-        const ssize_t n = ::read(errFd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        r.err.append(buf.data(), static_cast<std::size_t>(n));
-    }
+    r.err = ReadToEnd(errFd);
     ::close(errFd);
     return r;
 }

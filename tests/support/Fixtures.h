@@ -54,6 +54,21 @@ private:
     std::filesystem::path path_;
 };
 
+// Everything a descriptor (a pipe) gives until its end.
+inline std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
 inline std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -148,16 +163,7 @@ inline std::string ChildFailure(const std::function<std::string()>& check, bool 
         ::_exit(0);
     }
     ::close(report[1]);
-    std::string text;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(report[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
+    std::string text = ReadToEnd(report[0]);
     ::close(report[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
