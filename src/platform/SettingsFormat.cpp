@@ -269,8 +269,9 @@ std::string FormatSettings(const SettingsDocument& document)
     // A new line starts on a line of its own, ended like the line before it.
     std::string lineEnd = "\n";
     auto startLine = [&] {
+        // A last line that stops at a CR needs only the LF, or it would gain a CR of its own.
         if (!out.empty() && out.back() != '\n')
-            out += lineEnd;
+            out += out.back() == '\r' ? "\n" : lineEnd;
     };
     auto entry = [&](const std::string& key, const std::string& value) {
         AppendEscaped(out, key, Part::Key);

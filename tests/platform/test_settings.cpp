@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"CrlfLinesStayCrlf", "\xEF\xBB\xBF[Varnello/Formats]\r\n0=a\r\n;x\r\n", {{"0", "A"}, {"1", "b"}},
                  "\xEF\xBB\xBF[Varnello/Formats]\r\n0=A\r\n1=b\r\n;x\r\n"},
         KeptCase{"NoFinalNewline", "[Varnello/Formats]\n0=a", {{"1", "b"}}, "[Varnello/Formats]\n0=a\n1=b\n"},
+        KeptCase{"LastLineEndsInACarriageReturn", "[Varnello/Formats]\r\n0=a\r", {{"1", "b"}},
+                 "[Varnello/Formats]\r\n0=a\r\n1=b\r\n"},
         KeptCase{"DuplicateKeyTheLineThatCounts", "[Varnello/Formats]\n0=a\n0=b\n", {{"0", "c"}},
                  "[Varnello/Formats]\n0=a\n0=c\n"},
         KeptCase{"SectionInTwoPartsGrowsAtItsLastLine",
