@@ -19,10 +19,10 @@ enum class Error {
     ShortWrite,
     NoSpace,
     FileTooLarge,
-    FileChanged,
     ReadFailed,
     TooManyOpenFiles,
     IoError,
+    NoFrameFound,
 };
 
 std::string_view Describe(Error error);

@@ -239,9 +239,4 @@ bool JournalStore::Remove(const std::string& name, Error& error)
     return true;
 }
 
-std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error)
-{
-    return NativeFileSystem().Open(path, Access::ReadWrite, error);
-}
-
 }  // namespace Platform

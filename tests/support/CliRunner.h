@@ -7,6 +7,7 @@
 #include "support/CliExecutable.h"
 #endif
 #include "support/Fixtures.h"
+#include "support/Shell.h"
 
 #include <array>
 #include <cstdio>
@@ -20,12 +21,6 @@
 #include <unistd.h>
 
 namespace TestSupport {
-
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 inline CliResult RunCliInProcess(std::vector<std::string> args)
 {
@@ -54,19 +49,24 @@ inline std::string ShellQuote(const std::string& s)
     return q + "'";
 }
 
-// Runs a shell command and captures its standard output and exit code.
-inline CliResult RunShell(const std::string& command)
+// Runs a shell command and captures its standard output, its standard error
+// (through a file) and its exit code.
+inline CliResult RunShellWithErrors(const std::string& command)
 {
-    CliResult r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return r;
+    char errPath[] = "/tmp/varnello-cli-err-XXXXXX";
+    const int fd = ::mkstemp(errPath);
+    if (fd >= 0)
+        ::close(fd);
+    CliResult r = RunShell(command + " 2>" + ShellQuote(errPath));
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    FILE* e = std::fopen(errPath, "rb");
+    if (e) {
+        while ((n = std::fread(buf.data(), 1, buf.size(), e)) > 0)
+            r.err.append(buf.data(), n);
+        std::fclose(e);
+    }
+    std::remove(errPath);
     return r;
 }
 
