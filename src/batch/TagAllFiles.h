@@ -12,9 +12,8 @@ namespace TaggerModule {
 
 class WriteObserver;
 
-// The options of a run, read once when it starts.
-struct BatchOptions {
-    std::u16string strFormat;  // with its "." appended
+// What the user chose for a run, besides the format and the directory.
+struct BatchChoices {
     bool bAllFiles = false;
     bool bTruncLastSpace = false;
     bool bTrimSpaces = false;
@@ -24,6 +23,11 @@ struct BatchOptions {
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+};
+
+// The options of a run, read once when it starts.
+struct BatchOptions : BatchChoices {
+    std::u16string strFormat;             // with its "." appended
     WriteObserver* observer = nullptr;    // told before every write (the journal)
 };
 
