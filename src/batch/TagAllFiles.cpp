@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 namespace TaggerModule {
@@ -230,15 +231,16 @@ private:
         path_.append(1, '/').append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        std::unique_ptr<Platform::File> file;
         if (!options_.dryRun && error == Error::None) {
-            auto file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name,
-                                                            Platform::Access::ReadWrite, error);
+            file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, Platform::Access::ReadWrite,
+                                                       error);
             if (file)
                 error = WriteTagOpened(*file, path_, tag, options_.observer);
         }
         anyReported_ = true;
         const std::size_t directoryLength = levels_.back().pathLength;
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get()});
         path_.resize(directoryLength);
     }
 

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Platform {
+class File;
+}
+
 namespace TaggerModule {
 
 class WriteObserver;
@@ -39,6 +43,7 @@ struct FileOutcome {
     Platform::Error error;                // None on success
     std::u16string_view name;             // the name as listed, decoded
     std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
+    Platform::File* file = nullptr;       // the file written, still open; null when none was opened
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
