@@ -5,6 +5,8 @@
 #include "platform/CodePage.h"
 #include "platform/Terminal.h"
 
+#include "Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <array>

@@ -12,7 +12,7 @@ namespace Platform {
 
 class DirectoryHandle;
 
-// ReadWrite is for checking and changing a file under one lock (undo).
+// ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
 // An open, exclusively held regular file. Closing (destruction) releases it.

@@ -64,20 +64,15 @@ inline CliResult RunShell(const std::string& command)
     return r;
 }
 
-#ifdef VARNELLO_CLI_PATH
-// Runs the built executable through the shell; standard error is captured in a file.
-inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::string& env = "")
+// Runs a shell command and captures its standard output, its standard error
+// (through a file) and its exit code.
+inline CliResult RunShellWithErrors(const std::string& command)
 {
     char errPath[] = "/tmp/varnello-cli-err-XXXXXX";
     const int fd = ::mkstemp(errPath);
     if (fd >= 0)
         ::close(fd);
-    std::string cmd = env.empty() ? "" : env + " ";
-    cmd += ShellQuote(VARNELLO_CLI_PATH);
-    for (const auto& a : args)
-        cmd += " " + ShellQuote(a);
-    cmd += " 2>" + ShellQuote(errPath) + " </dev/null";
-    CliResult r = RunShell(cmd);
+    CliResult r = RunShell(command + " 2>" + ShellQuote(errPath));
     std::array<char, 4096> buf;
     std::size_t n;
     FILE* e = std::fopen(errPath, "rb");
@@ -88,6 +83,17 @@ inline CliResult RunCliExecutable(const std::vector<std::string>& args, const st
     }
     std::remove(errPath);
     return r;
+}
+
+#ifdef VARNELLO_CLI_PATH
+// Runs the built executable through the shell.
+inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::string& env = "")
+{
+    std::string cmd = env.empty() ? "" : env + " ";
+    cmd += ShellQuote(VARNELLO_CLI_PATH);
+    for (const auto& a : args)
+        cmd += " " + ShellQuote(a);
+    return RunShellWithErrors(cmd + " </dev/null");
 }
 #endif
 

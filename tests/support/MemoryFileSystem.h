@@ -55,7 +55,8 @@ public:
     void FailNextWrites(std::vector<WriteFault> faults) { writeFaults_.assign(faults.begin(), faults.end()); }
     void FailTruncate(Platform::Error error) { truncateError_ = error; }
     // Runs at every open, before the file is opened, with the number of opens
-    // so far: a stand-in for another program changing the file between two opens.
+    // so far: a stand-in for another program changing or replacing the file
+    // between two opens.
     void OnOpen(std::function<void(std::size_t openIndex, std::string& bytes)> hook) { onOpen_ = std::move(hook); }
 
     const std::vector<Call>& Opens() const { return opens_; }
