@@ -222,7 +222,7 @@ private:
 
     void TagFile(const std::string& name, EntryKind kind, Error error)
     {
-        const std::u16string text = Platform::DecodeUtf8(name);
+        const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         const MP3Tag tag =
             BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);

@@ -24,6 +24,8 @@ std::string_view Describe(Error error)
     case Error::FileTooLarge: return "file size limit exceeded";
     case Error::ReadFailed: return "read failed";
     case Error::IoError: return "input/output error";
+    case Error::NoFrameFound: return "no MPEG audio frame found";
+    case Error::Untrusted: return "not owned by you, or writable by others";
     }
     return "unknown error";
 }

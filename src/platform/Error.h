@@ -23,6 +23,8 @@ enum class Error {
     FileTooLarge,
     ReadFailed,
     IoError,
+    NoFrameFound,
+    Untrusted,
 };
 
 std::string_view Describe(Error error);

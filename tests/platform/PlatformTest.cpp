@@ -35,9 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UtfCase{"TwoAndThreeBytes", "B\xC3\xA4r \xE2\x82\xAC", u"B\u00e4r \u20ac", "B\xC3\xA4r \xE2\x82\xAC"},
                       UtfCase{"Astral", "\xF0\x9F\x8E\xB5", u"\U0001F3B5", "\xF0\x9F\x8E\xB5"},
                       UtfCase{"Latin1Byte", "B\xE4r", u"B\ufffdr", "B\xEF\xBF\xBDr"},
-                      UtfCase{"Truncated", "a\xE2\x82", u"a\ufffd\ufffd", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      UtfCase{"Truncated", "a\xE2\x82", u"a\ufffd", "a\xEF\xBF\xBD"},
                       UtfCase{"Overlong", "\xC0\xAF", u"\ufffd\ufffd", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-                      UtfCase{"Surrogate", "\xED\xA0\x80", u"\ufffd", "\xEF\xBF\xBD"},
+                      UtfCase{"Surrogate", "\xED\xA0\x80", u"\ufffd\ufffd\ufffd", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
                       UtfCase{"Nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)}),
     [](const auto& info) { return info.param.name; });
 

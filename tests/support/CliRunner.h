@@ -3,6 +3,7 @@
 // Runs varnello-cli in process, or the built executable, and captures its output.
 
 #include "cli/Cli.h"
+#include "support/Shell.h"
 
 #include <array>
 #include <cstdio>
@@ -15,11 +16,6 @@
 
 namespace TestSupport {
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 inline CliResult RunCliInProcess(std::vector<std::string> args)
 {
@@ -46,22 +42,6 @@ inline std::string ShellQuote(const std::string& s)
             q += c;
     }
     return q + "'";
-}
-
-// Runs a shell command and captures its standard output and exit code.
-inline CliResult RunShell(const std::string& command)
-{
-    CliResult r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
 }
 
 // Runs a shell command and captures its standard output, its standard error
