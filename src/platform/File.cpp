@@ -15,7 +15,11 @@ namespace {
 
 class NativeFile final : public File {
 public:
-    NativeFile(int fd, std::uint64_t size, const timespec& modified) : fd_(fd), size_(size), modified_(modified) {}
+    // Without a time from the open, there is none to put back.
+    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT})
+        : fd_(fd), size_(size), modified_(modified)
+    {
+    }
     ~NativeFile() override { ::close(fd_); }
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
