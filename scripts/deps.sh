@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick libx11-dev
   id3v2 python3-mutagen
   clang libclang-rt-14-dev cppcheck
+  desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
 )
 
 missing=()

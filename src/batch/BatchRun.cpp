@@ -22,18 +22,8 @@ private:
 
 BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 {
+    static_cast<BatchChoices&>(options_) = settings_;
     options_.strFormat = settings_.format + u".";
-    options_.bAllFiles = settings_.bAllFiles;
-    options_.bTruncLastSpace = settings_.bTruncLastSpace;
-    options_.bTrimSpaces = settings_.bTrimSpaces;
-    options_.bSubDirs = settings_.bSubDirs;
-    options_.bSetComment = settings_.bSetComment;
-    options_.strComment = settings_.strComment;
-    options_.bSetGenre = settings_.bSetGenre;
-    options_.genre = settings_.genre;
-    options_.bKeepExisting = settings_.bKeepExisting;
-    options_.dryRun = settings_.dryRun;
-    options_.withWarnings = settings_.withWarnings;
 }
 
 template <typename Walk>

@@ -10,20 +10,9 @@
 namespace TaggerModule {
 
 // What a front end chose for one batch run.
-struct BatchSettings {
+struct BatchSettings : BatchChoices {
     std::string directory;      // native bytes
     std::u16string format;      // as chosen: the run appends its "."
-    bool bAllFiles = false;
-    bool bTruncLastSpace = false;
-    bool bTrimSpaces = false;
-    bool bSubDirs = false;
-    bool bSetComment = false;
-    std::u16string strComment;
-    bool bSetGenre = false;
-    std::uint8_t genre = 0;
-    bool bKeepExisting = false;
-    bool dryRun = false;        // nothing written, nothing journaled
-    bool withWarnings = true;
 };
 
 // One batch run as both front ends start it: the options mapped, the "."

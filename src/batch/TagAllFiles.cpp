@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 namespace TaggerModule {
@@ -232,9 +233,10 @@ private:
         path_.append(1, '/').append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        std::unique_ptr<Platform::File> file;
         if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
             const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
-            auto file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, access, error);
+            file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, access, error);
             if (file && options_.bKeepExisting) {
                 // The file's own tag, read through the same open as the write.
                 MP3Tag current;
@@ -248,7 +250,7 @@ private:
         }
         anyReported_ = true;
         const std::size_t directoryLength = levels_.back().pathLength;
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get()});
         path_.resize(directoryLength);
     }
 

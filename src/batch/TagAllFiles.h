@@ -9,13 +9,16 @@
 #include <string_view>
 #include <vector>
 
+namespace Platform {
+class File;
+}
+
 namespace TaggerModule {
 
 class WriteObserver;
 
-// The options of a run, read once when it starts.
-struct BatchOptions {
-    std::u16string strFormat;  // with its "." appended
+// What the user chose for a run, besides the format and the directory.
+struct BatchChoices {
     bool bAllFiles = false;
     bool bTruncLastSpace = false;
     bool bTrimSpaces = false;
@@ -28,6 +31,11 @@ struct BatchOptions {
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+};
+
+// The options of a run, read once when it starts.
+struct BatchOptions : BatchChoices {
+    std::u16string strFormat;             // with its "." appended
     WriteObserver* observer = nullptr;    // told before every write (the journal)
 };
 
@@ -39,6 +47,7 @@ struct FileOutcome {
     Platform::Error error;                // None on success
     std::u16string_view name;             // the name as listed, decoded
     std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
+    Platform::File* file = nullptr;       // the file written, still open; null when none was opened
 };
 
 // What a run tells a front end that shows more than the log, as it happens.

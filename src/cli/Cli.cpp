@@ -7,6 +7,8 @@
 #include "platform/OutputBuffer.h"
 #include "platform/Terminal.h"
 
+#include "Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "batch/BatchRun.h"
 #include "platform/CodePage.h"
-#include "platform/FileTimes.h"
+#include "platform/File.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -33,37 +33,10 @@ struct BatchCommandOptions {
     bool preserveMtime = false;
 };
 
-// Keeps the modification time of each file it is told about: taken after the
-// open for writing, put back once the write is done.
-class MtimeKeeper final : public TaggerModule::WriteObserver {
-public:
-    void BeforeWrite(const TaggerModule::TagWrite& write) override
-    {
-        Platform::Error error;
-        held_ = Platform::GetModificationTime(write.Path, time_, error);
-        path_ = write.Path;
-    }
-
-    // False with a reason when the time could not be put back.
-    bool Restore(const std::string& path, Platform::Error& error)
-    {
-        if (!held_ || path != path_)
-            return true;
-        held_ = false;
-        return Platform::SetModificationTime(path, time_, error);
-    }
-
-private:
-    bool held_ = false;
-    std::string path_;
-    Platform::FileTime time_;
-};
-
 // Prints each file's outcome and each failed directory as the run tells them.
 class PrintingEvents final : public TaggerModule::BatchEvents {
 public:
-    PrintingEvents(const BatchCommandOptions& options, Context& context, MtimeKeeper* mtime)
-        : options_(options), context_(context), mtime_(mtime)
+    PrintingEvents(const BatchCommandOptions& options, Context& context) : options_(options), context_(context)
     {
     }
 
@@ -103,10 +76,12 @@ public:
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
-        // Only after a success: after a failure the time may be another program's.
-        if (mtime_ && !options_.dryRun && error == Platform::Error::None) {
+        // Only after a success: after a failure the time may be another
+        // program's. Put back on the file still open, so that nothing renamed
+        // into its place meanwhile gets it.
+        if (options_.preserveMtime && outcome.file && error == Platform::Error::None) {
             Platform::Error timeError = Platform::Error::None;
-            if (!mtime_->Restore(outcome.path, timeError)) {
+            if (!outcome.file->RestoreModificationTime(timeError)) {
                 ClearProgress();
                 context_.Error(DisplayPath(outcome.path),
                                "tagged, but its modification time could not be kept: " +
@@ -221,7 +196,6 @@ private:
 
     const BatchCommandOptions& options_;
     Context& context_;
-    MtimeKeeper* mtime_;
     bool anyFailed_ = false;
     std::size_t entries_ = 0;
     std::size_t tagged_ = 0;
@@ -260,11 +234,7 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
 
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
-    MtimeKeeper mtime;
-    if (options.preserveMtime)
-        run.AddObserver(mtime);
-
-    PrintingEvents events(options, context, options.preserveMtime ? &mtime : nullptr);
+    PrintingEvents events(options, context);
     events.SetFormatWarnings(formatWarnings);
     run.Run(events);
     events.Summary();

@@ -22,6 +22,7 @@ enum class Error {
     NoSpace,
     FileTooLarge,
     ReadFailed,
+    TooManyOpenFiles,
     IoError,
     NoFrameFound,
     Untrusted,

@@ -15,7 +15,11 @@ namespace {
 
 class NativeFile final : public File {
 public:
-    NativeFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    // Without a time from the open, there is none to put back.
+    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT})
+        : fd_(fd), size_(size), modified_(modified)
+    {
+    }
     ~NativeFile() override { ::close(fd_); }
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
@@ -73,11 +77,23 @@ public:
         return true;
     }
 
+    bool RestoreModificationTime(Error& error) override
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, modified_};
+        if (::futimens(fd_, times) != 0) {
+            error = FromErrno(errno);
+            return false;
+        }
+        error = Error::None;
+        return true;
+    }
+
     Error LastError() const override { return last_; }
 
 private:
     int fd_;
     std::uint64_t size_;
+    timespec modified_;
     Error last_ = Error::None;
 };
 
@@ -118,7 +134,7 @@ std::unique_ptr<File> Held(int fd, Error& error)
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size));
+    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim);
 }
 
 class NativeFileSystemImpl final : public FileSystem {

@@ -33,6 +33,14 @@ public:
 
     virtual bool Truncate(std::uint64_t size) = 0;
 
+    // Puts back the modification time the file had when it was opened, on the
+    // open file itself. A file held in memory has none to put back.
+    virtual bool RestoreModificationTime(Error& error)
+    {
+        error = Error::None;
+        return true;
+    }
+
     virtual Error LastError() const = 0;
 };
 

@@ -16,8 +16,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,17 @@ namespace Ui {
 namespace {
 
 constexpr int KeyEnter = 13;
+
+// Every size rendered for the desktop's icon theme (scripts/render-icons.sh),
+// so that the title bar, the task bar and the switcher each get a sharp one.
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        icon.addFile(it.next());
+    return icon;
+}
 
 QString FromU16(std::u16string_view text)
 {
@@ -138,7 +151,7 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::AppTitle);
-    setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon"), QSize(64, 64), 1.0)));
+    setWindowIcon(ApplicationIcon());
     setFont(NamedFont(QStringLiteral("Arial"), 8));
     setFixedSize(Px(6675), Px(5655));
 

@@ -121,8 +121,8 @@ TEST_P(ArgumentAsGiven, FormatsAddStoresIt)
     const std::string& format = GetParam().name;
     if (Platform::EncodeUtf8(Platform::DecodeUtf8(format)) != format)
         GTEST_SKIP() << "a format is text";
-    const std::string env = "XDG_CONFIG_HOME=" + TestSupport::ShellQuote(dir.Path().string());
-    const auto r = TestSupport::RunCliExecutable({"formats", "--json", "--add=" + format}, env);
+    const auto r = TestSupport::RunCliExecutable({"formats", "--json", "--add=" + format},
+                                                 {"XDG_CONFIG_HOME=" + dir.Path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> formats = CliTest::FormatsOf(r.out);
     ASSERT_FALSE(formats.empty());

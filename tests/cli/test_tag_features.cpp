@@ -242,7 +242,7 @@ TEST(FormatsAdd, WarnsOfAKeywordInTheWrongCase)
 {
     TempDir dir;
     const auto r = TestSupport::RunCliExecutable({"formats", "--add", "%Year - %Title%"},
-                                                 "XDG_CONFIG_HOME=" + TestSupport::ShellQuote(dir.Path().string()));
+                                                 {"XDG_CONFIG_HOME=" + dir.Path().string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("warning: keywords are case-sensitive: %Year% is a keyword, \"%Year\" is matched as text"),
               std::string::npos)

@@ -1,0 +1,69 @@
+# bash completion for varnello-cli
+
+_varnello_cli()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local command='' i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} != -* ]]; then
+            command=${COMP_WORDS[i]}
+            break
+        fi
+    done
+
+    COMPREPLY=()
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W 'read write batch formats parse info undo history genres' -- "$cur")
+        fi
+        return
+    fi
+
+    # Options of each command, and those of them that take a value.
+    local options valued=''
+    case $command in
+        read | history | genres)
+            options='-h --help --json' ;;
+        info)
+            options='-h --help --json --scan' ;;
+        write)
+            options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json'
+            valued='--title --artist --album --year --comment --genre --track' ;;
+        batch)
+            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json --all-files --subdirs --keep-existing --dry-run -q --quiet --preserve-mtime'
+            valued='-f --format --comment --genre' ;;
+        formats)
+            options='-h --help --add --json'
+            valued='--add' ;;
+        parse)
+            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json'
+            valued='-f --format --comment --genre' ;;
+        undo)
+            options='-h --help --dry-run --json' ;;
+        *)
+            return ;;
+    esac
+
+    # A value is free text: nothing to offer.
+    [[ " $valued " == *" $prev "* ]] && return
+
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return
+    fi
+
+    case $command in
+        read | write | info | parse)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        batch)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+        undo)
+            mapfile -t COMPREPLY < <(compgen -W "$(varnello-cli history 2>/dev/null | cut -d ' ' -f 1)" -- "$cur") ;;
+    esac
+}
+
+complete -F _varnello_cli varnello-cli
