@@ -485,3 +485,32 @@ TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
 }
 
 }  // namespace
+
+namespace {
+
+// A listing that changes nothing leaves the store as it is: the same file, not
+// a copy renamed over it.
+TEST(FormatsListing, LeavesAnUnchangedStoreUntouched)
+{
+    TempDir dir;
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path().string()};
+    ASSERT_EQ(RunCliExecutable({"formats"}, env).exitCode, 0);
+    const std::string store = dir / "Varnello/settings.ini";
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+    const auto again = RunCliExecutable({"formats"}, env);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(store.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+    // An added format still is written.
+    ASSERT_EQ(RunCliExecutable({"formats", "--add", "%Title%"}, env).exitCode, 0);
+    struct stat added {};
+    ASSERT_EQ(::stat(store.c_str(), &added), 0);
+    EXPECT_NE(added.st_ino, before.st_ino);
+}
+
+}  // namespace
