@@ -6,14 +6,13 @@
 #include "platform/Error.h"
 #include "platform/OutputBuffer.h"
 #include "platform/Terminal.h"
+#include "tag/Genres.h"
 
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -106,32 +105,14 @@ void TakeValuesAsGiven(CLI::App& app)
     }
 }
 
-// The command name closest to a mistyped one (fewest edits), or empty.
+// The command name closest to a mistyped one, or empty.
 std::string NearestCommand(const CLI::App& app, std::string_view typed)
 {
-    std::string best;
-    std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 2) + 1;
-    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
-        const std::string& name = sub->get_name();
-        std::vector<std::size_t> row(name.size() + 1);
-        for (std::size_t j = 0; j <= name.size(); ++j)
-            row[j] = j;
-        for (std::size_t i = 1; i <= typed.size(); ++i) {
-            std::size_t diagonal = row[0];
-            row[0] = i;
-            for (std::size_t j = 1; j <= name.size(); ++j) {
-                const std::size_t above = row[j];
-                const bool same = std::tolower(static_cast<unsigned char>(typed[i - 1])) == name[j - 1];
-                row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-                diagonal = above;
-            }
-        }
-        if (row[name.size()] < bestDistance || (name.starts_with(typed) && !typed.empty())) {
-            bestDistance = name.starts_with(typed) && !typed.empty() ? 0 : row[name.size()];
-            best = name;
-        }
-    }
-    return best;
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        names.push_back(sub->get_name());
+    const std::vector<std::string_view> candidates(names.begin(), names.end());
+    return std::string(TaggerModule::NearestName(typed, candidates));
 }
 
 // Output that could not be written fails the run: said on standard error when
