@@ -16,7 +16,7 @@ _varnello_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'read write batch formats parse info undo history genres' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch formats parse info undo history genres' -- "$cur")
         fi
         return
     fi
@@ -24,7 +24,7 @@ _varnello_cli()
     # Options of each command, and those of them that take a value.
     local options valued=''
     case $command in
-        read | history | genres)
+        read | remove | history | genres)
             options='-h --help --json' ;;
         info)
             options='-h --help --json --scan' ;;
@@ -55,7 +55,7 @@ _varnello_cli()
     fi
 
     case $command in
-        read | write | info | parse)
+        read | write | remove | info | parse)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         batch)

@@ -1,6 +1,6 @@
 # fish completion for varnello-cli
 
-set -l commands read write batch formats parse info undo history genres
+set -l commands read write remove batch formats parse info undo history genres
 
 complete -c varnello-cli -f
 complete -c varnello-cli -s h -l help -d 'Print help and exit'
@@ -8,6 +8,7 @@ complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -l versi
 
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a read -d 'Show the ID3v1 tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a write -d 'Write the ID3v1 tag of each file'
+complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a remove -d 'Remove the ID3v1 tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a batch -d 'Tag every MP3 file of a directory from its file name'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a formats -d 'Write the default name formats and list all stored ones'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a parse -d 'Show the tag a batch run would write for each file name'
@@ -17,7 +18,7 @@ complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a histo
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a genres -d 'List the genre names with their numbers'
 
 # Files for the commands that take them, a directory for batch, a run id for undo.
-complete -c varnello-cli -n '__fish_seen_subcommand_from read write info parse' -F
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info parse' -F
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -a '(__fish_complete_directories)'
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -a '(varnello-cli history 2>/dev/null | string split -f 1 " ")'
 
@@ -32,6 +33,8 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l genre -r -d '
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l track -r -d 'Track number, 1 to 255; 0 removes it'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l preserve-mtime -d 'Keep the modification time'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l json -d 'One JSON object per file per line'
+
+complete -c varnello-cli -n '__fish_seen_subcommand_from remove' -l json -d 'One JSON object per file per line'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s f -l format -r -d 'Name format of the file names'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l all-files -d 'Tag all files, not only .mp3 files'

@@ -132,9 +132,10 @@ int FinishOutput(Context& context)
     return ExitSomeFailed;
 }
 
-constexpr std::array<Registrar, 9> Registrars = {
+constexpr std::array<Registrar, 10> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterRemove,
     RegisterBatch,
     RegisterFormats,
     RegisterParse,

@@ -63,7 +63,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
             json.Field("result", "ok");
             json.Field("id", run.Id);
             json.Field("time", FormatRunTime(run.Header.Time, true));
-            json.Field("kind", RunKindName(run.Header.Kind));
+            json.Field("kind", RunKindName(run.Header));
             json.Field("target", Platform::DisplayUtf8(run.Header.Target));
             if (run.Header.Kind == TaggerModule::RunKind::Batch)
                 json.Field("format", Platform::DisplayUtf8(run.Header.Detail));
@@ -91,7 +91,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
             continue;
         const auto& completeness = run.Completeness;
         context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
-                    << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
+                    << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
         context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");

@@ -54,10 +54,14 @@ void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
     const std::string path = DisplayPath(entry.Path);
     switch (entry.Outcome) {
     case EntryOutcome::Restored:
-        context.out << path << (entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
+        context.out << path
+                    << (entry.Removes ? " - tag put back\n" : entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
         break;
     case EntryOutcome::WouldRestore:
-        context.out << path << (entry.Overwrites ? " - would restore the old tag\n" : " - would remove the tag\n");
+        context.out << path
+                    << (entry.Removes      ? " - would put the tag back\n"
+                        : entry.Overwrites ? " - would restore the old tag\n"
+                                           : " - would remove the tag\n");
         break;
     case EntryOutcome::AlreadyAsBefore:
         context.out << path << " - already as before the run\n";
@@ -81,7 +85,7 @@ void RunUndo(const UndoOptions& options, Context& context)
     if (!options.json) {
         progress.Started = [&](const TaggerModule::RunSummary& run) {
             context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
-                        << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
+                        << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target) << ", "
                         << FormatRunTime(run.Header.Time, false) << ")\n";
         };
         progress.Entry = [&](const TaggerModule::EntryResult& entry) { PrintEntry(entry, context); };
@@ -132,7 +136,7 @@ void RunUndo(const UndoOptions& options, Context& context)
             json.Field("command", "undo");
             json.Field("path", Platform::DisplayUtf8(entry.Path));
             json.Field("result", OutcomeName(entry.Outcome));
-            json.Field("action", entry.Overwrites ? "restore-tag" : "remove-tag");
+            json.Field("action", entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag");
             if (LeftAlone(entry.Outcome)) {
                 json.Field("error", Reason(entry));
                 context.Error(DisplayPath(entry.Path), Reason(entry));

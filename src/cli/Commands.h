@@ -40,5 +40,6 @@ void RegisterInfo(CLI::App& app, Context& context);
 void RegisterUndo(CLI::App& app, Context& context);
 void RegisterHistory(CLI::App& app, Context& context);
 void RegisterGenres(CLI::App& app, Context& context);
+void RegisterRemove(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

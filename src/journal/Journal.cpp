@@ -165,10 +165,10 @@ void Journal::BeforeWrite(const TagWrite& write)
     bytes_.clear();
     if (!write.Path.empty() && write.Path.front() == '/')
         AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer,
-                    write.NewTrailer);
+                    write.NewTrailer, write.Removes);
     else
         AppendEntry(bytes_, entries_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
-                    write.NewTrailer);
+                    write.NewTrailer, write.Removes);
 
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes_, error)) {

@@ -148,11 +148,12 @@ bool ParseEntry(std::span<const std::uint8_t> payload, bool withSequence, Journa
     std::uint8_t overwrites = 0;
     if (withSequence && !r.U64(entry.Sequence))
         return false;
-    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !r.U8(overwrites) || overwrites > 1)
+    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !r.U8(overwrites) || overwrites > 2)
         return false;
     entry.Overwrites = overwrites == 1;
+    entry.Removes = overwrites == 2;
     entry.OldTrailer.fill(0);
-    if (entry.Overwrites && !r.Trailer(entry.OldTrailer))
+    if ((entry.Overwrites || entry.Removes) && !r.Trailer(entry.OldTrailer))
         return false;
     return r.Trailer(entry.NewTrailer) && r.Left() == 0 && !entry.Path.empty();
 }
@@ -235,19 +236,20 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
 {
     std::vector<std::uint8_t> out;
     AppendEntry(out, entry.Sequence, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer,
-                entry.NewTrailer);
+                entry.NewTrailer, entry.Removes);
     return out;
 }
 
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
                  std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
-                 const TrailerBytes& newTrailer)
+                 const TrailerBytes& newTrailer, bool removes)
 {
     const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
             *at++ = static_cast<std::uint8_t>(value >> (8 * i));
     };
-    const std::size_t payload = 8 + 4 + path.size() + 8 + 1 + (overwrites ? Trailer::Size : 0) + Trailer::Size;
+    const bool withOld = overwrites || removes;
+    const std::size_t payload = 8 + 4 + path.size() + 8 + 1 + (withOld ? Trailer::Size : 0) + Trailer::Size;
     const std::size_t start = out.size();
     out.resize(start + JournalFormat::FrameWidth + payload);
     std::uint8_t* at = out.data() + start;
@@ -258,8 +260,8 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
     std::memcpy(at, path.data(), path.size());
     at += path.size();
     put(at, sizeBefore, 8);
-    *at++ = overwrites ? 1 : 0;
-    if (overwrites) {
+    *at++ = removes ? 2 : overwrites ? 1 : 0;
+    if (withOld) {
         std::memcpy(at, oldTrailer.data(), Trailer::Size);
         at += Trailer::Size;
     }

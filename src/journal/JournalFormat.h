@@ -29,9 +29,10 @@ struct JournalEntry {
     std::uint64_t Sequence = 0;   // 0, 1, 2, ... in the order of the run's writes
     std::string Path;             // native bytes
     std::uint64_t SizeBefore = 0;
-    bool Overwrites = false;      // false: the trailer was appended
-    TrailerBytes OldTrailer{};    // meaningful only when Overwrites
-    TrailerBytes NewTrailer{};
+    bool Overwrites = false;      // false: the trailer was appended (or, with Removes, cut off)
+    TrailerBytes OldTrailer{};    // meaningful only when Overwrites or Removes
+    TrailerBytes NewTrailer{};    // with Removes: the bytes that ended the file afterwards
+    bool Removes = false;         // the trailer OldTrailer was cut off
 };
 
 // How far the run got with its journal, kept in one fixed-size record right
@@ -52,8 +53,9 @@ struct RunStatus {
 // Strings inside a payload are a 4-byte length and their bytes.
 // Header payload: time (8, signed), kind (1), target, detail.
 // Status payload: ended (1), failed (1), recorded (8), announced (8).
-// Entry payload: sequence (8), path, size before (8), overwrites (1), old
-// trailer (128, only when overwriting), new trailer (128).
+// Entry payload: sequence (8), path, size before (8), change (1: 0 appended,
+// 1 overwritten, 2 removed), old trailer (128, only when overwritten or
+// removed), new trailer (128).
 // The first version ("VARNJRN1") had no status record and entries without a
 // sequence; it is still read.
 namespace JournalFormat {
@@ -84,7 +86,7 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
 // entries instead of building each in new memory.
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
                  std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
-                 const TrailerBytes& newTrailer);
+                 const TrailerBytes& newTrailer, bool removes = false);
 
 // Reads a run file in pieces, record by record, never holding more than the
 // record at hand and a window of the file. Bytes that are no whole record (a

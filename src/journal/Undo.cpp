@@ -86,11 +86,49 @@ std::string MarkerText(const SequenceSet& restored)
     return text;
 }
 
+// A removed trailer is appended again when the file still ends as the removal
+// left it; a short append is cut off again.
+EntryResult UndoRemoval(const JournalEntry& entry, bool dryRun, Platform::File& file, std::uint64_t size,
+                        EntryResult& result)
+{
+    const std::uint64_t leftSize = entry.SizeBefore >= Trailer::Size ? entry.SizeBefore - Trailer::Size : 0;
+    TrailerBytes tail{};
+    if (size == leftSize) {
+        if (const Error error = TailBeforeTrailer(file, size + Trailer::Size, tail); error != Error::None) {
+            result.Outcome = EntryOutcome::Failed;
+            result.Error = error;
+            return result;
+        }
+    }
+    if (size == leftSize && tail == entry.NewTrailer) {
+        if (dryRun) {
+            result.Outcome = EntryOutcome::WouldRestore;
+            return result;
+        }
+        const std::size_t written = file.WriteAt(size, entry.OldTrailer);
+        if (written != entry.OldTrailer.size()) {
+            result.Outcome = EntryOutcome::Failed;
+            result.Error = file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
+            if (written > 0)
+                file.Truncate(size);
+            return result;
+        }
+        result.Outcome = EntryOutcome::Restored;
+        return result;
+    }
+    TrailerBytes last{};
+    const bool asBefore = size == entry.SizeBefore && size >= Trailer::Size &&
+                          file.ReadAt(size - Trailer::Size, last) == Trailer::Size && last == entry.OldTrailer;
+    result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
+    return result;
+}
+
 EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs)
 {
     EntryResult result;
     result.Path = entry.Path;
     result.Overwrites = entry.Overwrites;
+    result.Removes = entry.Removes;
 
     // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
@@ -110,6 +148,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
         result.Error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
         return result;
     }
+
+    if (entry.Removes)
+        return UndoRemoval(entry, dryRun, *file, size, result);
 
     const std::uint64_t leftSize = entry.Overwrites ? entry.SizeBefore : entry.SizeBefore + Trailer::Size;
     if (size == leftSize && haveLast && last == entry.NewTrailer) {

@@ -59,6 +59,7 @@ enum class EntryOutcome {
 struct EntryResult {
     std::string Path;
     bool Overwrites = false;
+    bool Removes = false;  // the run cut the tag off; undo puts it back
     EntryOutcome Outcome = EntryOutcome::Failed;
     Platform::Error Error = Platform::Error::None;  // with Failed
 };

@@ -182,6 +182,8 @@ protected:
         const std::vector<std::vector<std::string>> commands = {
             {"write", "--json", "--title", "Halo", "--track", "3", "--genre", "pop", music + "/song.mp3", missing},
             {"read", "--json", music + "/song.mp3", music + "/plain.mp3", missing},
+            {"remove", "--json", music + "/song.mp3", music + "/plain.mp3", missing},
+            {"write", "--json", "--title", "Halo", music + "/song.mp3"},
             {"parse", "--json", "-f", "%artist% - %Title% - %Album%", "Alpha - One.mp3"},
             {"info", "--json", music + "/song.mp3", music + "/plain.mp3", missing},
             {"info", "--json", "--scan", music + "/scanned.mp3"},
@@ -193,8 +195,6 @@ protected:
             {"history", "--json"},
             {"undo", "--json"},
             {"undo", "--json", "--dry-run"},
-            {"undo", "--json"},
-            {"undo", "--json"},
             {"genres", "--json"},
         };
         std::vector<Json> lines;
@@ -203,6 +203,14 @@ protected:
             EXPECT_LE(r.exitCode, 1) << args.front() << ": " << r.err;
             for (Json& line : Lines(r.out))
                 lines.push_back(std::move(line));
+        }
+        // Every run undone, to the end of the journal.
+        for (int run = 0; run < 20; ++run) {
+            const auto r = RunCliInProcess({"undo", "--json"});
+            const std::vector<Json> undone = Lines(r.out);
+            lines.insert(lines.end(), undone.begin(), undone.end());
+            if (undone.empty() || undone.back().value("result", "") == "nothing-to-undo")
+                break;
         }
         return lines;
     }

@@ -296,3 +296,35 @@ TEST(InfoScan, ReportsTheFirstFrameAfterAnId3v2Tag)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemoveCommand, OneRunThatOneUndoPutsBack)
+{
+    TempDir dir;
+    const std::string tagged = dir / "tagged.mp3";
+    const std::string plain = dir / "plain.mp3";
+    const std::string before = Audio(500) + TrailerWithTrack("Comment", 2, 17);
+    WriteAll(tagged, before);
+    WriteAll(plain, Audio(500));
+    const auto r = RunCliInProcess({"remove", tagged, plain});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, tagged + ": Tag removed.\n" + plain + ": No MP3 Tag present\n");
+    EXPECT_EQ(ReadAll(tagged), Audio(500));
+    EXPECT_EQ(ReadAll(plain), Audio(500));
+
+    const auto runs = JsonLines(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0]["kind"], "remove");
+    EXPECT_EQ(runs[0]["files"], 1);
+    const auto undo = RunCliInProcess({"undo"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_NE(undo.out.find(tagged + " - tag put back\n"), std::string::npos) << undo.out;
+    EXPECT_EQ(ReadAll(tagged), before);
+
+    const auto missing = RunCliInProcess({"remove", "--json", dir / "missing.mp3"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(JsonLines(missing.out).at(0)["result"], "error");
+}
+
+}  // namespace

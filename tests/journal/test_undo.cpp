@@ -234,7 +234,7 @@ TEST_F(UndoTest, EntryWithoutItsWrite)
         Journal journal(RunKind::SingleFile, path, "", JournalDir());
         const TrailerBytes none{};
         const TrailerBytes fresh = RecordToTrailer(TagWithTitle(u"Never"));
-        journal.BeforeWrite(TagWrite{path, original.at(path).size(), false, none, fresh});
+        journal.BeforeWrite(TagWrite{path, original.at(path).size(), false, none, fresh, false});
     }
     const UndoResult result = UndoRun(JournalDir(), "", false);
     ASSERT_EQ(result.Entries.size(), 1u);
