@@ -116,11 +116,22 @@ TEST_P(ArgumentAsGiven, UndoLooksForThatRun)
     EXPECT_NE(r.err.find("no such run"), std::string::npos) << r.err;
 }
 
-TEST_P(ArgumentAsGiven, FormatsAddStoresIt)
+// A format is text: the names that are UTF-8.
+class FormatAsGiven : public ArgumentAsGiven {};
+
+std::vector<AwkwardName> TextNames()
+{
+    std::vector<AwkwardName> names;
+    for (const AwkwardName& name : AwkwardNames) {
+        if (Platform::EncodeUtf8(Platform::DecodeUtf8(name.name)) == name.name)
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST_P(FormatAsGiven, FormatsAddStoresIt)
 {
     const std::string& format = GetParam().name;
-    if (Platform::EncodeUtf8(Platform::DecodeUtf8(format)) != format)
-        GTEST_SKIP() << "a format is text";
     const auto r = TestSupport::RunCliExecutable({"formats", "--json", "--add=" + format},
                                                  {"XDG_CONFIG_HOME=" + dir.Path().string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -130,6 +141,8 @@ TEST_P(ArgumentAsGiven, FormatsAddStoresIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ArgumentAsGiven, ::testing::ValuesIn(AwkwardNames),
+                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, FormatAsGiven, ::testing::ValuesIn(TextNames()),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Values of options, each row as the shell hands them over.
