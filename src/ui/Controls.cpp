@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace Ui {
+namespace VarnelloUi {
 
 void Place(QWidget* control, int left, int top, int width, int height)
 {
@@ -111,4 +111,4 @@ void CentreOnScreen(QWidget* window)
                  available.top() + (available.height() - outer.height()) / 2);
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace Ui {
+namespace VarnelloUi {
 
 // Places and sizes are given in twips; 15 twips make one logical pixel.
 inline constexpr int TwipsPerPixel = 15;
@@ -68,4 +68,4 @@ QFont NamedFont(const QString& family, qreal points);
 // Centres a top-level window on its screen by its outer size.
 void CentreOnScreen(QWidget* window);
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -4,7 +4,7 @@ namespace Platform {
 class SettingsStore;
 }
 
-namespace Ui {
+namespace VarnelloUi {
 class UiServices;
 }
 
@@ -14,6 +14,6 @@ namespace TaggerModule {
 // disabled until clicked. Returns at once; from then on events drive the program,
 // which ends when the exit window closes. The store and the services must outlive
 // the event loop.
-void Main(Platform::SettingsStore& settings, Ui::UiServices& ui);
+void Main(Platform::SettingsStore& settings, VarnelloUi::UiServices& ui);
 
 }  // namespace TaggerModule

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace Ui {
+namespace VarnelloUi {
 
 namespace {
 
@@ -131,4 +131,4 @@ void QtUiServices::CloseTips()
         tips_->close();
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

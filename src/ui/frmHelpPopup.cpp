@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 
-namespace Ui {
+namespace VarnelloUi {
 
 frmHelpPopup::frmHelpPopup()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -39,4 +39,4 @@ void frmHelpPopup::Form_Load()
     lblHelp->setText(Texts::JoinLines(Texts::HelpLines()));
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

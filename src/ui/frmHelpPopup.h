@@ -5,7 +5,7 @@
 class QFrame;
 class QLabel;
 
-namespace Ui {
+namespace VarnelloUi {
 
 // The tips window: the keywords of name formats, beside the batch view.
 class frmHelpPopup : public QWidget {
@@ -20,4 +20,4 @@ private:
     void Form_Load();
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

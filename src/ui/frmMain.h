@@ -3,41 +3,27 @@
 #include "batch/TagAllFiles.h"
 #include "mpeginfo/FrameHeader.h"
 #include "tag/MP3Tag.h"
+#include "ui/frmMainLayout.h"
 
-#include <QElapsedTimer>
-#include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
-#include <array>
+#include <memory>
 #include <string>
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace Platform {
 class SettingsStore;
 }
 
-namespace Ui {
+namespace VarnelloUi {
 
 class UiServices;
-class PictureBox;
-class LinkLabel;
-class Line;
+class LogBatcher;
 
 // The main window: the logo, the menu buttons and the four views stacked in one place.
-class frmMain : public QWidget {
+// Its controls are private: tests and other windows find them by object name.
+class frmMain : public QWidget, private frmMainControls {
     Q_OBJECT
 public:
-    // How often at most the progress log is handed new lines during a run.
-    static constexpr int LogFlushMilliseconds = 50;
-
     frmMain(Platform::SettingsStore& settings, UiServices& ui);
     ~frmMain() override;
 
@@ -46,63 +32,6 @@ public:
 
     // True from the moment the window accepted its close.
     bool IsClosing() const { return closing_; }
-
-    // Top level.
-    PictureBox* picLogo = nullptr;
-    std::array<QPushButton*, 3> btnMenu{};
-    QPushButton* Command1 = nullptr;
-    std::array<QFrame*, 4> frameMain{};
-    std::array<QLineEdit*, 3> txtFile{};
-    std::array<QPushButton*, 3> btnBrowse{};
-
-    // View 0, file information.
-    QLabel* lblFile = nullptr;
-    Line* Line3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPlainTextEdit* txtInfo = nullptr;
-
-    // View 1, tag editor.
-    QLabel* Label2 = nullptr;
-    Line* Line1 = nullptr;
-    QLabel* lblTagArtist = nullptr;
-    QLabel* lblTagTitle = nullptr;
-    QLabel* lblTagAlbum = nullptr;
-    QLabel* lblTagComment = nullptr;
-    QLabel* lblTagYear = nullptr;
-    QLabel* lblTagGenre = nullptr;
-    QLineEdit* txtTagArtist = nullptr;
-    QLineEdit* txtTagTitle = nullptr;
-    QLineEdit* txtTagAlbum = nullptr;
-    QLineEdit* txtTagComment = nullptr;
-    QLineEdit* txtTagYear = nullptr;
-    QComboBox* cboTagGenre = nullptr;
-    QPushButton* btnTagWrite = nullptr;
-    PictureBox* Picture1 = nullptr;
-    PictureBox* Picture2 = nullptr;
-
-    // View 2, batch.
-    QLabel* Label3 = nullptr;
-    Line* Line2 = nullptr;
-    QLabel* lblNameFormat = nullptr;
-    QComboBox* cboNameFormats = nullptr;
-    QLabel* Label12 = nullptr;
-    QCheckBox* chkTruncLastSpace = nullptr;
-    QCheckBox* chkAllFiles = nullptr;
-    QCheckBox* chkTrimSpaces = nullptr;
-    QCheckBox* chkSubDirs = nullptr;
-    QPushButton* btnStartTagging = nullptr;
-    QCheckBox* chkComment = nullptr;
-    QLineEdit* txtComment = nullptr;
-    QPlainTextEdit* txtProgress = nullptr;
-
-    // View 3, welcome.
-    QLabel* lblWelcome = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    LinkLabel* Label7 = nullptr;
-    LinkLabel* Label8 = nullptr;
-    LinkLabel* Label9 = nullptr;
 
 signals:
     // The exit window has unloaded itself: no window of the program is left.
@@ -118,29 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The progress log as the walk sees it. Lines are gathered and handed to
-    // the box in batches; a reset throws away the lines still waiting.
-    class LogSink : public TaggerModule::BatchSink {
-    public:
-        explicit LogSink(frmMain& form);
-        void ReplaceLog(std::u16string_view text) override;
-        void AppendLogLine(std::u16string_view line) override;
-        bool LogIs(std::u16string_view text) const override;
-        bool Yield() override;
-        void Flush();
-
-    private:
-        frmMain& form_;
-        QStringList pending_;
-        QTimer flushTimer_;
-    };
-
-    void CreateTopLevel();
-    void CreateInfoView();
-    void CreateEditorView();
-    void CreateBatchView();
-    void CreateWelcomeView();
-    void SetTabOrder();
+    void ConnectHandlers();
 
     void Form_Load();
     void btnMenu_Click(int index);
@@ -156,10 +63,10 @@ private:
 
     Platform::SettingsStore& settings_;
     UiServices& ui_;
-    LogSink log_;
+    std::unique_ptr<LogBatcher> log_;
     bool closing_ = false;
     bool shownOnce_ = false;
     int nameFormatIndex_ = -1;
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -4,7 +4,7 @@
 
 #include <QCloseEvent>
 
-namespace Ui {
+namespace VarnelloUi {
 
 frmSplash::frmSplash(QWidget& mainWindow)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), main_(mainWindow)
@@ -46,4 +46,4 @@ void frmSplash::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

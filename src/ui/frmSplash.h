@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace Ui {
+namespace VarnelloUi {
 
 class PictureBox;
 
@@ -25,4 +25,4 @@ private:
     bool ending_ = false;
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

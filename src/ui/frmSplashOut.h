@@ -5,7 +5,7 @@
 class QLabel;
 class QTimer;
 
-namespace Ui {
+namespace VarnelloUi {
 
 class PictureBox;
 
@@ -32,4 +32,4 @@ private:
     void Timer1_Timer();
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     auto settings = Platform::OpenUserSettings();
-    Ui::QtUiServices ui;
+    VarnelloUi::QtUiServices ui;
     TaggerModule::Main(*settings, ui);
     return app.exec();
 }

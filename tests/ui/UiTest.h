@@ -24,7 +24,7 @@
 namespace UiTest {
 
 // Message boxes and pickers answered by the test; the tips window stays real.
-class TestUiServices : public Ui::QtUiServices {
+class TestUiServices : public VarnelloUi::QtUiServices {
 public:
     struct Message {
         QString text;
@@ -70,7 +70,7 @@ struct Window {
     TestSupport::TempDir dir;
     std::unique_ptr<Platform::SettingsStore> settings = Platform::OpenSettingsFile(dir / "settings.ini");
     TestUiServices ui;
-    std::unique_ptr<Ui::frmMain> form = std::make_unique<Ui::frmMain>(*settings, ui);
+    std::unique_ptr<VarnelloUi::frmMain> form = std::make_unique<VarnelloUi::frmMain>(*settings, ui);
 
     Window()
     {
@@ -83,6 +83,24 @@ struct Window {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// A control of a window by its object name ("btnMenu(2)" for an indexed one).
+// A missing control ends the test program with its name: nothing after it
+// could mean anything.
+template <typename T>
+T* Control(const QWidget& window, const QString& name)
+{
+    T* control = window.findChild<T*>(name);
+    if (!control)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), T::staticMetaObject.className(),
+               qPrintable(name));
+    return control;
+}
+template <typename T>
+T* Control(const QWidget& window, const char* name, int index)
+{
+    return Control<T>(window, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+}
 
 // The visible top-level windows of one class.
 template <typename T>

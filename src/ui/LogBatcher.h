@@ -1,0 +1,46 @@
+#pragma once
+
+#include "batch/TagAllFiles.h"
+
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QPlainTextEdit;
+
+namespace VarnelloUi {
+
+// The progress log as the walk sees it. Lines are gathered and handed to the
+// box in batches, so that a long run does not redraw the box for every file; a
+// reset throws away the lines still waiting.
+class LogBatcher : public TaggerModule::BatchSink {
+public:
+    // How often at most the box is handed new lines during a run.
+    static constexpr int FlushMilliseconds = 50;
+
+    // goOn answers, after the pending events ran, whether the walk may go on.
+    LogBatcher(QPlainTextEdit& box, std::function<bool()> goOn);
+
+    void ReplaceLog(std::u16string_view text) override;
+    void AppendLogLine(std::u16string_view line) override;
+    bool LogIs(std::u16string_view text) const override;
+    bool Yield() override;
+
+    // Hands every waiting line to the box.
+    void Flush();
+
+private:
+    QPlainTextEdit& box_;
+    std::function<bool()> goOn_;
+    QStringList pending_;
+    QTimer flushTimer_;
+};
+
+// A text of the engine as Qt text.
+QString FromU16(std::u16string_view text);
+
+// The engine joins lines with CR LF; a text box holds them as paragraphs.
+QString BoxText(std::u16string_view text);
+
+}  // namespace VarnelloUi
