@@ -63,7 +63,7 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::AppTitle);
-    setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon"), QSize(64, 64), 1.0)));
+    setWindowIcon(ProgramIcon());
     setFont(NamedFont(QStringLiteral("Arial"), 8));
     setFixedSize(Px(6675), Px(5655));
 
@@ -114,6 +114,16 @@ void frmMain::Form_Load()
     nameFormatIndex_ = cboNameFormats->currentIndex();
 
     picLogo->setFocus();
+}
+
+void frmMain::BecomeUsable()
+{
+    raise();
+    activateWindow();
+    // Disabling the window took the focus from its controls; the window
+    // manager may activate the window only later, and then the focus goes to
+    // the control that holds it now.
+    picLogo->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmMain::btnMenu_Click(int index)

@@ -30,6 +30,10 @@ public:
     // Walks one directory with the given options, logging into txtProgress.
     void TagAllFiles(const TaggerModule::BatchOptions& options, const std::string& strPath);
 
+    // After the splash: the window comes to the front and picLogo holds the
+    // keyboard focus, whatever the window manager did meanwhile.
+    void BecomeUsable();
+
     // True from the moment the window accepted its close.
     bool IsClosing() const { return closing_; }
 

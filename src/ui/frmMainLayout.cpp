@@ -18,6 +18,9 @@ namespace VarnelloUi {
 
 namespace {
 
+// The genre list opens as a scrolling list of this many rows.
+constexpr int GenreListRows = 12;
+
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, int left, int top, int width,
                   int height)
 {
@@ -42,9 +45,8 @@ QLineEdit* MakeTextBox(const QString& name, QWidget* parent, int left, int top, 
 QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent, int left, int top, int width,
                         int height)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new CommandButton(text, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     Place(button, left, top, width, height);
     return button;
 }
@@ -54,6 +56,7 @@ QCheckBox* MakeCheckBox(const QString& name, const QString& text, QWidget* paren
 {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
+    box->setStyle(MainStyle());
     Place(box, left, top, width, height);
     return box;
 }
@@ -167,7 +170,8 @@ void CreateEditorView(frmMainControls& c)
     c.cboTagGenre = new QComboBox(view);
     c.cboTagGenre->setObjectName(QStringLiteral("cboTagGenre"));
     c.cboTagGenre->setEditable(false);
-    c.cboTagGenre->setMaxVisibleItems(12);
+    c.cboTagGenre->setMaxVisibleItems(GenreListRows);
+    c.cboTagGenre->setStyle(MainStyle());
     Place(c.cboTagGenre, 1980, 3300, 855, 315);
 
     c.btnTagWrite = MakeButton(QStringLiteral("btnTagWrite"), QStringLiteral("Write Tag..."), view, 180, 4050, 1935, 495);
@@ -189,6 +193,7 @@ void CreateBatchView(frmMainControls& c)
     c.cboNameFormats->setInsertPolicy(QComboBox::NoInsert);
     c.cboNameFormats->setDuplicatesEnabled(true);
     c.cboNameFormats->setCompleter(nullptr);
+    c.cboNameFormats->setStyle(MainStyle());
     Place(c.cboNameFormats, 1560, 900, 4275, 315);
 
     c.Label12 = MakeLabel(QStringLiteral("Label12"), QStringLiteral(".mp3"), view, 5880, 960, 495, 255);
