@@ -1,7 +1,9 @@
 #include "ui/LogBatcher.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <utility>
@@ -33,11 +35,21 @@ void LogBatcher::ReplaceLog(std::u16string_view text)
 {
     pending_.clear();
     flushTimer_.stop();
+    // "Progress..." starts a run.
+    if (text == TaggerModule::ProgressText) {
+        successes_ = 0;
+        errors_ = 0;
+    }
     box_.setPlainText(BoxText(text));
+    ShowCounts();
 }
 
 void LogBatcher::AppendLogLine(std::u16string_view line)
 {
+    if (line.ends_with(TaggerModule::SuccessSuffix))
+        ++successes_;
+    else if (line.ends_with(TaggerModule::ErrorSuffix))
+        ++errors_;
     pending_ << BoxText(line);
     if (!flushTimer_.isActive())
         flushTimer_.start();
@@ -77,6 +89,45 @@ void LogBatcher::Flush()
         box_.setPlainText(QLatin1Char('\n') + lines);
     else
         box_.appendPlainText(lines);
+    ShowCounts();
+}
+
+void LogBatcher::ShowCounts()
+{
+    box_.setToolTip(QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes_).arg(errors_));
+}
+
+void LogBatcher::ShowEnd()
+{
+    QTextCursor end = box_.textCursor();
+    end.movePosition(QTextCursor::End);
+    box_.setTextCursor(end);
+    box_.ensureCursorVisible();
+    box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
+}
+
+ErrorLineHighlighter::ErrorLineHighlighter(QPlainTextEdit& box) : QSyntaxHighlighter(box.document()), box_(box)
+{
+    box_.installEventFilter(this);
+}
+
+QColor ErrorLineHighlighter::ErrorColour(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(255, 120, 120) : QColor(192, 0, 0);
+}
+
+void ErrorLineHighlighter::highlightBlock(const QString& text)
+{
+    static const QString suffix = FromU16(TaggerModule::ErrorSuffix);
+    if (text.endsWith(suffix))
+        setFormat(0, static_cast<int>(text.size()), ErrorColour(box_.palette()));
+}
+
+bool ErrorLineHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &box_ && event->type() == QEvent::PaletteChange)
+        rehighlight();
+    return QSyntaxHighlighter::eventFilter(watched, event);
 }
 
 }  // namespace VarnelloUi

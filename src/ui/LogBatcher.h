@@ -3,6 +3,7 @@
 #include "batch/TagAllFiles.h"
 
 #include <QStringList>
+#include <QSyntaxHighlighter>
 #include <QTimer>
 
 #include <functional>
@@ -30,11 +31,38 @@ public:
     // Hands every waiting line to the box.
     void Flush();
 
+    // Scrolls so that the end of the newest line is in view.
+    void ShowEnd();
+
+    // The outcome lines of the current run so far.
+    int Successes() const { return successes_; }
+    int Errors() const { return errors_; }
+
 private:
+    void ShowCounts();
+
     QPlainTextEdit& box_;
     std::function<bool()> goOn_;
     QStringList pending_;
     QTimer flushTimer_;
+    int successes_ = 0;
+    int errors_ = 0;
+};
+
+// Shows the log's error lines in the error colour; the text stays as it is.
+class ErrorLineHighlighter : public QSyntaxHighlighter {
+public:
+    explicit ErrorLineHighlighter(QPlainTextEdit& box);
+
+    // Dark red on a light background, light red on a dark one.
+    static QColor ErrorColour(const QPalette& palette);
+
+protected:
+    void highlightBlock(const QString& text) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPlainTextEdit& box_;
 };
 
 // A text of the engine as Qt text.

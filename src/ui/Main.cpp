@@ -7,7 +7,7 @@
 
 namespace TaggerModule {
 
-void Main(Platform::SettingsStore& settings, VarnelloUi::UiServices& ui)
+void Main(Platform::SettingsStore& settings, VarnelloUi::UiServices& ui, const QString& startPath)
 {
     // The exit window, not the main window, is the last one: the program ends
     // when it unloads itself.
@@ -20,6 +20,7 @@ void Main(Platform::SettingsStore& settings, VarnelloUi::UiServices& ui)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
     QObject::connect(form, &VarnelloUi::frmMain::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
+    form->OpenAtStart(startPath);
 
     auto* splash = new VarnelloUi::frmSplash(*form);
     splash->show();

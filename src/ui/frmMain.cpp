@@ -2,6 +2,8 @@
 
 #include "batch/Formats.h"
 #include "journal/Journal.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "platform/Settings.h"
 #include "tag/TagFile.h"
@@ -9,13 +11,21 @@
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
 #include "ui/LogBatcher.h"
+#include "ui/UndoText.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,6 +55,9 @@ std::string NativePath(const QString& text)
 
 constexpr int KeyEnter = 13;
 
+const QString UndoTitle = QStringLiteral("Undo");
+const QString UndoThisRunText = QStringLiteral("Undo This Run...");
+
 // A box shows a fixed-width field up to its first NUL.
 template <std::size_t N>
 QString UpToNul(const TaggerModule::FixedText<N>& field)
@@ -69,6 +82,7 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
 
     CreateMainLayout(*this, *this);
     log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_; });
+    new ErrorLineHighlighter(*txtProgress);  // owned by the log's document
     ConnectHandlers();
 
     Form_Load();
@@ -94,6 +108,56 @@ void frmMain::ConnectHandlers()
 
     for (LinkLabel* link : {Label7, Label8, Label9})
         connect(link, &LinkLabel::clicked, this, [this, link] { Label_Click(link); });
+
+    // Undo: the log's menu undoes the run it shows; Ctrl+Z the newest run in
+    // the batch view, the newest write in the tag editor.
+    txtProgress->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtProgress, &QWidget::customContextMenuRequested, this, &frmMain::txtProgress_ContextMenu);
+    auto* undoBatch = new QShortcut(QKeySequence::Undo, frameMain[2], nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(undoBatch, &QShortcut::activated, this, [this] { UndoNewest(std::nullopt); });
+    auto* undoEditor = new QShortcut(QKeySequence::Undo, frameMain[1], nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(undoEditor, &QShortcut::activated, this, [this] { UndoNewest(TaggerModule::RunKind::SingleFile); });
+}
+
+void frmMain::txtProgress_ContextMenu(const QPoint& place)
+{
+    std::unique_ptr<QMenu> menu(txtProgress->createStandardContextMenu(place));
+    menu->setObjectName(QStringLiteral("mnuProgress"));
+    menu->addSeparator();
+    QAction* undo = menu->addAction(UndoThisRunText);
+    undo->setObjectName(QStringLiteral("mnuUndoThisRun"));
+    undo->setEnabled(!shownRun_.empty());
+    connect(undo, &QAction::triggered, this, [this] { UndoRunAfterQuestion(shownRun_); });
+    menu->exec(txtProgress->viewport()->mapToGlobal(place));
+}
+
+void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
+{
+    Platform::Error error = Platform::Error::None;
+    for (const TaggerModule::RunSummary& run : TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error)) {
+        if (!run.Undone && (!kind || run.Header.Kind == *kind)) {
+            UndoRunAfterQuestion(run.Id);
+            return;
+        }
+    }
+    ui_.ShowMessage(this, QStringLiteral("Nothing left to undo."), UndoTitle, UiServices::Icon::Information);
+}
+
+void frmMain::UndoRunAfterQuestion(const std::string& runId)
+{
+    const std::string directory = Platform::DefaultJournalDirectory();
+    Platform::Error error = Platform::Error::None;
+    const auto runs = TaggerModule::ListRuns(directory, error);
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.Id == runId; });
+    if (run == runs.end()) {
+        ui_.ShowMessage(this, QStringLiteral("This run is not in the journal."), UndoTitle, UiServices::Icon::Warning);
+        return;
+    }
+    if (!ui_.AskYesNo(this, UndoQuestion(*run), UndoTitle))
+        return;
+    const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, runId, false);
+    ui_.ShowMessage(this, UndoResultText(result), UndoTitle,
+                    UndoWentWell(result) ? UiServices::Icon::Information : UiServices::Icon::Warning);
 }
 
 void frmMain::Form_Load()
@@ -158,35 +222,78 @@ void frmMain::Label_Click(LinkLabel* label)
 void frmMain::btnBrowse_Click(int index)
 {
     switch (index) {
-    case 0: {
-        const QString path = ui_.SelectMp3File(this);
-        txtFile[0]->setText(path);
-        TaggerModule::FrameHeader header;
-        TaggerModule::MP3Tag tag;
-        TaggerModule::ReadFrameHeader(NativePath(path), header);
-        TaggerModule::ReadTag(NativePath(path), tag);
-        ShowFileInfo(header, tag);
+    case 0:
+    case 1:
+        LoadFile(index, ui_.SelectMp3File(this));
         break;
-    }
-    case 1: {
-        const QString path = ui_.SelectMp3File(this);
-        txtFile[1]->setText(path);
-        TaggerModule::MP3Tag tag;
-        TaggerModule::ReadTag(NativePath(path), tag);
-        txtTagArtist->setText(UpToNul(tag.Artist));
-        txtTagTitle->setText(UpToNul(tag.Title));
-        txtTagAlbum->setText(UpToNul(tag.Album));
-        txtTagYear->setText(UpToNul(tag.Year));
-        txtTagComment->setText(UpToNul(tag.Comment));
-        cboTagGenre->setCurrentIndex(std::clamp<int>(tag.Genre, 0, cboTagGenre->count() - 1));
-        break;
-    }
     case 2:
         txtFile[2]->setText(ui_.SelectFolder(this));
         break;
     default:
         break;
     }
+}
+
+void frmMain::LoadFile(int index, const QString& path)
+{
+    txtFile[index]->setText(path);
+    if (index == 0) {
+        TaggerModule::FrameHeader header;
+        TaggerModule::MP3Tag tag;
+        TaggerModule::ReadFrameHeader(NativePath(path), header);
+        TaggerModule::ReadTag(NativePath(path), tag);
+        ShowFileInfo(header, tag);
+        return;
+    }
+    TaggerModule::MP3Tag tag;
+    TaggerModule::ReadTag(NativePath(path), tag);
+    txtTagArtist->setText(UpToNul(tag.Artist));
+    txtTagTitle->setText(UpToNul(tag.Title));
+    txtTagAlbum->setText(UpToNul(tag.Album));
+    txtTagYear->setText(UpToNul(tag.Year));
+    txtTagComment->setText(UpToNul(tag.Comment));
+    cboTagGenre->setCurrentIndex(std::clamp<int>(tag.Genre, 0, cboTagGenre->count() - 1));
+}
+
+void frmMain::OpenAtStart(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isDir()) {
+        btnMenu_Click(2);
+        txtFile[2]->setText(path);
+    } else {
+        btnMenu_Click(1);
+        LoadFile(1, path);
+    }
+}
+
+bool frmMain::DropOnPathBox(int index, QEvent* event)
+{
+    // One local file on the file boxes, one directory on the batch view's.
+    auto droppedPath = [index](const QMimeData* data) -> QString {
+        if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+            return {};
+        const QString path = data->urls().first().toLocalFile();
+        return QFileInfo(path).isDir() == (index == 2) ? QDir::toNativeSeparators(QDir::cleanPath(path)) : QString();
+    };
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (droppedPath(drag->mimeData()).isEmpty())
+            return false;  // text is dropped as the box always takes it
+        drag->acceptProposedAction();
+        return true;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedPath(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (index == 2)
+        txtFile[2]->setText(path);
+    else
+        LoadFile(index, path);
+    return true;
 }
 
 void frmMain::txtFile_KeyPress(int index, int keyAscii)
@@ -252,7 +359,9 @@ void frmMain::btnStartTagging_Click()
     options.observer = &journal;
     TaggerModule::StartTagging(options, directory, *log_);
     journal.Finish();
+    shownRun_ = journal.RunId();
     log_->Flush();
+    log_->ShowEnd();
 }
 
 void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::string& strPath)
@@ -276,6 +385,11 @@ void frmMain::cboNameFormats_KeyPress(int keyAscii)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == txtFile[i] && DropOnPathBox(i, event))
+                return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int keyAscii = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? KeyEnter : 0;

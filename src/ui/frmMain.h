@@ -3,11 +3,13 @@
 #include "batch/TagAllFiles.h"
 #include "mpeginfo/FrameHeader.h"
 #include "tag/MP3Tag.h"
+#include "journal/JournalFormat.h"
 #include "ui/frmMainLayout.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -33,6 +35,10 @@ public:
     // After the splash: the window comes to the front and picLogo holds the
     // keyboard focus, whatever the window manager did meanwhile.
     void BecomeUsable();
+
+    // A path given at start: a directory opens the batch view with it, a file
+    // the tag editor with its tag loaded, as "Browse..." would.
+    void OpenAtStart(const QString& path);
 
     // True from the moment the window accepted its close.
     bool IsClosing() const { return closing_; }
@@ -63,6 +69,12 @@ private:
     void btnStartTagging_Click();
     void cboNameFormats_KeyPress(int keyAscii);
     void btnTagWrite_Click();
+    void LoadFile(int index, const QString& path);
+    bool DropOnPathBox(int index, QEvent* event);
+    void txtProgress_ContextMenu(const QPoint& place);
+    // The newest run not undone yet (of the kind, when one is given).
+    void UndoNewest(std::optional<TaggerModule::RunKind> kind);
+    void UndoRunAfterQuestion(const std::string& runId);
     void ShowFileInfo(const TaggerModule::FrameHeader& header, const TaggerModule::MP3Tag& tag);
 
     Platform::SettingsStore& settings_;
@@ -71,6 +83,8 @@ private:
     bool closing_ = false;
     bool shownOnce_ = false;
     int nameFormatIndex_ = -1;
+    std::string shownRun_;  // the journal's id of the run the log shows
+
 };
 
 }  // namespace VarnelloUi

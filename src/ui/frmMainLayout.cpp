@@ -263,6 +263,45 @@ void SetTabOrder(frmMainControls& c)
         QWidget::setTabOrder(order[i - 1].second, order[i].second);
 }
 
+// A label's text as the name of the box it stands before.
+QString NameFrom(QString text)
+{
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+// Screen readers name each box by its label; the boxes without one get a
+// name that says what they hold, and the pictures say what they are.
+void SetAccessibleNames(frmMainControls& c)
+{
+    const std::array<std::pair<QLabel*, QWidget*>, 11> labelled = {{
+        {c.lblFile, c.txtFile[0]},
+        {c.Label1, c.txtInfo},
+        {c.Label2, c.txtFile[1]},
+        {c.lblTagArtist, c.txtTagArtist},
+        {c.lblTagTitle, c.txtTagTitle},
+        {c.lblTagAlbum, c.txtTagAlbum},
+        {c.lblTagComment, c.txtTagComment},
+        {c.lblTagYear, c.txtTagYear},
+        {c.lblTagGenre, c.cboTagGenre},
+        {c.Label3, c.txtFile[2]},
+        {c.lblNameFormat, c.cboNameFormats},
+    }};
+    for (const auto& [label, box] : labelled) {
+        label->setBuddy(box);
+        box->setAccessibleName(NameFrom(label->text()));
+    }
+    c.txtComment->setAccessibleName(NameFrom(c.chkComment->text()));
+    c.txtProgress->setAccessibleName(QStringLiteral("Progress"));
+    c.txtProgress->setAccessibleDescription(QStringLiteral("One line per tagged file"));
+    c.picLogo->setAccessibleName(QStringLiteral("Varnello logo"));
+    for (PictureBox* picture : {c.Picture1, c.Picture2}) {
+        picture->setAccessibleName(QStringLiteral("Decorative picture"));
+        picture->setAccessibleDescription(QStringLiteral("Only decoration; it does nothing"));
+    }
+}
+
 }  // namespace
 
 void CreateMainLayout(QWidget& form, frmMainControls& c)
@@ -273,6 +312,7 @@ void CreateMainLayout(QWidget& form, frmMainControls& c)
     CreateBatchView(c);
     CreateWelcomeView(c);
     SetTabOrder(c);
+    SetAccessibleNames(c);
 }
 
 }  // namespace VarnelloUi
