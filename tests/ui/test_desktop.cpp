@@ -5,19 +5,34 @@
 
 #include "UiTest.h"
 
+#include "support/JournalFixtures.h"
 #include "ui/Controls.h"
+#include "ui/LogBatcher.h"
 #include "ui/Main.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplash.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUrl>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QWindow>
+
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace UiTest;
 
@@ -31,9 +46,9 @@ struct Started {
     std::unique_ptr<VarnelloUi::frmMain> form;
     VarnelloUi::frmSplash* splash = nullptr;
 
-    Started()
+    explicit Started(const QString& startPath = QString())
     {
-        TaggerModule::Main(*settings, ui);
+        TaggerModule::Main(*settings, ui, startPath);
         form.reset(VisibleWindows<VarnelloUi::frmMain>().value(0));
         splash = VisibleWindows<VarnelloUi::frmSplash>().value(0);
     }
@@ -46,6 +61,34 @@ struct Started {
         Settle();
     }
 };
+
+int ShownView(const VarnelloUi::frmMain& form)
+{
+    for (int i = 0; i < 4; ++i)
+        if (Control<QWidget>(form, "frameMain", i)->isVisible())
+            return i;
+    return -1;
+}
+
+// Drags mime data onto a box and drops it there; true when the box took it.
+bool Drop(QWidget* box, QMimeData* data)
+{
+    const QPoint at = box->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+    return drop.isAccepted();
+}
+
+QMimeData* Urls(const QString& path)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    return data;
+}
 
 }  // namespace
 
@@ -182,6 +225,137 @@ private slots:
                  qPrintable(QStringLiteral("%1 px for rows of %2 px").arg(list->height()).arg(row)));
         QVERIFY(list->verticalScrollBar()->maximum() > 0);
         genre->hidePopup();
+    }
+
+    void startPathOpensItsView_data()
+    {
+        QTest::addColumn<bool>("directory");
+        QTest::newRow("a file opens the tag editor") << false;
+        QTest::newRow("a directory opens the batch view") << true;
+    }
+
+    void startPathOpensItsView()
+    {
+        QFETCH(bool, directory);
+        TestSupport::TempDir dir;
+        const std::string file = dir / "Song.mp3";
+        TestSupport::WriteAll(file, TestSupport::Audio(300) + TestSupport::TrailerWithTitle("From the shell"));
+        const QString path = QString::fromStdString(directory ? dir.Path().string() : file);
+        Started s(path);
+        // The splash still comes first.
+        QVERIFY(s.splash);
+        QVERIFY(!s.form->isEnabled());
+        QCOMPARE(ShownView(*s.form), directory ? 2 : 1);
+        if (directory) {
+            QCOMPARE(Control<QLineEdit>(*s.form, "txtFile", 2)->text(), path);
+            QCOMPARE(s.ui.tipsShown, 1);
+        } else {
+            QCOMPARE(Control<QLineEdit>(*s.form, "txtFile", 1)->text(), path);
+            QCOMPARE(Control<QLineEdit>(*s.form, "txtTagTitle")->text().trimmed(), QStringLiteral("From the shell"));
+        }
+    }
+
+    void dropsFillThePathBoxes_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<bool>("dropDirectory");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("file on the information view") << 0 << false << true;
+        QTest::newRow("file on the tag editor") << 1 << false << true;
+        QTest::newRow("directory on the batch view") << 2 << true << true;
+        QTest::newRow("directory on the tag editor") << 1 << true << false;
+        QTest::newRow("file on the batch view") << 2 << false << false;
+    }
+
+    void dropsFillThePathBoxes()
+    {
+        QFETCH(int, box);
+        QFETCH(bool, dropDirectory);
+        QFETCH(bool, taken);
+        Window w;
+        const std::string file = w.dir / "Dropped.mp3";
+        TestSupport::WriteAll(file, "\xFF\xFB\x90\x64" + TestSupport::Audio(300) + TestSupport::TrailerWithTitle("Dropped"));
+        const QString path = QString::fromStdString(dropDirectory ? w.dir.Path().string() : file);
+        if (box == 0)
+            emit Control<VarnelloUi::PictureBox>(*w.form, "picLogo")->doubleClicked();
+        else
+            Control<QPushButton>(*w.form, "btnMenu", box)->click();
+        auto* target = Control<QLineEdit>(*w.form, "txtFile", box);
+        target->setText(QStringLiteral("before"));
+        std::unique_ptr<QMimeData> data(Urls(path));
+        const bool took = Drop(target, data.get());
+        QCOMPARE(took, taken);
+        if (!taken)
+            return;
+        QCOMPARE(target->text(), path);
+        if (box == 0)
+            QVERIFY(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().contains(QStringLiteral("Dropped")));
+        if (box == 1)
+            QCOMPARE(Control<QLineEdit>(*w.form, "txtTagTitle")->text().trimmed(), QStringLiteral("Dropped"));
+    }
+
+    void everyFocusableControlHasAnAccessibleName()
+    {
+        Window w;
+        QStringList unnamed;
+        int focusable = 0;
+        for (QWidget* control : w.form->findChildren<QWidget*>()) {
+            const QString name = control->objectName();
+            if (control->focusPolicy() == Qt::NoFocus || name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                continue;
+            ++focusable;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << name;
+        }
+        QCOMPARE(focusable, 30);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+
+        // The boxes are named by their labels, which are their buddies.
+        QCOMPARE(Control<QLabel>(*w.form, "lblTagArtist")->buddy(), Control<QLineEdit>(*w.form, "txtTagArtist"));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->accessibleName(), QStringLiteral("Artist"));
+        QCOMPARE(Control<QComboBox>(*w.form, "cboNameFormats")->accessibleName(), QStringLiteral("File Name Format"));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtComment")->accessibleName(), QStringLiteral("Set Comment to"));
+        for (const char* picture : {"Picture1", "Picture2"})
+            QVERIFY(Control<QWidget>(*w.form, picture)->accessibleDescription().contains(QStringLiteral("decoration"),
+                                                                                         Qt::CaseInsensitive));
+    }
+
+    void logShowsOutcomesWithoutChangingItsText()
+    {
+        Window w;
+        const std::string root = w.dir / "Music";
+        std::filesystem::create_directories(root);
+        TestSupport::WriteAll(root + "/Alpha - One.mp3", TestSupport::Audio(300));
+        TestSupport::WriteAll(root + "/Beta - Two.mp3", TestSupport::Audio(300));
+        // Not a regular file: it is never opened, and its line ends in " - Error".
+        QCOMPARE(::mkfifo((root + "/Gamma - Three.mp3").c_str(), 0600), 0);
+        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
+        Control<QLineEdit>(*w.form, "txtFile", 2)->setText(QString::fromStdString(root));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnStartTagging"), Qt::LeftButton);
+
+        auto* log = Control<QPlainTextEdit>(*w.form, "txtProgress");
+        const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("Progress..."));
+        const int errors = static_cast<int>(lines.filter(QRegularExpression(QStringLiteral(" - Error$"))).size());
+        const int successes = static_cast<int>(lines.filter(QRegularExpression(QStringLiteral(" - Success$"))).size());
+        QCOMPARE(errors, 1);
+        QCOMPARE(successes, 2);
+        QCOMPARE(log->toolTip(), QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes).arg(errors));
+
+        // Error lines are drawn in the error colour, the others in the text colour.
+        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
+            const auto formats = block.layout()->formats();
+            const bool red = !formats.isEmpty() && formats.first().format.foreground().color() ==
+                                                     VarnelloUi::ErrorLineHighlighter::ErrorColour(log->palette());
+            QCOMPARE(red, block.text().endsWith(QStringLiteral(" - Error")));
+        }
+
+        // The end of the newest line is in view.
+        QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+        QVERIFY(log->textCursor().atEnd());
+        const QRect cursor = log->cursorRect();
+        QVERIFY(log->viewport()->rect().contains(cursor.center()));
     }
 
     void linksFollowADarkBackground_data()
