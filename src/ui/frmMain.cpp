@@ -55,6 +55,8 @@ std::string NativePath(const QString& text)
 
 constexpr int KeyEnter = 13;
 
+constexpr int DefaultFontStretch = 96;  // percent
+
 const QString UndoTitle = QStringLiteral("Undo");
 const QString UndoThisRunText = QStringLiteral("Undo This Run...");
 
@@ -77,7 +79,12 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::AppTitle);
     setWindowIcon(ProgramIcon());
-    setFont(NamedFont(QStringLiteral("Arial"), 8));
+    // The window's default font: Arial 8 pt, a little narrower, as the font
+    // the layout was drawn for is narrower than Arial; so the longest label
+    // ("File Name Format:") keeps a gap before its combo box.
+    QFont font = NamedFont(QStringLiteral("Arial"), 8);
+    font.setStretch(DefaultFontStretch);
+    setFont(font);
     setFixedSize(Px(6675), Px(5655));
 
     CreateMainLayout(*this, *this);

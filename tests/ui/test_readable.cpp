@@ -21,7 +21,7 @@ namespace {
 constexpr const char* MeasureSwitch = "--measure-texts";
 
 // The room a label's text has: its own width, up to the first control that
-// starts to its right on the same row.
+// starts to its right on the same row, less a gap so that it does not touch it.
 int LabelRoom(const QLabel& label)
 {
     int right = label.geometry().right() + 1;
@@ -34,7 +34,8 @@ int LabelRoom(const QLabel& label)
         if (sameRow && other.left() > label.geometry().left() && other.left() < right)
             right = other.left();
     }
-    return right - label.geometry().left() - 2 * label.margin() - label.indent() * 0;
+    constexpr int Gap = 2;
+    return right - label.geometry().left() - 2 * label.margin() - Gap;
 }
 
 // One line per text that does not fit: its control, its width and its room.
