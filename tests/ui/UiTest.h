@@ -5,6 +5,7 @@
 
 #include "platform/Settings.h"
 #include "support/Fixtures.h"
+#include "support/JournalFixtures.h"
 #include "tag/TagFile.h"
 #include "ui/UiServices.h"
 #include "ui/frmMain.h"
@@ -101,6 +102,12 @@ T* Control(const QWidget& window, const char* name, int index)
 {
     return Control<T>(window, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
 }
+
+// A journal of the test's own: the state directory points into a temporary one.
+struct OwnJournal {
+    TestSupport::TempDir state;
+    TestSupport::ScopedEnv env{"XDG_STATE_HOME", state.Path().string()};
+};
 
 // The visible top-level windows of one class.
 template <typename T>

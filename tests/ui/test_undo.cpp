@@ -73,20 +73,14 @@ void Activate(QWidget& window)
 class UndoTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestSupport::TempDir> state_;
-    std::unique_ptr<TestSupport::ScopedEnv> env_;
+    std::unique_ptr<OwnJournal> journal_;
 
 private slots:
-    void init()
-    {
-        state_ = std::make_unique<TestSupport::TempDir>();
-        env_ = std::make_unique<TestSupport::ScopedEnv>("XDG_STATE_HOME", state_->Path().string());
-    }
+    void init() { journal_ = std::make_unique<OwnJournal>(); }
     void cleanup()
     {
         Settle();
-        env_.reset();
-        state_.reset();
+        journal_.reset();
     }
 
     void logMenuUndoesTheRunItShows()
