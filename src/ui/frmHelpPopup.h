@@ -13,10 +13,11 @@ class frmHelpPopup : public QWidget {
 public:
     frmHelpPopup();
 
+private:
+    // Found by object name from outside, as the main window's controls are.
     QFrame* Frame1 = nullptr;
     QLabel* lblHelp = nullptr;
 
-private:
     void Form_Load();
 };
 

@@ -6,6 +6,7 @@
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "platform/Settings.h"
+#include "platform/Utf.h"
 #include "tag/TagFile.h"
 #include "ui/Controls.h"
 #include "ui/Texts.h"
@@ -21,7 +22,6 @@
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
@@ -47,10 +47,11 @@ std::u16string ToU16(const QString& text)
     return text.toStdU16String();
 }
 
-// Paths go to the file layer as the file system's own bytes.
+// Paths go to the file layer as the file system's own bytes, which the
+// platform layer makes of the text.
 std::string NativePath(const QString& text)
 {
-    return QFile::encodeName(text).toStdString();
+    return Platform::EncodeUtf8(text.toStdU16String());
 }
 
 constexpr int KeyEnter = 13;

@@ -14,14 +14,15 @@ class frmSplash : public QWidget {
 public:
     explicit frmSplash(frmMain& mainWindow);
 
-    PictureBox* Picture1 = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Found by object name from outside, as the main window's controls are.
+    PictureBox* Picture1 = nullptr;
+
     void Form_Load();
     void Picture1_Click();
 

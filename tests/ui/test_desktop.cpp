@@ -56,7 +56,7 @@ struct Started {
     {
         ui.CloseTips();
         if (splash && VisibleWindows<VarnelloUi::frmSplash>().contains(splash))
-            QTest::mouseClick(splash->Picture1, Qt::LeftButton);
+            QTest::mouseClick(Control<VarnelloUi::PictureBox>(*splash, "Picture1"), Qt::LeftButton);
         form.reset();
         Settle();
     }

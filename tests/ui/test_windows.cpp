@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(VisibleWindows<VarnelloUi::frmSplash>().size(), 1);
         QVERIFY(!form->isEnabled());
 
-        QTest::mouseClick(splash->Picture1, Qt::LeftButton, {}, QPoint(240, 130));
+        QTest::mouseClick(Control<VarnelloUi::PictureBox>(*splash, "Picture1"), Qt::LeftButton, {}, QPoint(240, 130));
         Settle();
         QVERIFY(form->isEnabled());
         QVERIFY(VisibleWindows<VarnelloUi::frmSplash>().isEmpty());
@@ -268,14 +268,14 @@ private slots:
         QVERIFY(Control<QComboBox>(form, "cboNameFormats")->isEditable());
 
         VarnelloUi::frmHelpPopup tips;
-        QVERIFY(hasFont(tips.lblHelp, "Arial", 8.25));
-        QCOMPARE(tips.Frame1->geometry(), VarnelloUi::TwipsRect(0, -75, 5175, 4755));
-        QCOMPARE(tips.lblHelp->geometry(), VarnelloUi::TwipsRect(120, 240, 4935, 4395));
+        QVERIFY(hasFont(Control<QLabel>(tips, "lblHelp"), "Arial", 8.25));
+        QCOMPARE(Control<QFrame>(tips, "Frame1")->geometry(), VarnelloUi::TwipsRect(0, -75, 5175, 4755));
+        QCOMPARE(Control<QLabel>(tips, "lblHelp")->geometry(), VarnelloUi::TwipsRect(120, 240, 4935, 4395));
         VarnelloUi::frmSplashOut goodbye;
-        QVERIFY(hasFont(goodbye.Label1, "Arial", 9));
-        QCOMPARE(goodbye.Label1->geometry(), VarnelloUi::TwipsRect(60, 30, 5355, 255));
-        QCOMPARE(goodbye.Picture1->geometry(), VarnelloUi::TwipsRect(0, 300, 5355, 3210));
-        goodbye.Timer1->stop();
+        QVERIFY(hasFont(Control<QLabel>(goodbye, "Label1"), "Arial", 9));
+        QCOMPARE(Control<QLabel>(goodbye, "Label1")->geometry(), VarnelloUi::TwipsRect(60, 30, 5355, 255));
+        QCOMPARE(Control<VarnelloUi::PictureBox>(goodbye, "Picture1")->geometry(), VarnelloUi::TwipsRect(0, 300, 5355, 3210));
+        Control<QTimer>(goodbye, "Timer1")->stop();
     }
 
     void tabCyclesThroughTheShownView_data()
@@ -351,7 +351,7 @@ private slots:
         auto tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
         QCOMPARE(tips.first()->windowTitle(), QStringLiteral("Tips..."));
-        QCOMPARE(tips.first()->lblHelp->text().split(QLatin1Char('\n')), VarnelloUi::Texts::HelpLines());
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text().split(QLatin1Char('\n')), VarnelloUi::Texts::HelpLines());
         QCOMPARE(VarnelloUi::Texts::HelpLines().size(), 16);
         QVERIFY(tips.first()->windowFlags().testFlag(Qt::Tool));
         QVERIFY(!tips.first()->parentWidget());
@@ -370,7 +370,7 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
         tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
-        QCOMPARE(tips.first()->lblHelp->text(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines()));
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines()));
     }
 
     void logoDoubleClickShowsTheNote_data()
@@ -508,12 +508,12 @@ private slots:
         const auto exits = VisibleWindows<VarnelloUi::frmSplashOut>();
         QCOMPARE(exits.size(), 1);
         VarnelloUi::frmSplashOut* goodbye = exits.first();
-        QCOMPARE(goodbye->Label1->text(), QStringLiteral("Thanks for using..."));
+        QCOMPARE(Control<QLabel>(*goodbye, "Label1")->text(), QStringLiteral("Thanks for using..."));
         QCOMPARE(goodbye->size(), QSize(357, 234));
         QVERIFY(goodbye->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QVERIFY(goodbye->Timer1->isActive());
-        QVERIFY(goodbye->Timer1->isSingleShot());
-        QCOMPARE(goodbye->Timer1->interval(), 2500);
+        QVERIFY(Control<QTimer>(*goodbye, "Timer1")->isActive());
+        QVERIFY(Control<QTimer>(*goodbye, "Timer1")->isSingleShot());
+        QCOMPARE(Control<QTimer>(*goodbye, "Timer1")->interval(), 2500);
         QCOMPARE(goodbye->frameGeometry().topLeft(), CentredPlace(*goodbye));
         QCOMPARE(ended.count(), 0);
 
