@@ -417,6 +417,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager tells the frame's size only after the window is mapped:
+    // centre once more by the outer size when it first shows a frame.
+    if (shownOnce_ && !centredWithFrame_ && frameGeometry().size() != size()) {
+        centredWithFrame_ = true;
+        CentreOnScreen(this);
+    }
+}
+
 void frmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -54,6 +54,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<LogBatcher> log_;
     bool closing_ = false;
     bool shownOnce_ = false;
+    bool centredWithFrame_ = false;
     int nameFormatIndex_ = -1;
     std::string shownRun_;  // the journal's id of the run the log shows
 

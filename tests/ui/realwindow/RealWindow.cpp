@@ -434,8 +434,8 @@ private slots:
         StartProgram({});
         const QString splash = SplashId();
         const QString main = MainId();
-        // The splash is centred on the screen.
-        for (const QString& id : {splash}) {
+        // Both centred on the screen by their outer size.
+        for (const QString& id : {main, splash}) {
             const QRect outer = OuterRect(id);
             QVERIFY2(std::abs(outer.center().x() - ScreenWidth / 2) <= 1 &&
                          std::abs(outer.center().y() - ScreenHeight / 2) <= 1,
