@@ -84,7 +84,7 @@ public:
 private:
     void TagFile(const std::string& strPath, const std::u16string& dirText, const std::string& name)
     {
-        const std::u16string text = Platform::DecodeUtf8(name);
+        const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         const MP3Tag tag =
             BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);

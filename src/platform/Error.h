@@ -19,9 +19,11 @@ enum class Error {
     ShortWrite,
     NoSpace,
     FileTooLarge,
-    FileChanged,
     ReadFailed,
+    TooManyOpenFiles,
     IoError,
+    NoFrameFound,
+    Untrusted,
 };
 
 std::string_view Describe(Error error);

@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -167,7 +168,13 @@ QStyle* MainStyle()
 
 QIcon ProgramIcon()
 {
-    return QIcon(LoadPicture(QStringLiteral("icon"), QSize(64, 64), 1.0));
+    // Every size rendered for the desktop's icon theme (scripts/render-icons.sh),
+    // so that the title bar, the task bar and the switcher each get a sharp one.
+    QIcon icon;
+    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        icon.addFile(it.next());
+    return icon;
 }
 
 Line::Line(int x1Twips, int x2Twips, int yTwips, QWidget* parent) : QFrame(parent)

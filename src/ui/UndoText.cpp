@@ -16,10 +16,9 @@ QString Shown(const std::string& nativeBytes)
     return QString::fromStdString(Platform::DisplayUtf8(nativeBytes));
 }
 
-bool LeftAlone(EntryOutcome outcome)
+QString Described(Platform::Error error)
 {
-    return outcome == EntryOutcome::Changed || outcome == EntryOutcome::Missing || outcome == EntryOutcome::Locked ||
-           outcome == EntryOutcome::Failed;
+    return QString::fromStdString(std::string(Platform::Describe(error)));
 }
 
 QString Reason(const TaggerModule::EntryResult& entry)
@@ -29,7 +28,7 @@ QString Reason(const TaggerModule::EntryResult& entry)
     case EntryOutcome::Missing: return QStringLiteral("missing, left alone");
     case EntryOutcome::Locked: return QStringLiteral("locked by another program, left alone");
     default:
-        return QString::fromStdString(std::string(Platform::Describe(entry.Error))) + QStringLiteral(", left alone");
+        return Described(entry.Error) + QStringLiteral(", left alone");
     }
 }
 
@@ -57,24 +56,29 @@ QString UndoResultText(const TaggerModule::UndoResult& result)
     case UndoStatus::AlreadyUndone: return QStringLiteral("This run is already undone; nothing left to undo.");
     case UndoStatus::NoSuchRun: return QStringLiteral("This run is not in the journal.");
     case UndoStatus::JournalUnreadable:
-        return QStringLiteral("The journal cannot be read (%1).")
-            .arg(QString::fromStdString(std::string(Platform::Describe(result.Error))));
+        return QStringLiteral("The journal cannot be read (%1).").arg(Described(result.Error));
+    case UndoStatus::RunUntrusted:
+        return QStringLiteral("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
     case UndoStatus::Done: break;
     }
-    std::size_t restored = 0;
     QStringList leftAlone;
-    for (const auto& entry : result.Entries) {
-        if (LeftAlone(entry.Outcome))
+    for (const auto& entry : result.Entries)
+        if (TaggerModule::LeftAlone(entry.Outcome))
             leftAlone << Shown(entry.Path) + QStringLiteral(": ") + Reason(entry);
-        else
-            ++restored;
-    }
-    QString text = QStringLiteral("Restored %1 of %2.").arg(restored).arg(Files(result.Entries.size()));
+    QString text =
+        QStringLiteral("Restored %1 of %2.").arg(result.Done).arg(Files(result.Done + result.LeftAlone));
     if (!leftAlone.isEmpty())
         text += QStringLiteral("\n\n") + leftAlone.join(QLatin1Char('\n'));
+    const auto& completeness = result.Run.Completeness;
+    if (completeness.Incomplete)
+        text += QStringLiteral("\n\nThe journal of this run is incomplete (%1); those files cannot be undone.")
+                    .arg(completeness.Missing == 0
+                             ? QStringLiteral("damaged")
+                             : QStringLiteral("%1%2 not recorded")
+                                   .arg(completeness.MissingExact ? QString() : QStringLiteral("at least "))
+                                   .arg(completeness.Missing));
     if (result.MarkFailed)
-        text += QStringLiteral("\n\nThe run cannot be marked undone (%1).")
-                    .arg(QString::fromStdString(std::string(Platform::Describe(result.Error))));
+        text += QStringLiteral("\n\nThe run cannot be marked undone (%1).").arg(Described(result.Error));
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
+#include "tag/Track.h"
 #include "ui/Controls.h"
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QShortcut>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,8 +336,13 @@ void frmMain::btnTagWrite_Click()
     tag.Title = ToU16(txtTagTitle->text());
     tag.Year = ToU16(txtTagYear->text());
 
-    // Journalled so that the write can be undone; a journal problem changes nothing here.
     const std::string path = NativePath(txtFile[1]->text());
+    // The text boxes cannot show an ID3v1.1 track number; the file's own one stays.
+    TaggerModule::MP3Tag previous;
+    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag)
+        TaggerModule::KeepTrack(previous, tag);
+
+    // Journalled so that the write can be undone; a journal problem changes nothing here.
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();

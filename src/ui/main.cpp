@@ -4,6 +4,8 @@
 #include "ui/Main.h"
 #include "ui/UiServices.h"
 
+#include "Version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,13 +31,19 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
         QCommandLineParser parser;
         parser.setApplicationDescription(QStringLiteral("Writes ID3v1 tags into MP3 files."));
-        parser.addHelpOption();
+        // Its own help option: Qt's would also offer --help-all, the options of
+        // Qt itself, which this program does not take.
+        const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Displays help on commandline options."));
+        parser.addOption(help);
         parser.addVersionOption();
-        parser.addPositionalArgument(QStringLiteral("path"),
+        parser.addPositionalArgument(QStringLiteral("FILE|DIR"),
                                      QStringLiteral("An MP3 file to open in the tag editor, or a directory to open "
                                                     "in the batch view."),
                                      QStringLiteral("[FILE|DIR]"));
         parser.process(arguments);
+        if (parser.isSet(help))
+            parser.showHelp(0);
         // A file manager may hand over several; the first one opens.
         startPath = parser.positionalArguments().value(0);
         if (!startPath.isEmpty())
