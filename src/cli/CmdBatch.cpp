@@ -101,10 +101,8 @@ public:
             anyFailed_ = true;
             context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
-        std::vector<Warning> warnings = formatWarnings_;
-        for (Warning& warning : RecordWarnings(outcome.warnings))
-            warnings.push_back(std::move(warning));
-        if (warnings.size() > formatWarnings_.size() && error == Platform::Error::None)
+        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings);
+        if (!warnings.empty() && error == Platform::Error::None)
             ++withWarnings_;
         if (options_.record.json) {
             JsonWriter json;
@@ -114,12 +112,11 @@ public:
             if (error != Platform::Error::None)
                 json.Field("error", Platform::Describe(error));
             WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
-            WriteWarningsJson(json, warnings);
+            WriteWarningsJson(json, formatWarnings_, warnings);
             context_.out << json.Line();
         } else if (options_.dryRun) {
-            VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true),
-                                    {warnings.begin() + static_cast<std::ptrdiff_t>(formatWarnings_.size()),
-                                     warnings.end()});
+            // The format's warnings are on standard error already.
+            VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
         } else if (!options_.quiet) {
             static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
             static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
@@ -129,9 +126,8 @@ public:
             if (error != Platform::Error::None)
                 return;
             const std::string shown = DisplayPath(outcome.path);
-            for (auto it = warnings.begin() + static_cast<std::ptrdiff_t>(formatWarnings_.size());
-                 it != warnings.end(); ++it)
-                context_.Error(shown, "warning: " + WarningText(*it));
+            for (const Warning& warning : warnings)
+                context_.Error(shown, "warning: " + WarningText(warning));
         }
     }
 

@@ -27,17 +27,17 @@ struct ParseOptions {
 struct ParseResult {
     const std::string& name;
     TaggerModule::MP3Tag tag;
-    std::vector<Warning> warnings;
+    std::vector<Warning> warnings;  // the record's; the format's are the run's
 };
 
-void WriteJson(Context& context, const ParseResult& result)
+void WriteJson(Context& context, const ParseResult& result, const std::vector<Warning>& formatWarnings)
 {
     JsonWriter json;
     json.Field("command", "parse");
     json.Field("name", Platform::DisplayUtf8(result.name));
     json.Field("result", "ok");
     WriteTagJson(json, "tag", ViewOfTag(result.tag, true));
-    WriteWarningsJson(json, result.warnings);
+    WriteWarningsJson(json, formatWarnings, result.warnings);
     context.out << json.Line();
 }
 
@@ -71,20 +71,17 @@ void RunParse(const ParseOptions& options, Context& context)
             return;
         std::vector<std::string> engineWarnings;
         ParseResult result{name, TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &engineWarnings),
-                           formatWarnings};
+                           {}};
         if (options.record.SetsGenre())
             result.tag.Genre = genre;
-        for (Warning& warning : RecordWarnings(engineWarnings))
-            result.warnings.push_back(std::move(warning));
+        result.warnings = RecordWarnings(engineWarnings);
         if (options.record.json) {
-            WriteJson(context, result);
+            WriteJson(context, result, formatWarnings);
         } else {
             if (!first)
                 context.out << '\n';
             // The format's warnings are on standard error already.
-            ShowRecord(context.out, name, ViewOfTag(result.tag, true),
-                       {result.warnings.begin() + static_cast<std::ptrdiff_t>(formatWarnings.size()),
-                        result.warnings.end()});
+            ShowRecord(context.out, name, ViewOfTag(result.tag, true), result.warnings);
         }
         first = false;
     }

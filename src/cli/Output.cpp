@@ -249,15 +249,17 @@ void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag)
     json.EndObject();
 }
 
-void WriteWarningsJson(JsonWriter& json, const std::vector<Warning>& warnings)
+void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record)
 {
     json.Key("warnings").BeginArray();
-    for (const Warning& warning : warnings) {
-        json.BeginObject();
-        json.Field("kind", WarningKindName(warning.kind));
-        json.Field("subject", Platform::DisplayUtf8(warning.subject));
-        json.Field("message", WarningText(warning));
-        json.EndObject();
+    for (const std::span<const Warning> warnings : {format, record}) {
+        for (const Warning& warning : warnings) {
+            json.BeginObject();
+            json.Field("kind", WarningKindName(warning.kind));
+            json.Field("subject", Platform::DisplayUtf8(warning.subject));
+            json.Field("message", WarningText(warning));
+            json.EndObject();
+        }
     }
     json.EndArray();
 }

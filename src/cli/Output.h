@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,9 @@ std::string WarningText(const Warning& warning);
 
 // "title": ..., the tag object of the JSON lines.
 void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag);
-// "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]
-void WriteWarningsJson(JsonWriter& json, const std::vector<Warning>& warnings);
+// "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]: the
+// format's warnings, then the record's.
+void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record = {});
 // The 128 bytes as lower-case hex.
 std::string TrailerHex(const TaggerModule::MP3Tag& tag);
 
