@@ -7,6 +7,7 @@
 #include "mpeginfo/Report.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
+#include "tag/Track.h"
 
 #include <CLI/CLI.hpp>
 
@@ -120,10 +121,21 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
     }
     if (result.offset)
         context.out << "First frame at byte " << *result.offset << '\n';
-    const std::vector<std::u16string> lines = TaggerModule::FileInfoReport(result.header, result.tag);
+    // A track number is no part of the comment's text: its two bytes show as
+    // padding, and the number gets a line of its own after the comment.
+    TaggerModule::MP3Tag shown = result.tag;
+    const int track = TaggerModule::TrackOf(shown);
+    if (track != 0) {
+        shown.Comment[TaggerModule::TrackField::MarkerIndex] = u' ';
+        shown.Comment[TaggerModule::TrackField::NumberIndex] = u' ';
+    }
+    const std::vector<std::u16string> lines = TaggerModule::FileInfoReport(result.header, shown);
     // The report's empty first line is the report box's, not ours.
-    for (std::size_t i = 1; i < lines.size(); ++i)
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         context.out << ReportLine(lines[i]) << '\n';
+        if (track != 0 && Platform::EncodeUtf8(lines[i]).starts_with(TaggerModule::CommentLabel))
+            context.out << "Track: " << track << '\n';
+    }
 }
 
 void RunInfo(const InfoOptions& options, Context& context)

@@ -328,3 +328,19 @@ TEST(RemoveCommand, OneRunThatOneUndoPutsBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoTrack, TheTrackHasALineOfItsOwn)
+{
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, std::string("\xFF\xFB\x90\x64", 4) + Audio(400) + TrailerWithTrack("Orig comment", 7, 17));
+    const auto r = RunCliInProcess({"info", path});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nComment: Orig comment"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nTrack: 7\nGenre: 17"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\\x"), std::string::npos) << "no escaped bytes: " << r.out;
+}
+
+}  // namespace
