@@ -104,31 +104,48 @@ public:
         const std::vector<Warning> warnings = RecordWarnings(outcome.warnings);
         if (!warnings.empty() && error == Platform::Error::None)
             ++withWarnings_;
-        if (options_.record.json) {
-            JsonWriter json;
-            json.Field("command", "batch");
-            json.Field("path", Platform::DisplayUtf8(outcome.path));
-            json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
-            if (error != Platform::Error::None)
-                json.Field("error", Platform::Describe(error));
-            WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
-            WriteWarningsJson(json, formatWarnings_, warnings);
-            context_.out << json.Line();
-        } else if (options_.dryRun) {
+        if (options_.record.json)
+            WriteFileJson(outcome, warnings);
+        else
+            WriteFileText(outcome, warnings);
+    }
+
+    // A file's JSON line.
+    void WriteFileJson(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
+    {
+        const Platform::Error error = outcome.error;
+        JsonWriter json;
+        json.Field("command", "batch");
+        json.Field("path", Platform::DisplayUtf8(outcome.path));
+        json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
+        if (error != Platform::Error::None)
+            json.Field("error", Platform::Describe(error));
+        WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        WriteWarningsJson(json, formatWarnings_, warnings);
+        context_.out << json.Line();
+    }
+
+    // A file's log line (or, in a dry run, its record), its warnings on standard error.
+    void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
+    {
+        const Platform::Error error = outcome.error;
+        if (options_.dryRun) {
             // The format's warnings are on standard error already.
             VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
-        } else if (!options_.quiet) {
-            static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
-            static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-            WriteDisplayPath(context_.out, outcome.path);
-            context_.out << (error == Platform::Error::None ? success : failure) << '\n';
-            // What the dry run would have shown, for a file that was written.
-            if (error != Platform::Error::None)
-                return;
-            const std::string shown = DisplayPath(outcome.path);
-            for (const Warning& warning : warnings)
-                context_.Error(shown, "warning: " + WarningText(warning));
+            return;
         }
+        if (options_.quiet)
+            return;
+        static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
+        static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
+        WriteDisplayPath(context_.out, outcome.path);
+        context_.out << (error == Platform::Error::None ? success : failure) << '\n';
+        // What the dry run would have shown, for a file that was written.
+        if (error != Platform::Error::None)
+            return;
+        const std::string shown = DisplayPath(outcome.path);
+        for (const Warning& warning : warnings)
+            context_.Error(shown, "warning: " + WarningText(warning));
     }
 
     // The format's own warnings, said once at the start of a text run.
