@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -26,6 +28,23 @@ std::string UndoneText(const TaggerModule::RunSummary& run)
     if (run.Restored >= run.Files)
         return "undone";
     return "partly undone (" + std::to_string(run.Files - run.Restored) + " left)";
+}
+
+// "512 bytes", "4.1 KiB", "12.0 MiB": in the powers of 1024 the journal's limit is given in.
+std::string SizeText(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
 }
 
 void RunHistory(const HistoryOptions& options, Context& context)
@@ -55,6 +74,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
                 {"files", run.Files},
                 {"undone", run.Undone},
                 {"restored", run.Restored},
+                {"bytes", run.Bytes},
             };
             if (run.Header.Kind == TaggerModule::RunKind::Batch)
                 item["format"] = Platform::DisplayUtf8(run.Header.Detail);
@@ -73,7 +93,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
                     << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
-        context.out << "  " << run.Files << (run.Files == 1 ? " file" : " files");
+        context.out << "  " << run.Files << (run.Files == 1 ? " file" : " files") << "  " << SizeText(run.Bytes);
         if (const std::string undone = UndoneText(run); !undone.empty())
             context.out << "  " << undone;
         context.out << '\n';

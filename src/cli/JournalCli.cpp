@@ -9,6 +9,8 @@ std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModu
                                                     std::string target, std::string detail)
 {
     auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
+    if (const auto limit = TaggerModule::JournalLimitFromEnvironment(); !limit.Problem.empty() && !journal->SwitchedOff())
+        context.Error("VARNELLO_JOURNAL_MAX", limit.Problem);
     journal->OnProblem([&context](const std::string& where, std::string_view reason) {
         context.Error(where, "cannot write the journal (" + std::string(reason) +
                                 "); tags are still written, but this run cannot be undone");

@@ -125,6 +125,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
         run.Id = name.substr(0, name.size() - RunSuffix.size());
         run.Header = parsed.Header;
         run.Files = parsed.Entries.size();
+        run.Bytes = RunBytes(store, run.Id);
         const auto restored = ReadMarker(store, run.Id, run.Undone);
         run.Restored = static_cast<std::size_t>(
             std::count_if(restored.begin(), restored.end(), [&](std::size_t i) { return i < run.Files; }));

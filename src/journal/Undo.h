@@ -18,6 +18,7 @@ struct RunSummary {
     std::size_t Files = 0;     // entries recorded
     bool Undone = false;       // an undo was carried out
     std::size_t Restored = 0;  // entries put back (or found as before) by undo
+    std::uint64_t Bytes = 0;   // on disk, as the journal's limit counts them
 };
 
 // The runs of a journal directory, newest first. Unreadable run files are left out.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -101,8 +102,22 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     const std::size_t at1 = r.out.find(first + "  ");
     ASSERT_NE(at1, std::string::npos) << r.out;
     ASSERT_LT(at2, at1) << r.out;
-    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)\n"),
+    // Each run's size: its run file and its undo marker.
+    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    const auto secondBytes = fs::file_size(journal / (second + ".run"));
+    const auto firstBytes = fs::file_size(journal / (first + ".run")) + fs::file_size(journal / (first + ".undone"));
+    auto sizeText = [](std::uintmax_t bytes) {
+        if (bytes < 1024)
+            return std::to_string(bytes) + " bytes";
+        char kib[32];
+        std::snprintf(kib, sizeof kib, "%.1f KiB", static_cast<double>(bytes) / 1024);
+        return std::string(kib);
+    };
+    ASSERT_LT(firstBytes, 1024u * 1024);
+    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file  " + sizeText(secondBytes) + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  " + sizeText(firstBytes) +
+                         "  partly undone (1 left)\n"),
               std::string::npos)
         << r.out;
 
@@ -121,6 +136,8 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     EXPECT_EQ(runs[1]["files"], 6);
     EXPECT_EQ(runs[1]["undone"], true);
     EXPECT_EQ(runs[1]["restored"], 5);
+    EXPECT_EQ(runs[0]["bytes"], secondBytes);
+    EXPECT_EQ(runs[1]["bytes"], firstBytes);
     EXPECT_EQ(runs[1]["time"].get<std::string>().size(), 20u);  // 2026-12-22T04:45:32Z
 }
 
@@ -256,6 +273,20 @@ TEST_F(CliUndo, WriteLandsInTheJournal)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find(file + " - old tag restored\n"), std::string::npos) << r.out;
     ExpectAllOriginal();
+}
+
+// A limit that is not a size is said once; the run is still journalled, under the default.
+TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
+{
+    ScopedEnv max("VARNELLO_JOURNAL_MAX", "lots");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto w = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(w.err, "varnello-cli: VARNELLO_JOURNAL_MAX: \"lots\" is not a size in bytes (digits, then K, M or G if "
+                     "wanted); keeping at most 1G\n");
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["target"], file);
 }
 
 TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
