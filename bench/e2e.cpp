@@ -62,6 +62,8 @@ struct Options {
     std::string latencyFsPath;
     std::string kid3Path;
     long perDir = 0;  // 0: one flat directory
+    int depth = 1;    // with perDir: how deep the album directories lie
+    long fileSize = static_cast<long>(FakeMp3Size);
     std::string root;
     std::string stateRoot;  // where the journals go; empty: next to the trees
     std::string floorPath;
@@ -75,6 +77,7 @@ struct Options {
 struct Tree {
     fs::path top;     // where the files are made, reset and checked
     fs::path runTop;  // what the contenders are given: top, or its view through a mount
+    off_t fileSize = FakeMp3Size;  // untagged
     std::vector<std::string> files;
 };
 
@@ -99,13 +102,20 @@ void WriteWhole(const std::string& path, const unsigned char* data, std::size_t 
     ::close(fd);
 }
 
-Tree BuildTree(const fs::path& top, long count, long perDir)
+// Files bigger than one frame are sparse beyond it: only the end is ever read.
+Tree BuildTree(const fs::path& top, long count, const Options& options)
 {
+    const long perDir = options.perDir;
     Tree tree;
     tree.top = top;
     tree.runTop = top;
+    tree.fileSize = options.fileSize;
     fs::remove_all(top);
     fs::create_directories(top);
+    fs::path shelf = top;
+    for (int level = 2; level <= options.depth; ++level)
+        shelf /= "Level " + std::to_string(level);
+    fs::create_directories(shelf);
     unsigned char content[FakeMp3Size] = {};
     std::memcpy(content, FrameHeaderBytes, sizeof FrameHeaderBytes);
     tree.files.reserve(static_cast<std::size_t>(count));
@@ -113,6 +123,7 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
     for (long i = 0; i < count; ++i) {
         fs::path dir = top;
         if (perDir > 0) {
+            dir = shelf;
             std::snprintf(name, sizeof name, "Album %05ld", i / perDir);
             dir /= name;
             if (i % perDir == 0)
@@ -121,6 +132,8 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
         std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld.mp3", i, i);
         tree.files.push_back((dir / name).string());
         WriteWhole(tree.files.back(), content, sizeof content);
+        if (tree.fileSize > static_cast<off_t>(sizeof content) && ::truncate(tree.files.back().c_str(), tree.fileSize) != 0)
+            Fail(ErrnoText("truncate " + tree.files.back()));
     }
     // A few entries that do not qualify, as in any real library.
     const unsigned char cover[16] = {};
@@ -133,7 +146,7 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
 void ResetUntagged(const Tree& tree)
 {
     for (const auto& file : tree.files)
-        if (::truncate(file.c_str(), FakeMp3Size) != 0)
+        if (::truncate(file.c_str(), tree.fileSize) != 0)
             Fail(ErrnoText("truncate " + file));
 }
 
@@ -144,12 +157,12 @@ std::string CheckTagged(const Tree& tree)
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0)
             return ErrnoText("stat " + file);
-        if (st.st_size != static_cast<off_t>(FakeMp3Size + TrailerSize))
-            return file + ": size " + std::to_string(st.st_size) + ", expected " +
-                   std::to_string(FakeMp3Size + TrailerSize);
+        const off_t expected = tree.fileSize + static_cast<off_t>(TrailerSize);
+        if (st.st_size != expected)
+            return file + ": size " + std::to_string(st.st_size) + ", expected " + std::to_string(expected);
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         char id[3] = {};
-        const bool ok = fd >= 0 && ::pread(fd, id, 3, FakeMp3Size) == 3 && std::memcmp(id, "TAG", 3) == 0;
+        const bool ok = fd >= 0 && ::pread(fd, id, 3, tree.fileSize) == 3 && std::memcmp(id, "TAG", 3) == 0;
         if (fd >= 0)
             ::close(fd);
         if (!ok)
@@ -327,7 +340,8 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 void Usage()
 {
-    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N] [--root DIR] [--journal-root DIR]\n"
+    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N [--depth N]] [--file-size BYTES]\n"
+                 "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
                  "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, window;\n"
@@ -373,6 +387,10 @@ Options ParseOptions(int argc, char** argv)
             options.repsGiven = true;
         } else if (arg == "--per-dir") {
             options.perDir = std::stol(value());
+        } else if (arg == "--depth") {
+            options.depth = std::max(1, std::stoi(value()));
+        } else if (arg == "--file-size") {
+            options.fileSize = std::stol(value());
         } else if (arg == "--root") {
             options.root = value();
         } else if (arg == "--journal-root") {
@@ -411,6 +429,10 @@ Options ParseOptions(int argc, char** argv)
         options.reps = LatencyReps;
     if (options.sizes.empty())
         Fail("no sizes");
+    if (options.depth > 1 && options.perDir <= 0)
+        Fail("--depth needs --per-dir");
+    if (options.fileSize < static_cast<long>(FakeMp3Size))
+        Fail("--file-size is at least " + std::to_string(FakeMp3Size));
     if (options.spawnPath.empty())
         Fail("no --spawn program");
     return options;
@@ -578,17 +600,17 @@ int main(int argc, char** argv)
         return argv;
     };
     if (!options.floorPath.empty()) {
-        contenders.push_back({FloorName, withSubdirs({options.floorPath, "{DIR}"}), {}, false});
-        contenders.push_back({"floor (two opens)", withSubdirs({options.floorPath, "{DIR}", "--two-opens"}), {}, false});
+        contenders.push_back({FloorName, withSubdirs({options.floorPath, "{DIR}"}), {}, false, {}});
+        contenders.push_back({"floor (two opens)", withSubdirs({options.floorPath, "{DIR}", "--two-opens"}), {}, false, {}});
     }
     const bool latency = options.latencyMs.has_value();
     // The serial command-line run the parallel one and the peer are set against.
     std::string serialName = "cli-journal-on";
     const std::string parallelName = "cli-jobs-" + std::to_string(LatencyJobs);
     if (!options.cliPath.empty() && !latency) {
-        contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false});
+        contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
         contenders.push_back({"cli-journal-off", withSubdirs({options.cliPath, "batch", "{DIR}"}),
-                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false});
+                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
     }
     if (!options.cliPath.empty() && latency) {
         // Once batch takes --jobs it picks its own count on a share, so the
@@ -597,12 +619,12 @@ int main(int argc, char** argv)
         if (hasJobs) {
             serialName = "cli-jobs-1";
             contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "--jobs", "1", "{DIR}"}),
-                                  {xdg, xdgState}, false});
+                                  {xdg, xdgState}, false, {}});
             contenders.push_back({parallelName,
                                   withSubdirs({options.cliPath, "batch", "--jobs", std::to_string(LatencyJobs), "{DIR}"}),
-                                  {xdg, xdgState}, false});
+                                  {xdg, xdgState}, false, {}});
         } else {
-            contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false});
+            contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
             contenders.push_back({parallelName, {}, {}, false, "varnello-cli batch has no --jobs option yet"});
         }
     }
@@ -613,7 +635,8 @@ int main(int argc, char** argv)
         Contender kid3{"kid3-cli",
                        {options.kid3Path, "-c", "select all", "-c", "totag '%{artist} - %{title}' 1", "-c", "save", "{DIR}"},
                        {xdg, xdgState},
-                       false};
+                       false,
+                       {}};
         if (options.kid3Path.empty())
             kid3.notRun = "kid3-cli is not installed (apt-get install kid3-cli)";
         else if (options.perDir > 0)
@@ -622,7 +645,7 @@ int main(int argc, char** argv)
     }
     if (!latency && !options.windowPath.empty() && fs::exists(options.windowPath))
         contenders.push_back({"window", withSubdirs({options.windowPath, "{DIR}"}),
-                              {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true});
+                              {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true, {}});
     if (!options.only.empty())
         std::erase_if(contenders, [&](const Contender& c) {
             return std::find(options.only.begin(), options.only.end(), c.name) == options.only.end();
@@ -650,7 +673,7 @@ int main(int argc, char** argv)
     for (long size : options.sizes) {
         const std::string treeName = "t" + std::to_string(size);
         std::cerr << "building " << size << " files in " << work.string() << " ...\n";
-        Tree tree = BuildTree((latency ? share : work) / treeName, size, options.perDir);
+        Tree tree = BuildTree((latency ? share : work) / treeName, size, options);
         if (latency)
             tree.runTop = mount / treeName;
         for (int rep = 0; rep < options.reps; ++rep) {
@@ -693,8 +716,12 @@ int main(int argc, char** argv)
               << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release << ", files on "
               << options.root
               << (latency ? " seen through bench_latencyfs at " + Fixed(*options.latencyMs, 3) + " ms per operation" : "")
-              << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory"
-                                                     : ", one directory")
+              << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory" +
+                                           (options.depth > 1 ? " at depth " + std::to_string(options.depth) : "")
+                                     : ", one directory")
+              << (options.fileSize != static_cast<long>(FakeMp3Size)
+                      ? ", files of " + std::to_string(options.fileSize) + " bytes"
+                      : "")
               << "\n\n";
     std::cout << "| contender | files | phase | median s | files/s | x floor | x cli | us/file | growth | cpu s | peak RSS MiB | max gap ms |\n"
                  "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
