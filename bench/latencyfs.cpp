@@ -214,9 +214,13 @@ int StatFs(const char* path, struct statvfs* st)
     return Result(::statvfs(Wait(path).c_str(), st));
 }
 
-int Flush(const char* path, fuse_file_info*)
+// The kernel sends the release after close() has returned, so a lock let go
+// only there could still be held when the same program opens the file again.
+// A share lets it go with the close, which close() waits for: the flush.
+int Flush(const char* path, fuse_file_info* fi)
 {
     Wait(path ? path : "");
+    ::flock(static_cast<int>(fi->fh), LOCK_UN);
     return 0;
 }
 
