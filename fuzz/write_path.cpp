@@ -111,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 4: faults.sizeLimit = file.size + faultParam % 140; break;
     case 5: faults.sizeLimit = file.size >= 128 ? file.size - 128 + faultParam % 140 : faultParam; break;
-    case 6: faults.readFails = true; break;
-    case 7: faults.growBeforeWriteOpen = 1 + faultParam % 200; break;
+    case 6:
+        faults.readCut = faultParam % Trailer::Size;
+        faults.readError = (faultParam & 0x80) ? Error::IoError : Error::None;
+        break;
+    case 7: faults.swapAfterFirstOpen = true; break;
     default: break;
     }
 
@@ -151,28 +154,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<Error> mustFail;
     if (faults.readOpenError != Error::None)
         mustFail = faults.readOpenError;
-    else if (!longEnough)
-        mustFail = Error::TooShort;
-    else if (faults.readFails)
-        mustFail = Error::ReadFailed;
     else if (faults.writeOpenError != Error::None)
         mustFail = faults.writeOpenError;
-    else if (faultKind == 7)
-        mustFail = Error::FileChanged;
+    else if (!longEnough)
+        mustFail = Error::TooShort;
+    else if (faults.readCut)
+        mustFail = faults.readError == Error::None ? Error::ReadFailed : faults.readError;
     else if (faults.firstWriteCut && *faults.firstWriteCut < Trailer::Size)
         mustFail = faults.cutError;
     else if (faults.sizeLimit && *faults.sizeLimit < position + Trailer::Size)
         mustFail = Error::FileTooLarge;
 
+    // The decision and the write go through one open: a file swapped in at a
+    // later open never gets the trailer.
+    FUZZ_CHECK(fs.opens == 1);
     if (mustFail) {
         FUZZ_CHECK(result == *mustFail);
-        if (*mustFail == Error::FileChanged) {
-            // Only the other writer's bytes are new.
-            FUZZ_CHECK(after.size == before.size + 1 + faultParam % 200);
-            FUZZ_CHECK(after.SameBelow(before, before.size));
-        } else {
-            FUZZ_CHECK(after == before);
-        }
+        FUZZ_CHECK(after == before);
         return 0;
     }
 

@@ -2,6 +2,7 @@
 
 #include "journal/Journal.h"
 #include "platform/JournalStore.h"
+#include "tag/TagFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -49,14 +50,15 @@ std::string MarkerText(const std::set<std::size_t>& restored)
     return text;
 }
 
-EntryResult UndoEntry(const JournalEntry& entry, bool dryRun)
+EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs)
 {
     EntryResult result;
     result.Path = entry.Path;
     result.Overwrites = entry.Overwrites;
 
+    // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
-    auto file = Platform::OpenForUpdate(entry.Path, error);
+    auto file = fs.Open(entry.Path, Platform::Access::ReadWrite, error);
     if (!file) {
         result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked
@@ -79,19 +81,14 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun)
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        bool ok = false;
-        if (entry.Overwrites) {
-            const std::size_t written = file->WriteAt(size - Trailer::Size, entry.OldTrailer);
-            ok = written == Trailer::Size;
-            // Never leave a torn trailer: put the run's bytes back.
-            if (!ok && written > 0)
-                file->WriteAt(size - Trailer::Size, entry.NewTrailer);
-        } else {
-            ok = file->Truncate(entry.SizeBefore);
-        }
-        if (!ok) {
+        // An overwrite that falls short puts the run's bytes back.
+        if (entry.Overwrites)
+            error = OverwriteTrailer(*file, size - Trailer::Size, entry.NewTrailer, entry.OldTrailer);
+        else if (!file->Truncate(entry.SizeBefore))
+            error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
+        if (error != Error::None) {
             result.Outcome = EntryOutcome::Failed;
-            result.Error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
+            result.Error = error;
             return result;
         }
         result.Outcome = EntryOutcome::Restored;
@@ -136,7 +133,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
     return runs;
 }
 
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun)
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, Platform::FileSystem& fs)
 {
     UndoResult result;
     Error error = Error::None;
@@ -179,7 +176,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     for (std::size_t i = parsed.Entries.size(); i-- > 0;) {
         if (restored.count(i))
             continue;
-        EntryResult entry = UndoEntry(parsed.Entries[i], dryRun);
+        EntryResult entry = UndoEntry(parsed.Entries[i], dryRun, fs);
         if (entry.Outcome == EntryOutcome::Restored || entry.Outcome == EntryOutcome::AlreadyAsBefore)
             restored.insert(i);
         result.Entries.push_back(std::move(entry));

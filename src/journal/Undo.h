@@ -2,6 +2,7 @@
 
 #include "journal/JournalFormat.h"
 #include "platform/Error.h"
+#include "platform/File.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,8 @@ struct UndoResult {
 // Entries go newest first, each under an exclusive open, and only where the file
 // is exactly as the run left it. A named run that was partly undone before gets
 // its remaining entries tried again.
-UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun);
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun,
+                   Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 // True when every entry was put back or needed nothing.
 bool AllRestored(const UndoResult& result);

@@ -20,7 +20,6 @@ std::string_view Describe(Error error)
     case Error::ShortWrite: return "write fell short";
     case Error::NoSpace: return "no space left on device";
     case Error::FileTooLarge: return "file size limit exceeded";
-    case Error::FileChanged: return "file changed while it was being tagged";
     case Error::ReadFailed: return "read failed";
     case Error::IoError: return "input/output error";
     }

@@ -19,7 +19,6 @@ enum class Error {
     ShortWrite,
     NoSpace,
     FileTooLarge,
-    FileChanged,
     ReadFailed,
     IoError,
 };

@@ -10,7 +10,7 @@
 
 namespace Platform {
 
-// ReadWrite is for checking and changing a file under one lock (undo).
+// ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
 // An open, exclusively held regular file. Closing (destruction) releases it.

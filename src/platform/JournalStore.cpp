@@ -253,9 +253,4 @@ std::uint64_t JournalStore::SizeOf(const std::string& name) const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error)
-{
-    return NativeFileSystem().Open(path, Access::ReadWrite, error);
-}
-
 }  // namespace Platform

@@ -67,9 +67,4 @@ private:
     std::string directory_;
 };
 
-// Opens an existing regular file for reading and writing, held exclusively like
-// NativeFileSystem().Open, so that a check and the change it allows happen
-// under one lock.
-std::unique_ptr<File> OpenForUpdate(const std::string& path, Error& error);
-
 }  // namespace Platform

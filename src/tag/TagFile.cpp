@@ -9,34 +9,54 @@ namespace {
 using Platform::Access;
 using Platform::Error;
 
-// Reads the last 128 bytes; also gives the size seen, for the writer.
-Error ReadTrailer(const std::string& path, Platform::FileSystem& fs, TrailerBytes& trailer, std::uint64_t& size)
+// Reads the last 128 bytes of an open file. Anything short of all of them is a
+// failure: a partial trailer would be taken for "no tag" and a second one appended.
+Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
 {
-    Error error = Error::None;
-    auto file = fs.Open(path, Access::Read, error);
-    if (!file)
-        return error;
-    size = file->Size();
     trailer.fill(0);
+    const std::uint64_t size = file.Size();
     if (size < Trailer::Size)
         return Error::TooShort;
-    const std::size_t got = file->ReadAt(size - Trailer::Size, trailer);
-    if (got == 0)
-        return file->LastError() == Error::None ? Error::TooShort : file->LastError();
-    return Error::None;
+    if (file.ReadAt(size - Trailer::Size, trailer) == Trailer::Size)
+        return Error::None;
+    return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
+}
+
+Error WriteFailure(const Platform::File& file)
+{
+    return file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
 }
 
 }  // namespace
 
-Error ReadTagDetailed(const std::string& path, MP3Tag& tag, Platform::FileSystem& fs)
+Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
+                       const TrailerBytes& next)
+{
+    const std::size_t written = file.WriteAt(position, next);
+    if (written == next.size())
+        return Error::None;
+    // Never leave a torn trailer: put back the part that went out. Only those
+    // bytes are written again: they are the ones known to be writable.
+    const Error error = WriteFailure(file);
+    if (written > 0)
+        file.WriteAt(position, std::span<const std::uint8_t>(now).first(written));
+    return error;
+}
+
+Error ReadTagOpened(Platform::File& file, MP3Tag& tag)
 {
     TrailerBytes trailer;
-    std::uint64_t size = 0;
-    const Error error = ReadTrailer(path, fs, trailer, size);
-    if (error != Error::None)
-        return error;
-    TrailerToRecord(trailer, tag);
-    return Error::None;
+    const Error error = ReadTrailer(file, trailer);
+    if (error == Error::None)
+        TrailerToRecord(trailer, tag);
+    return error;
+}
+
+Error ReadTagDetailed(const std::string& path, MP3Tag& tag, Platform::FileSystem& fs)
+{
+    Error error = Error::None;
+    auto file = fs.Open(path, Access::Read, error);
+    return file ? ReadTagOpened(*file, tag) : error;
 }
 
 std::int16_t ReadTag(const std::string& path, MP3Tag& tag)
@@ -44,48 +64,40 @@ std::int16_t ReadTag(const std::string& path, MP3Tag& tag)
     return ReadTagDetailed(path, tag) == Error::None ? 0 : -1;
 }
 
-Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver* observer, Platform::FileSystem& fs)
+Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag, WriteObserver* observer)
 {
-    // The read decides between overwriting and appending; a file that cannot
-    // be read is never opened for writing.
+    // The read decides between overwriting and appending, on the same open file
+    // the write goes to: nothing can be swapped in between.
     TrailerBytes old;
-    std::uint64_t sizeRead = 0;
-    Error error = ReadTrailer(path, fs, old, sizeRead);
-    if (error != Error::None)
+    if (const Error error = ReadTrailer(file, old); error != Error::None)
         return error;
     // Of the scratch record only HasTag would be looked at, and that is the
     // "TAG" test alone: no need to decode the fields.
     const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());
-
-    auto file = fs.Open(path, Access::Write, error);
-    if (!file)
-        return error;
-    const std::uint64_t size = file->Size();
-    // Another program changed the file between our two opens: the trailer
-    // position we decided on may no longer be a trailer.
-    if (size != sizeRead)
-        return Error::FileChanged;
+    const std::uint64_t size = file.Size();
     const std::uint64_t position = overwrite ? size - Trailer::Size : size;
 
     const TrailerBytes bytes = RecordToTrailer(tag);
     if (observer)
         observer->BeforeWrite(TagWrite{path, size, overwrite, old, bytes});
 
-    const std::size_t written = file->WriteAt(position, bytes);
+    if (overwrite)
+        return OverwriteTrailer(file, position, old, bytes);
+    const std::size_t written = file.WriteAt(position, bytes);
     if (written == bytes.size())
         return Error::None;
-
-    error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
-    if (written > 0) {
-        // Never leave a torn trailer: undo the part that went out.
-        // Only the bytes that went out are put back: they are the ones known
-        // to be writable.
-        if (overwrite)
-            file->WriteAt(position, std::span<const std::uint8_t>(old).first(written));
-        else
-            file->Truncate(size);
-    }
+    // Never leave a torn trailer: cut off the part that went out.
+    const Error error = WriteFailure(file);
+    if (written > 0)
+        file.Truncate(size);
     return error;
+}
+
+Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver* observer, Platform::FileSystem& fs)
+{
+    Error error = Error::None;
+    auto file = fs.Open(path, Access::ReadWrite, error);
+    return file ? WriteTagOpened(*file, path, tag, observer) : error;
 }
 
 std::int16_t WriteTag(const std::string& path, const MP3Tag& tag)

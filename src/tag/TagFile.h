@@ -10,8 +10,8 @@
 
 namespace TaggerModule {
 
-// What a tag write is about to change, told after the open for writing and
-// before the 128 bytes go out.
+// What a tag write is about to change, told after the open and before the 128
+// bytes go out.
 struct TagWrite {
     const std::string& Path;
     std::uint64_t SizeBefore;
@@ -26,8 +26,8 @@ public:
     virtual void BeforeWrite(const TagWrite& write) = 0;
 };
 
-// 0 when the file was opened and its trailer position read, -1 otherwise (the
-// record is then untouched). HasTag tells whether a tag was found.
+// 0 when the file was opened and all of its last 128 bytes read, -1 otherwise
+// (the record is then untouched). HasTag tells whether a tag was found.
 std::int16_t ReadTag(const std::string& path, MP3Tag& tag);
 
 // 0 when a trailer was written (over the existing one, or appended), -1 otherwise.
@@ -41,5 +41,19 @@ Platform::Error ReadTagDetailed(const std::string& path, MP3Tag& tag,
 Platform::Error WriteTagDetailed(const std::string& path, const MP3Tag& tag,
                                  WriteObserver* observer = nullptr,
                                  Platform::FileSystem& fs = Platform::NativeFileSystem());
+
+// The same on a file the caller opened (for the write: Access::ReadWrite, held
+// exclusively): the last 128 bytes are read, the overwrite or append decided and
+// the trailer written through that one descriptor. The path is only told to
+// the observer.
+// Writes `next` over the 128 bytes at `position` that read `now`. A write that
+// falls short puts back the bytes that went out: the file keeps its exact
+// previous bytes.
+Platform::Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
+                                 const TrailerBytes& next);
+
+Platform::Error ReadTagOpened(Platform::File& file, MP3Tag& tag);
+Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
+                               WriteObserver* observer);
 
 }  // namespace TaggerModule

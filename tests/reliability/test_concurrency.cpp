@@ -23,13 +23,12 @@ namespace {
 constexpr int Writers = 8;
 constexpr int WritesPerWriter = 125;
 const std::string LockedText = "locked by another program";
-const std::string ChangedText = "file changed while it was being tagged";
 
 // Runs in a forked writer: its share of the writes, one program run each.
 // Exit code: 0 when every failure was a refusal by another writer.
 int WriterLoop(const std::string& file, const std::string& dir, int writer)
 {
-    int succeeded = 0, locked = 0, changed = 0, other = 0;
+    int succeeded = 0, locked = 0, other = 0;
     for (int i = 0; i < WritesPerWriter; ++i) {
         Launch launch;
         launch.args = {"write", file, "--title", "Writer " + std::to_string(writer), "--comment",
@@ -42,15 +41,12 @@ int WriterLoop(const std::string& file, const std::string& dir, int writer)
             ++succeeded;
         else if (f.exitCode == 1 && err.find(LockedText) != std::string::npos)
             ++locked;
-        else if (f.exitCode == 1 && err.find(ChangedText) != std::string::npos)
-            ++changed;
         else
             ++other;
     }
     // The tallies go to the parent through a small file.
     TestSupport::WriteAll(dir + "/tally" + std::to_string(writer),
-                          std::to_string(succeeded) + " " + std::to_string(locked) + " " + std::to_string(changed) +
-                              " " + std::to_string(other));
+                          std::to_string(succeeded) + " " + std::to_string(locked) + " " + std::to_string(other));
     return other == 0 ? 0 : 1;
 }
 
@@ -83,19 +79,16 @@ TEST(Concurrency, EightWritersLeaveExactlyOneTrailer)
         EXPECT_EQ(f.exitCode, 0) << "a write failed for a reason other than another writer";
     }
 
-    long succeeded = 0, locked = 0, changed = 0, other = 0;
+    long succeeded = 0, locked = 0, other = 0;
     for (int w = 0; w < Writers; ++w) {
-        long s = 0, l = 0, c = 0, o = 0;
-        std::sscanf(TestSupport::ReadAll(tmp / ("tally" + std::to_string(w))).c_str(), "%ld %ld %ld %ld", &s, &l, &c,
-                    &o);
+        long s = 0, l = 0, o = 0;
+        std::sscanf(TestSupport::ReadAll(tmp / ("tally" + std::to_string(w))).c_str(), "%ld %ld %ld", &s, &l, &o);
         succeeded += s;
         locked += l;
-        changed += c;
         other += o;
     }
-    std::printf("writes: %ld succeeded, %ld refused as locked, %ld refused as changed, %ld other\n", succeeded, locked,
-                changed, other);
-    EXPECT_EQ(succeeded + locked + changed + other, Writers * WritesPerWriter);
+    std::printf("writes: %ld succeeded, %ld refused as locked, %ld other\n", succeeded, locked, other);
+    EXPECT_EQ(succeeded + locked + other, Writers * WritesPerWriter);
     EXPECT_EQ(other, 0);
     EXPECT_GT(succeeded, 0);
 
@@ -140,8 +133,7 @@ TEST(Concurrency, FourBatchesOnOneTree)
         std::istringstream err(TestSupport::ReadAll(tmp / ("err" + std::to_string(b))));
         for (std::string line; std::getline(err, line);) {
             ++refusals;
-            EXPECT_TRUE(line.find(LockedText) != std::string::npos || line.find(ChangedText) != std::string::npos)
-                << line;
+            EXPECT_NE(line.find(LockedText), std::string::npos) << line;
         }
     }
     int tagged = 0;

@@ -37,18 +37,25 @@ public:
     bool Exists(const std::string& path) const { return files_.count(path) != 0; }
     const std::string& Bytes(const std::string& path) const { return files_.at(path).bytes; }
 
-    // Every open of `path` with `access` fails with `error`.
+    // Every open of `path` with `access` fails with `error`; an open for reading
+    // and writing fails when either is refused.
     void FailOpen(const std::string& path, Platform::Access access, Platform::Error error)
     {
         (access == Platform::Access::Read ? files_[path].readOpenError : files_[path].writeOpenError) = error;
     }
-    // Reads of `path` deliver nothing and report `error`.
-    void FailReads(const std::string& path, Platform::Error error) { files_[path].readError = error; }
+    // Reads of `path` deliver at most `limit` bytes and then report `error`
+    // (None: a bare short count).
+    void FailReads(const std::string& path, Platform::Error error, std::size_t limit = 0)
+    {
+        files_[path].readError = error;
+        files_[path].readLimit = limit;
+    }
     // Faults for the next write calls, one per call, in order.
     void FailNextWrites(std::vector<WriteFault> faults) { writeFaults_.assign(faults.begin(), faults.end()); }
     void FailTruncate(Platform::Error error) { truncateError_ = error; }
     // Runs at every open, before the file is opened, with the number of opens
-    // so far: a stand-in for another program changing the file between two opens.
+    // so far: a stand-in for another program changing or replacing the file
+    // between two opens.
     void OnOpen(std::function<void(std::size_t openIndex, std::string& bytes)> hook) { onOpen_ = std::move(hook); }
 
     const std::vector<Call>& Opens() const { return opens_; }
@@ -70,8 +77,10 @@ public:
         Entry& entry = it->second;
         if (onOpen_)
             onOpen_(opens_.size() - 1, entry.bytes);
-        const Platform::Error refused =
-            access == Platform::Access::Read ? entry.readOpenError : entry.writeOpenError;
+        const Platform::Error refused = access == Platform::Access::Read  ? entry.readOpenError
+                                        : access == Platform::Access::Write ? entry.writeOpenError
+                                        : entry.readOpenError != Platform::Error::None ? entry.readOpenError
+                                                                                       : entry.writeOpenError;
         if (refused != Platform::Error::None) {
             error = refused;
             return nullptr;
@@ -91,6 +100,7 @@ private:
         Platform::Error readOpenError = Platform::Error::None;
         Platform::Error writeOpenError = Platform::Error::None;
         Platform::Error readError = Platform::Error::None;
+        std::optional<std::size_t> readLimit;
     };
 
     class MemoryFile final : public Platform::File {
@@ -106,18 +116,18 @@ private:
 
         std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
         {
-            if (access_ != Platform::Access::Read) {
+            if (access_ == Platform::Access::Write) {
                 last_ = Platform::Error::ReadFailed;
-                return 0;
-            }
-            if (entry_.readError != Platform::Error::None) {
-                last_ = entry_.readError;
                 return 0;
             }
             const std::string& bytes = entry_.bytes;
             if (position >= bytes.size())
                 return 0;
-            const std::size_t n = std::min<std::size_t>(buffer.size(), bytes.size() - position);
+            std::size_t n = std::min<std::size_t>(buffer.size(), bytes.size() - position);
+            if (entry_.readLimit && *entry_.readLimit < n) {
+                n = *entry_.readLimit;
+                last_ = entry_.readError;
+            }
             std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(position), n, buffer.begin());
             return n;
         }
@@ -125,7 +135,7 @@ private:
         std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
         {
             ++fs_.writeCalls_;
-            if (access_ != Platform::Access::Write) {
+            if (access_ == Platform::Access::Read) {
                 last_ = Platform::Error::PermissionDenied;
                 return 0;
             }
@@ -148,7 +158,7 @@ private:
 
         bool Truncate(std::uint64_t size) override
         {
-            if (access_ != Platform::Access::Write || fs_.truncateError_ != Platform::Error::None) {
+            if (access_ == Platform::Access::Read || fs_.truncateError_ != Platform::Error::None) {
                 last_ = fs_.truncateError_ != Platform::Error::None ? fs_.truncateError_
                                                                    : Platform::Error::PermissionDenied;
                 return false;

@@ -75,7 +75,8 @@ struct SparseContent {
 };
 
 struct SparseFaults {
-    // Refuse the open for writing with this reason.
+    // Refuse the open for writing with this reason (an open for reading and
+    // writing is refused when either is).
     Platform::Error writeOpenError = Platform::Error::None;
     // Refuse the open for reading with this reason.
     Platform::Error readOpenError = Platform::Error::None;
@@ -84,11 +85,13 @@ struct SparseFaults {
     // The first WriteAt stores only this many bytes and fails.
     std::optional<std::size_t> firstWriteCut;
     Platform::Error cutError = Platform::Error::NoSpace;
-    // ReadAt delivers nothing.
-    bool readFails = false;
-    // Grows the file by this many bytes between the read and the write open,
-    // as another writer would.
-    std::uint64_t growBeforeWriteOpen = 0;
+    // ReadAt delivers at most this many bytes and then reports readError
+    // (None: a bare short count).
+    std::optional<std::size_t> readCut;
+    Platform::Error readError = Platform::Error::ReadFailed;
+    // At the next open after this one, another file of the same size has taken
+    // the place of the file, as a rename by another program would do.
+    bool swapAfterFirstOpen = false;
 };
 
 class SparseFileSystem final : public Platform::FileSystem {
@@ -96,6 +99,7 @@ public:
     std::map<std::string, SparseContent> files;
     SparseFaults faults;
     int writeCalls = 0;
+    int opens = 0;
 
     std::unique_ptr<Platform::File> Open(const std::string& path, Platform::Access access,
                                          Platform::Error& error) override
@@ -109,19 +113,17 @@ public:
             error = Platform::Error::NotFound;
             return nullptr;
         }
-        if (access == Platform::Access::Read && faults.readOpenError != Platform::Error::None) {
+        if (opens++ > 0 && faults.swapAfterFirstOpen) {
+            it->second = SparseContent{it->second.size, static_cast<std::uint8_t>(it->second.seed + 1), {}};
+            faults.swapAfterFirstOpen = false;
+        }
+        if (access != Platform::Access::Write && faults.readOpenError != Platform::Error::None) {
             error = faults.readOpenError;
             return nullptr;
         }
-        if (access == Platform::Access::Write) {
-            if (faults.writeOpenError != Platform::Error::None) {
-                error = faults.writeOpenError;
-                return nullptr;
-            }
-            for (std::uint64_t i = 0; i < faults.growBeforeWriteOpen; ++i)
-                it->second.Put(it->second.size + i, 0x55);
-            it->second.size += faults.growBeforeWriteOpen;
-            faults.growBeforeWriteOpen = 0;
+        if (access != Platform::Access::Read && faults.writeOpenError != Platform::Error::None) {
+            error = faults.writeOpenError;
+            return nullptr;
         }
         error = Platform::Error::None;
         return std::make_unique<OpenFile>(*this, it->second);
@@ -136,12 +138,13 @@ private:
 
         std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
         {
-            if (fs_.faults.readFails) {
-                last_ = Platform::Error::ReadFailed;
-                return 0;
+            std::size_t wanted = buffer.size();
+            if (fs_.faults.readCut && *fs_.faults.readCut < wanted) {
+                wanted = *fs_.faults.readCut;
+                last_ = fs_.faults.readError;
             }
             std::size_t n = 0;
-            while (n < buffer.size() && position + n < content_.size) {
+            while (n < wanted && position + n < content_.size) {
                 buffer[n] = content_.At(position + n);
                 ++n;
             }

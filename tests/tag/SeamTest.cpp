@@ -33,12 +33,13 @@ MP3Tag NewRecord()
     return tag;
 }
 
+// One failing read or write call.
 struct FaultCase {
     const char* name;
-    bool overwrite;
-    std::size_t limit;
-    Error reported;  // what the failing write call says
-    Error expected;  // what WriteTagDetailed returns
+    bool overwrite;     // the file has a tag
+    std::size_t limit;  // bytes the call gets through
+    Error reported;     // what the failing call says
+    Error expected;     // what the operation returns
     friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -83,51 +84,79 @@ TEST(Seam, FailedUndoStillReportsTheFailure)
     EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs2), Error::NoSpace);
 }
 
-TEST(Seam, ReadsThenWritesWithOneHandleAtATime)
+TEST(Seam, DecidesAndWritesThroughOneOpen)
 {
     MemoryFileSystem fs;
     fs.Add(Path, TestSupport::Audio(700));
     ASSERT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::None);
-    ASSERT_EQ(fs.Opens().size(), 2u);
-    EXPECT_EQ(fs.Opens()[0].access, Access::Read);
-    EXPECT_EQ(fs.Opens()[1].access, Access::Write);
+    ASSERT_EQ(fs.Opens().size(), 1u);
+    EXPECT_EQ(fs.Opens()[0].access, Access::ReadWrite);
     EXPECT_EQ(fs.WriteCalls(), 1u);
     const TrailerBytes t = RecordToTrailer(NewRecord());
     EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + std::string(t.begin(), t.end()));
 }
 
-TEST(Seam, UnreadableFileIsNeverOpenedForWriting)
+// Another file of the same size put in place of the one read must never get
+// the trailer meant for the first: the file decided on is the file written.
+TEST(Seam, FileSwappedAfterTheOpenIsNotTheOneWritten)
 {
     MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700));
-    fs.FailReads(Path, Error::IoError);
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::IoError);
-    ASSERT_EQ(fs.Opens().size(), 1u);
-    EXPECT_EQ(fs.Opens()[0].access, Access::Read);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
-}
-
-TEST(Seam, RefusedWriteOpenChangesNothing)
-{
-    MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700));
-    fs.FailOpen(Path, Access::Write, Error::PermissionDenied);
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::PermissionDenied);
-    EXPECT_EQ(fs.WriteCalls(), 0u);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
-}
-
-TEST(Seam, FileThatChangedBetweenTheOpensIsNotWritten)
-{
-    MemoryFileSystem fs;
-    fs.Add(Path, TestSupport::Audio(700) + OldTrailer());
-    fs.OnOpen([](std::size_t index, std::string& bytes) {
+    const std::string tagged = TestSupport::Audio(700) + OldTrailer();
+    const std::string other = TestSupport::Audio(tagged.size(), 'q');
+    fs.Add(Path, tagged);
+    fs.OnOpen([&](std::size_t index, std::string& bytes) {
         if (index == 1)
-            bytes += "more audio";
+            bytes = other;
     });
-    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::FileChanged);
+    ASSERT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::None);
+    EXPECT_EQ(fs.Opens().size(), 1u);
+    const TrailerBytes t = RecordToTrailer(NewRecord());
+    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + std::string(t.begin(), t.end()));
+}
+
+class ShortRead : public ::testing::TestWithParam<FaultCase> {};
+
+// A read that stops short is a failure, never "no tag": the file is left alone
+// for the write, and the reader keeps its record.
+TEST_P(ShortRead, IsAnErrorAndLeavesTheFileAlone)
+{
+    const FaultCase& c = GetParam();
+    MemoryFileSystem fs;
+    const std::string content = TestSupport::Audio(700) + (c.overwrite ? OldTrailer() : "");
+    fs.Add(Path, content);
+    fs.FailReads(Path, c.reported, c.limit);
+
+    EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), c.expected);
     EXPECT_EQ(fs.WriteCalls(), 0u);
-    EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700) + OldTrailer() + "more audio");
+    EXPECT_TRUE(fs.Bytes(Path) == content);
+
+    MP3Tag tag;
+    tag.Title = u"untouched";
+    const MP3Tag before = tag;
+    EXPECT_EQ(ReadTagDetailed(Path, tag, fs), c.expected);
+    EXPECT_TRUE(tag == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortRead,
+    ::testing::Values(FaultCase{"NothingWithAnError", false, 0, Error::IoError, Error::IoError},
+                      FaultCase{"TagIdThenAnError", true, 3, Error::IoError, Error::IoError},
+                      FaultCase{"HalfThenAnError", false, 64, Error::ReadFailed, Error::ReadFailed},
+                      FaultCase{"AllButOneThenAnError", true, 127, Error::IoError, Error::IoError},
+                      FaultCase{"BareShortCount", false, 100, Error::None, Error::ReadFailed},
+                      FaultCase{"BareNothing", true, 0, Error::None, Error::ReadFailed}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Seam, RefusedOpenChangesNothing)
+{
+    for (const Access refused : {Access::Read, Access::Write}) {
+        MemoryFileSystem fs;
+        fs.Add(Path, TestSupport::Audio(700));
+        fs.FailOpen(Path, refused, Error::PermissionDenied);
+        EXPECT_EQ(WriteTagDetailed(Path, NewRecord(), nullptr, fs), Error::PermissionDenied);
+        EXPECT_EQ(fs.WriteCalls(), 0u);
+        EXPECT_EQ(fs.Bytes(Path), TestSupport::Audio(700));
+    }
 }
 
 class Recorder final : public WriteObserver {
