@@ -279,6 +279,7 @@ RunResult RunOnce(const std::string& spawnPath, const Contender& contender, cons
         std::string err = ReadFileText(errPath);
         if (err.size() > 300)
             err.resize(300);
+        std::replace(err.begin(), err.end(), '\n', ' ');  // one table row
         result.error = WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
                                          : "killed by signal " + std::to_string(WTERMSIG(status));
         if (!err.empty())
@@ -631,9 +632,11 @@ int main(int argc, char** argv)
     if (latency) {
         if (options.kid3Path.empty())
             options.kid3Path = FindOnPath("kid3-cli");
-        // The peer's tag from the file name, into its ID3v1 tag (tag 1), saved.
+        // The peer's tag from the file name, into its ID3v1 tag (tag 1), saved;
+        // without its own time limit, which a slow share runs into.
         Contender kid3{"kid3-cli",
-                       {options.kid3Path, "-c", "select all", "-c", "totag '%{artist} - %{title}' 1", "-c", "save", "{DIR}"},
+                       {options.kid3Path, "-c", "timeout off", "-c", "select all", "-c",
+                        "totag '%{artist} - %{title}' 1", "-c", "save", "{DIR}"},
                        {xdg, xdgState},
                        false,
                        {}};
