@@ -12,7 +12,7 @@ endif
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench package clean
 
 all: build
 
@@ -40,6 +40,10 @@ fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# The Debian package, build/varnello_<version>_<arch>.deb.
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 run: build
 	@$(BUILD_DIR)/src/ui/varnello

@@ -8,12 +8,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libutf8proc-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick libx11-dev
   libfuse3-dev fuse3
-  id3v2
+  id3v2 python3-mutagen
   clang libclang-rt-14-dev cppcheck
+  desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
 )
 optional=0
 if [ "${1:-}" = "--bench" ]; then

@@ -5,6 +5,8 @@
 #include "platform/CodePage.h"
 #include "platform/Terminal.h"
 
+#include "Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -14,10 +16,20 @@
 #include <vector>
 
 namespace VarnelloCli {
+namespace {
+
+constexpr std::string_view Prefix = "varnello-cli: ";
+
+}  // namespace
 
 void Context::Error(std::string_view subject, std::string_view reason) const
 {
-    err << "varnello-cli: " << subject << ": " << reason << '\n';
+    // One insertion: standard error flushes after each, and a batch of a
+    // million failing files would otherwise cost five writes per line.
+    std::string line;
+    line.reserve(Prefix.size() + subject.size() + reason.size() + 3);
+    line.append(Prefix).append(subject).append(": ").append(reason).append(1, '\n');
+    err << line;
 }
 
 void Context::UsageError(std::string_view message)
@@ -53,18 +65,16 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     for (Registrar registrar : Registrars)
         registrar(app, context);
 
-    std::string codePageMessage;
-    bool codePageOk = false;
-    try {
-        codePageOk = Platform::SelectCodePageFromEnvironment(codePageMessage);
-    } catch (const std::exception& e) {
-        // A code page table that the system's iconv cannot build.
-        codePageMessage = e.what();
-    }
-    if (!codePageOk) {
-        err << "varnello-cli: " << codePageMessage << '\n';
-        return ExitUsage;
-    }
+    // Chosen once the arguments are parsed, so that --help and --version work
+    // whatever the environment says; commands run only after this.
+    struct CodePageError {
+        std::string message;
+    };
+    app.parse_complete_callback([] {
+        std::string message;
+        if (!Platform::SelectCodePageFromEnvironment(message))
+            throw CodePageError{message};
+    });
 
     try {
         app.parse(argc, argv);
@@ -91,6 +101,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         else
             err << "varnello-cli: " << e.what() << '\n';
         err << "Run with --help for more information.\n";
+        return ExitUsage;
+    } catch (const CodePageError& e) {
+        err << "varnello-cli: " << e.message << '\n';
         return ExitUsage;
     } catch (const std::exception& e) {
         // A fault of ours must still end with a message and a failure code.

@@ -40,7 +40,7 @@ void RunParse(const ParseOptions& options, Context& context)
     for (const std::string& name : options.names) {
         std::vector<std::string> warnings;
         const TaggerModule::MP3Tag tag =
-            TaggerModule::BuildFileRecord(format, Platform::DecodeUtf8(name), record, &warnings);
+            TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &warnings);
         if (options.json) {
             nlohmann::ordered_json object;
             object["name"] = Platform::DisplayUtf8(name);

@@ -8,6 +8,7 @@
 #include "platform/FileTimes.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
+#include "tag/Track.h"
 
 #include <CLI/CLI.hpp>
 
@@ -121,8 +122,11 @@ void RunWrite(Context& context, const WriteOptions& options)
         tag.Album = *album;
     if (year)
         tag.Year = *year;
-    if (comment)
+    if (comment) {
+        const TaggerModule::MP3Tag previous = tag;
         tag.Comment = *comment;
+        TaggerModule::KeepTrack(previous, tag);
+    }
     if (genre)
         tag.Genre = *genre;
 

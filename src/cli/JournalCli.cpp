@@ -5,16 +5,21 @@
 
 namespace VarnelloCli {
 
+TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context)
+{
+    return [&context](const std::string& where, std::string_view reason) {
+        context.Error(where, "cannot write the journal (" + std::string(reason) +
+                                "); tags are still written, but this run cannot be undone");
+    };
+}
+
 std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,
                                                     std::string target, std::string detail)
 {
     auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
     if (const auto limit = TaggerModule::JournalLimitFromEnvironment(); !limit.Problem.empty() && !journal->SwitchedOff())
         context.Error("VARNELLO_JOURNAL_MAX", limit.Problem);
-    journal->OnProblem([&context](const std::string& where, std::string_view reason) {
-        context.Error(where, "cannot write the journal (" + std::string(reason) +
-                                "); tags are still written, but this run cannot be undone");
-    });
+    journal->OnProblem(JournalProblemReporter(context));
     return journal;
 }
 
@@ -36,6 +41,22 @@ std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso)
 std::string_view RunKindName(TaggerModule::RunKind kind)
 {
     return kind == TaggerModule::RunKind::Batch ? "batch" : "write";
+}
+
+}  // namespace VarnelloCli
+
+namespace VarnelloCli {
+
+std::string MissingText(const TaggerModule::RunCompleteness& completeness)
+{
+    if (completeness.Missing == 0)
+        return "damaged";
+    return (completeness.MissingExact ? "" : "at least ") + std::to_string(completeness.Missing) + " not recorded";
+}
+
+std::string UntrustedText(std::string_view reason)
+{
+    return std::string(reason) + "; the journal is not used";
 }
 
 }  // namespace VarnelloCli

@@ -2,12 +2,17 @@
 
 #include "cli/Commands.h"
 #include "journal/Journal.h"
+#include "journal/Undo.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace VarnelloCli {
+
+// What a writing command does when its journal cannot be written: it goes
+// on, and standard error says so once.
+TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context);
 
 // The journal of one writing command. When it cannot be written the command
 // goes on, and standard error says so once.
@@ -19,5 +24,11 @@ std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso);
 
 // "batch" or "write".
 std::string_view RunKindName(TaggerModule::RunKind kind);
+
+// "656 not recorded", "at least 1 not recorded", or "damaged" when the count is not known.
+std::string MissingText(const TaggerModule::RunCompleteness& completeness);
+
+// The journal's trust problem with a run file, for standard error.
+std::string UntrustedText(std::string_view reason);
 
 }  // namespace VarnelloCli

@@ -36,18 +36,8 @@ std::string ToBinaryDigits(std::int32_t number, int width)
     return digits;
 }
 
-Platform::Error ReadFrameHeaderDetailed(const std::string& path, FrameHeader& header, Platform::FileSystem& fs)
+void DecodeFrameHeader(std::span<const std::uint8_t, 4> bytes, FrameHeader& header)
 {
-    Platform::Error error = Platform::Error::None;
-    std::array<std::uint8_t, HeaderLength> bytes = {};
-    {
-        auto file = fs.Open(path, Platform::Access::Read, error);
-        if (!file)
-            return error;
-        // A short file or a failed read leaves zeros, which decode like any other bytes.
-        file->ReadAt(0, bytes);
-    }
-
     const std::string second = ToBinaryDigits(bytes[1], DigitsPerByte);
     header.Version = DigitSlice(second, 4, 5);
     header.Layer = DigitSlice(second, 6, 7);
@@ -65,6 +55,21 @@ Platform::Error ReadFrameHeaderDetailed(const std::string& path, FrameHeader& he
     header.Copyright = DigitSlice(fourth, 5, 5);
     header.Original = DigitSlice(fourth, 6, 6);
     header.Emphasis = DigitSlice(fourth, 7, 8);
+}
+
+Platform::Error ReadFrameHeaderDetailed(const std::string& path, FrameHeader& header, Platform::FileSystem& fs)
+{
+    Platform::Error error = Platform::Error::None;
+    std::array<std::uint8_t, HeaderLength> bytes = {};
+    {
+        auto file = fs.Open(path, Platform::Access::Read, error);
+        if (!file)
+            return error;
+        // A short file or a failed read leaves zeros, which decode like any other bytes.
+        file->ReadAt(0, bytes);
+    }
+
+    DecodeFrameHeader(bytes, header);
     return Platform::Error::None;
 }
 

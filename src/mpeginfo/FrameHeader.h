@@ -4,6 +4,7 @@
 #include "platform/File.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace TaggerModule {
@@ -30,6 +31,9 @@ struct FrameHeader {
 // Binary digits of a number; with a width > 0, zero-padded to it, or the error
 // text when the digits do not fit.
 std::string ToBinaryDigits(std::int32_t number, int width = 0);
+
+// The fields of the four header bytes as ReadFrameHeader reports them.
+void DecodeFrameHeader(std::span<const std::uint8_t, 4> bytes, FrameHeader& header);
 
 // 0 when the file was opened (missing bytes of a short file count as 0),
 // -1 when it could not be opened; the record is then untouched.

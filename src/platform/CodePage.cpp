@@ -1,56 +1,45 @@
 #include "platform/CodePage.h"
 
+#include "platform/CodePageTables.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <iconv.h>
+#include <limits>
 #include <mutex>
-#include <stdexcept>
 
 namespace Platform {
 namespace {
 
-constexpr std::array<int, 10> Supported = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+constexpr const auto& Supported = SupportedCodePages;
 
-// One byte decoded by iconv, or 0xFFFF when the code page leaves it undefined.
-// Hebrew and Vietnamese decoders hold base letters back to combine them, so
-// every byte is flushed on its own.
-char16_t DecodeByte(iconv_t cd, std::uint8_t byte)
+constexpr bool TablesMatchSupported()
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[1] = {static_cast<char>(byte)};
-    char out[16];
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = 1;
-    std::size_t outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return 0xFFFF;
-    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return 0xFFFF;
-    const std::size_t produced = sizeof out - outLeft;
-    if (produced != 2)
-        return 0xFFFF;
-    return static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+    for (std::size_t i = 0; i < Supported.size(); ++i) {
+        if (CodePageData::Tables[i].Number != Supported[i])
+            return false;
+    }
+    return CodePageData::Tables.size() == Supported.size();
+}
+static_assert(TablesMatchSupported(), "scripts/gen-codepages.py writes the supported code pages in their order");
+
+const CodePageData::Table& TableOf(int number)
+{
+    return *std::find_if(CodePageData::Tables.begin(), CodePageData::Tables.end(),
+                         [number](const CodePageData::Table& t) { return t.Number == number; });
 }
 
 }  // namespace
 
 CodePage::CodePage(int number) : number_(number)
 {
-    const std::string name = "CP" + std::to_string(number);
-    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("code page " + name + " is not available from iconv");
-
+    const auto& chars = TableOf(number).Chars;
     std::array<bool, 256> defined{};
     for (int b = 0; b < 256; ++b) {
-        const char16_t ch = DecodeByte(cd, static_cast<std::uint8_t>(b));
-        defined[b] = ch != 0xFFFF;
-        toChar_[b] = ch;
+        defined[b] = chars[b] != CodePageData::Undefined;
+        toChar_[b] = chars[b];
     }
-    iconv_close(cd);
 
     auto taken = [&](char16_t ch) {
         for (int b = 0; b < 256; ++b)
@@ -141,7 +130,10 @@ bool SelectCodePageFromEnvironment(std::string& message)
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text.c_str(), &end, 10);
-    const CodePage* page = (errno == 0 && end && *end == '\0' && !text.empty())
+    // Checked against the range of int: a larger number must not wrap round to a supported one.
+    const bool isNumber = errno == 0 && end && *end == '\0' && !text.empty() && number > 0 &&
+                          number <= std::numeric_limits<int>::max();
+    const CodePage* page = isNumber
                                ? CodePage::Find(static_cast<int>(number))
                                : nullptr;
     if (!page) {

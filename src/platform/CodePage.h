@@ -9,6 +9,9 @@
 
 namespace Platform {
 
+// The code pages a trailer can be read and written in; 1252 is the default.
+inline constexpr std::array<int, 10> SupportedCodePages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+
 // A Windows single-byte code page as a bijection between the 256 bytes and 256
 // characters: bytes the code page leaves undefined map to U+00xx (or, should
 // that be taken, a private-use character), so any trailer reads and writes back

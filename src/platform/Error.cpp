@@ -16,12 +16,17 @@ std::string_view Describe(Error error)
     case Error::PermissionDenied: return "permission denied";
     case Error::Locked: return "locked by another program";
     case Error::NotRegularFile: return "not a regular file";
+    case Error::LinkNotOwned: return "link owned by another user";
+    case Error::Replaced: return "moved or replaced while the run was at it";
     case Error::TooShort: return "file is shorter than 128 bytes";
     case Error::ShortWrite: return "write fell short";
     case Error::NoSpace: return "no space left on device";
     case Error::FileTooLarge: return "file size limit exceeded";
     case Error::ReadFailed: return "read failed";
+    case Error::TooManyOpenFiles: return "too many open files";
     case Error::IoError: return "input/output error";
+    case Error::NoFrameFound: return "no MPEG audio frame found";
+    case Error::Untrusted: return "not owned by you, or writable by others";
     }
     return "unknown error";
 }
@@ -44,6 +49,8 @@ Error FromErrno(int e)
     case ENOSPC:
     case EDQUOT: return Error::NoSpace;
     case EFBIG: return Error::FileTooLarge;
+    case EMFILE:
+    case ENFILE: return Error::TooManyOpenFiles;
     default: return Error::IoError;
     }
 }

@@ -15,12 +15,17 @@ enum class Error {
     PermissionDenied,
     Locked,
     NotRegularFile,
+    LinkNotOwned,
+    Replaced,
     TooShort,
     ShortWrite,
     NoSpace,
     FileTooLarge,
     ReadFailed,
+    TooManyOpenFiles,
     IoError,
+    NoFrameFound,
+    Untrusted,
 };
 
 std::string_view Describe(Error error);

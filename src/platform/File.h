@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+class DirectoryHandle;
+
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
@@ -31,6 +33,14 @@ public:
 
     virtual bool Truncate(std::uint64_t size) = 0;
 
+    // Puts back the modification time the file had when it was opened, on the
+    // open file itself. A file held in memory has none to put back.
+    virtual bool RestoreModificationTime(Error& error)
+    {
+        error = Error::None;
+        return true;
+    }
+
     virtual Error LastError() const = 0;
 };
 
@@ -40,12 +50,26 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) = 0;
+    // The entry `name` of an open directory, resolved relative to it alone. A
+    // link is followed only under the link rule (Directory.h).
+    virtual std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
+                                         Error& error) = 0;
 };
 
 FileSystem& NativeFileSystem();
 
+// A File over a regular file the caller opened and checked: it owns fd from
+// here on. Writes fail when fd was opened for reading only.
+std::unique_ptr<File> AdoptDescriptor(int fd, std::uint64_t size);
+
 // Process-wide set-up for programs that write files: a file-size limit must
-// fail a write (EFBIG) instead of killing the process halfway through a trailer.
+// fail a write (EFBIG) instead of killing the process halfway through a trailer,
+// and standard descriptors that were closed are opened on /dev/null.
 void PrepareProcess();
+
+// A closed descriptor 0, 1 or 2 would be the number the next open gets: the
+// journal would then be written through std::cerr. Each closed one is opened
+// on /dev/null.
+void OpenMissingStandardDescriptors();
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include "platform/PosixSupport.h"
 #include "platform/SettingsFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -173,7 +174,8 @@ public:
     }
 
 private:
-    // What the file holds (as far as it parses) with this object's unsaved changes on top.
+    // What the file holds (as far as it parses) with this object's unsaved
+    // changes on top. why is set when the file must not be written over.
     SettingsDocument Current(std::string* why)
     {
         std::string text;
@@ -181,9 +183,22 @@ private:
         const bool read = path_.empty() || ReadStoreText(path_, text, reason);
         if (!read && why)
             *why = reason;
+        if (read && why && InWideEncoding(text))
+            *why = path_ + ": not saved: the file is not in UTF-8 (UTF-16 or UTF-32?), so it is left as it is";
         SettingsDocument document = read ? ParseSettings(text) : SettingsDocument{};
         document.Merge(unsaved_);
         return document;
+    }
+
+    // Text in UTF-16 or UTF-32 (a byte-order mark, or every other byte NUL):
+    // its lines cannot be kept beside new ones written in UTF-8.
+    static bool InWideEncoding(std::string_view text)
+    {
+        if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+            text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4))
+            return true;
+        const std::size_t nuls = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+        return nuls > 0 && nuls * 4 >= text.size();
     }
 
     // Plans the changes on the current store under the writer lock and writes
@@ -225,7 +240,13 @@ private:
         for (const auto& c : changes)
             document.Set(c.app, c.section, c.key, c.value);
 
-        if (writable && WriteStore(FormatSettings(document), why)) {
+        const std::string text = FormatSettings(document);
+        if (writable && !ReadsBackAs(text, document)) {
+            // Never write a store that would lose or change an entry.
+            why = path_ + ": not saved: the new text would not read back as saved";
+            writable = false;
+        }
+        if (writable && WriteStore(text, why)) {
             unsaved_ = SettingsDocument{};
             return SaveOutcome::Saved;
         }
@@ -236,18 +257,40 @@ private:
         return SaveOutcome::KeptForThisRun;
     }
 
-    // A symbolic link to the store (dotfile managers make them) stays a link.
-    std::string TargetPath() const
+    static bool ReadsBackAs(const std::string& text, const SettingsDocument& document)
     {
-        struct stat st {};
-        if (::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
-                std::string target(resolved);
-                std::free(resolved);
-                return target;
-            }
+        const SettingsDocument back = ParseSettings(text);
+        const Entries none;
+        for (const auto& section : document.Sections()) {
+            const SettingsSection* found = back.Find(section.App(), section.Name());
+            if ((found ? found->Entries() : none) != section.Entries())
+                return false;
         }
-        return path_;
+        return true;
+    }
+
+    // A symbolic link to the store (dotfile managers make them) stays a link:
+    // the save goes to the file it points to. A link that points nowhere is
+    // left alone rather than replaced by a file.
+    bool TargetPath(std::string& target, std::string& why) const
+    {
+        target = path_;
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        char* resolved = ::realpath(path_.c_str(), nullptr);
+        if (!resolved) {
+            const int err = errno;
+            std::string to(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(path_.c_str(), to.data(), to.size());
+            to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            why = err == ENOENT ? path_ + ": not saved: it is a link to " + to + ", which does not exist"
+                                : Reason("cannot follow the link", path_, err);
+            return false;
+        }
+        target = resolved;
+        std::free(resolved);
+        return true;
     }
 
     // The new text goes to a temporary file beside the store, reaches the disk,
@@ -256,7 +299,9 @@ private:
     // name, so one left by a killed writer is simply reused.
     bool WriteStore(const std::string& text, std::string& why)
     {
-        const std::string target = TargetPath();
+        std::string target;
+        if (!TargetPath(target, why))
+            return false;
         const std::string temp = target + ".new";
         ::unlink(temp.c_str());
         int fd;

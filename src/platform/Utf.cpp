@@ -1,13 +1,20 @@
 #include "platform/Utf.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include <utf8proc.h>
 
 namespace Platform {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-// Decodes one scalar at bytes[i]; advances i past what it consumed.
+// Decodes one scalar at bytes[i] and advances i past it. An ill-formed
+// sequence gives one U+FFFD for its maximal subpart (the longest start of a
+// well-formed sequence, or else the one byte), as Unicode recommends and as
+// Python, ICU and browsers decode.
 char32_t NextScalar(std::string_view bytes, std::size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
@@ -17,13 +24,24 @@ char32_t NextScalar(std::string_view bytes, std::size_t& i)
     }
     int extra;
     char32_t cp;
-    char32_t min;
+    // The second byte's range narrows for some leads: this is what rules out
+    // overlong forms, surrogates and scalars above U+10FFFF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        extra = 1; cp = b0 & 0x1F; min = 0x80;
+        extra = 1; cp = b0 & 0x1F;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        extra = 2; cp = b0 & 0x0F; min = 0x800;
+        extra = 2; cp = b0 & 0x0F;
+        if (b0 == 0xE0)
+            low = 0xA0;
+        else if (b0 == 0xED)
+            high = 0x9F;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        extra = 3; cp = b0 & 0x07; min = 0x10000;
+        extra = 3; cp = b0 & 0x07;
+        if (b0 == 0xF0)
+            low = 0x90;
+        else if (b0 == 0xF4)
+            high = 0x8F;
     } else {
         ++i;
         return Replacement;
@@ -33,19 +51,15 @@ char32_t NextScalar(std::string_view bytes, std::size_t& i)
         if (j >= bytes.size())
             break;
         const auto b = static_cast<unsigned char>(bytes[j]);
-        if ((b & 0xC0) != 0x80)
+        if (b < low || b > high)
             break;
+        low = 0x80;
+        high = 0xBF;
         cp = (cp << 6) | (b & 0x3F);
-        if (k == extra - 1) {
-            i = j + 1;
-            if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                return Replacement;
-            return cp;
-        }
     }
-    // Truncated or broken sequence: replace the lead byte and resync after it.
-    i = i + 1;
-    return Replacement;
+    const bool complete = j == i + 1 + static_cast<std::size_t>(extra);
+    i = j;
+    return complete ? cp : Replacement;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -69,8 +83,12 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 }  // namespace
 
-std::u16string DecodeUtf8(std::string_view bytes)
+namespace {
+
+// Also tells whether any byte was outside ASCII, so that names need one pass.
+std::u16string Decode(std::string_view bytes, bool& ascii)
 {
+    ascii = true;
     // Every sequence consumes at least as many bytes as it gives units (a
     // four-byte one gives two), so the size of the input bounds the output.
     std::u16string out(bytes.size(), u'\0');
@@ -84,6 +102,7 @@ std::u16string DecodeUtf8(std::string_view bytes)
             ++i;
             continue;
         }
+        ascii = false;
         const char32_t cp = NextScalar(bytes, i);
         if (cp >= 0x10000) {
             const char32_t v = cp - 0x10000;
@@ -95,6 +114,33 @@ std::u16string DecodeUtf8(std::string_view bytes)
     }
     out.resize(n);
     return out;
+}
+
+}  // namespace
+
+std::u16string DecodeUtf8(std::string_view bytes)
+{
+    bool ascii;
+    return Decode(bytes, ascii);
+}
+
+std::u16string DecodeName(std::string_view bytes)
+{
+    // ASCII is its own NFC: most names take no detour through the library.
+    bool ascii;
+    std::u16string text = Decode(bytes, ascii);
+    if (ascii)
+        return text;
+    // utf8proc takes well-formed UTF-8 only: the replacements come first.
+    const std::string valid = EncodeUtf8(text);
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t length =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()), static_cast<utf8proc_ssize_t>(valid.size()),
+                     &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owner(composed, &std::free);
+    if (length < 0)
+        return DecodeUtf8(valid);
+    return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length)));
 }
 
 std::string EncodeUtf8(std::u16string_view text)

@@ -9,6 +9,11 @@ namespace Platform {
 // and parsing only: a path is never rebuilt from its decoded text.
 std::u16string DecodeUtf8(std::string_view bytes);
 
+// A file name as text for parsing: decoded as DecodeUtf8 does, then composed
+// (NFC), so that a decomposed name ("e" and a combining accent, as macOS and
+// some sync tools write it) gives the characters a code page holds.
+std::u16string DecodeName(std::string_view bytes);
+
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view text);
 

@@ -1,10 +1,12 @@
 #include "ui/frmMain.h"
 
+#include "batch/BatchRun.h"
 #include "batch/Formats.h"
 #include "journal/Journal.h"
 #include "mpeginfo/Report.h"
 #include "platform/Settings.h"
 #include "tag/TagFile.h"
+#include "tag/Track.h"
 #include "ui/Controls.h"
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
@@ -14,8 +16,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +36,17 @@ namespace Ui {
 namespace {
 
 constexpr int KeyEnter = 13;
+
+// Every size rendered for the desktop's icon theme (scripts/render-icons.sh),
+// so that the title bar, the task bar and the switcher each get a sharp one.
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        icon.addFile(it.next());
+    return icon;
+}
 
 QString FromU16(std::u16string_view text)
 {
@@ -136,7 +151,7 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::AppTitle);
-    setWindowIcon(QIcon(LoadPicture(QStringLiteral("icon"), QSize(64, 64), 1.0)));
+    setWindowIcon(ApplicationIcon());
     setFont(NamedFont(QStringLiteral("Arial"), 8));
     setFixedSize(Px(6675), Px(5655));
 
@@ -458,8 +473,13 @@ void frmMain::btnTagWrite_Click()
     tag.Title = ToU16(txtTagTitle->text());
     tag.Year = ToU16(txtTagYear->text());
 
-    // Journalled so that the write can be undone; a journal problem changes nothing here.
     const std::string path = NativePath(txtFile[1]->text());
+    // The text boxes cannot show an ID3v1.1 track number; the file's own one stays.
+    TaggerModule::MP3Tag previous;
+    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag)
+        TaggerModule::KeepTrack(previous, tag);
+
+    // Journalled so that the write can be undone; a journal problem changes nothing here.
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();
@@ -473,24 +493,22 @@ void frmMain::btnTagWrite_Click()
 
 void frmMain::btnStartTagging_Click()
 {
-    TaggerModule::BatchOptions options;
+    TaggerModule::BatchSettings settings;
     // A typed format, not picked from the list, is used as it stands.
     const int index = nameFormatIndex_;
     const QString format = index >= 0 ? cboNameFormats->itemText(index) : cboNameFormats->currentText();
-    const std::string directory = NativePath(txtFile[2]->text());
-    options.bAllFiles = chkAllFiles->checkState() == Qt::Checked;
-    options.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
-    options.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
-    options.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
-    options.bSetComment = chkComment->checkState() == Qt::Checked;
-    options.strComment = ToU16(txtComment->text());
-    options.strFormat = ToU16(format + QLatin1Char('.'));
-    options.withWarnings = false;  // the log shows none
+    settings.directory = NativePath(txtFile[2]->text());
+    settings.format = ToU16(format);
+    settings.bAllFiles = chkAllFiles->checkState() == Qt::Checked;
+    settings.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
+    settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
+    settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
+    settings.bSetComment = chkComment->checkState() == Qt::Checked;
+    settings.strComment = ToU16(txtComment->text());
+    settings.withWarnings = false;  // the log shows none
 
-    TaggerModule::Journal journal(TaggerModule::RunKind::Batch, directory, format.toStdString());
-    options.observer = &journal;
-    TaggerModule::StartTagging(options, directory, log_);
-    journal.Finish();
+    TaggerModule::BatchRun run(std::move(settings));
+    run.Run(log_);
     log_.Flush();
 }
 

@@ -289,8 +289,25 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"CommentTextWinsOverTheName", "Foo - From name.mp3", u"%Artist% - %Comment%", false, true,
                    u"Given", u"Foo", {}, u"Given"},
         RecordCase{"EmptyCommentTextStillSet", "Foo - From name.mp3", u"%Artist% - %Comment%", true, true, u"",
-                   u"Foo", {}, u""}),
+                   u"Foo", {}, u""},
+        RecordCase{"TruncatedSequenceIsOneReplacement", "Foo\xE2\x82 - Bar.mp3", u"%Artist% - %Title%", false, false,
+                   u"", u"Foo?", u"Bar", {}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// As macOS and some sync tools write names: "e" and a combining accent.
+TEST(TagAllFiles, ADecomposedNameIsParsedComposed)
+{
+    TempDir dir;
+    const std::string name = "Cafe\xCC\x81 - Cre\xCC\x80me.mp3";
+    Touch(dir / name);
+    LogSink sink;
+    StartTagging(Options(false, false), dir.Path().string(), sink);
+    EXPECT_EQ(sink.log, u"Progress...\r\n" + DecodeUtf8(dir.Path().string()) + u"/Caf\u00E9 - Cr\u00E8me.mp3 - Success");
+    const std::string bytes = ReadAll(dir / name);
+    ASSERT_EQ(bytes.size(), AudioSize + 128);
+    EXPECT_EQ(bytes.substr(AudioSize + 3, 30), "Cr\xE8me" + std::string(25, ' '));
+    EXPECT_EQ(bytes.substr(AudioSize + 33, 30), "Caf\xE9" + std::string(26, ' '));
+}
 
 TEST(TagAllFiles, ANameThatEndsInASpaceDoesNotQualifyEvenWhenTrimmed)
 {

@@ -93,6 +93,25 @@ TEST(Cli, UnknownCodePageIsAUsageError)
     EXPECT_EQ(ReadAll(path), Audio(500));
 }
 
+// Help and the version need no code page.
+TEST(Cli, HelpAndVersionWithAnUnknownCodePage)
+{
+    ::setenv("VARNELLO_CODEPAGE", "1259", 1);
+    const auto help = RunCliInProcess({"--help"});
+    const auto version = RunCliInProcess({"--version"});
+    const auto commandHelp = RunCliInProcess({"write", "--help"});
+    const auto read = RunCliInProcess({"read", "/nonexistent.mp3"});
+    ::unsetenv("VARNELLO_CODEPAGE");
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find("varnello-cli"), std::string::npos) << help.out;
+    EXPECT_EQ(version.exitCode, 0) << version.err;
+    EXPECT_EQ(version.out.rfind("varnello-cli ", 0), 0u) << version.out;
+    EXPECT_EQ(commandHelp.exitCode, 0) << commandHelp.err;
+    EXPECT_NE(commandHelp.out.find("--title"), std::string::npos) << commandHelp.out;
+    EXPECT_EQ(read.exitCode, 2);
+    EXPECT_NE(read.err.find("VARNELLO_CODEPAGE"), std::string::npos) << read.err;
+}
+
 TEST(Cli, HelpAndVersion)
 {
     for (const std::string command : {"read", "write"}) {
@@ -236,6 +255,42 @@ TEST(Write, WithATagFieldsNotGivenKeepTheirBytes)
     ASSERT_EQ(same.exitCode, 0) << same.err;
     EXPECT_TRUE(ReadAll(path) == Audio(400) + expected);
 }
+
+// ---- write keeps an ID3v1.1 track number ---------------------------------
+
+struct TrackCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string comment;  // the 30 comment bytes written
+    friend void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WriteTrack : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(WriteTrack, KeptWhenTheCommentLeavesRoom)
+{
+    TempDir dir;
+    const std::string path = dir / "song.mp3";
+    std::string trailer = "TAG" + Pad("Title", 30) + Pad("Artist", 30) + Pad("Album", 30) + "2001" +
+                          std::string("Orig comment") + std::string(16, '\0') + std::string("\0\x07", 2) + "\x11";
+    WriteAll(path, Audio(400) + trailer);
+    std::vector<std::string> args = {"write", path};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    const auto r = RunCliInProcess(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    trailer.replace(97, 30, GetParam().comment);
+    EXPECT_TRUE(ReadAll(path) == Audio(400) + trailer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteTrack,
+    ::testing::Values(
+        TrackCase{"NoComment", {"--year", "2001"}, std::string("Orig comment") + std::string(16, '\0') + std::string("\0\x07", 2)},
+        TrackCase{"NewComment", {"--comment", "New"}, Pad("New", 28) + std::string("\0\x07", 2)},
+        TrackCase{"EmptyComment", {"--comment", ""}, Pad("", 28) + std::string("\0\x07", 2)},
+        TrackCase{"TwentyEight", {"--comment", std::string(28, 'c')}, std::string(28, 'c') + std::string("\0\x07", 2)},
+        TrackCase{"TwentyNineLeavesNoRoom", {"--comment", std::string(29, 'c')}, Pad(std::string(29, 'c'), 30)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Write, FailureSaysSoAndChangesNothing)
 {

@@ -2,6 +2,7 @@
 #include "journal/Journal.h"
 #include "platform/File.h"
 #include "support/CliRunner.h"
+#include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +160,21 @@ TEST_F(CliUndo, ChangedAndLockedFilesAreLeftAloneWithALine)
     EXPECT_EQ(r.err, "varnello-cli: " + locked + ": locked by another program, left alone\n"
                      "varnello-cli: " + changed + ": changed since the run, left alone\n");
     EXPECT_NE(r.out.find("Restored 4 of 6 files; 2 left alone.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Once they are free, try again with: varnello-cli undo "), std::string::npos) << r.out;
     EXPECT_EQ(ReadAll(changed), changedBytes);
     EXPECT_EQ(ReadAll(locked), lockedBytes);
+}
+
+// Trying again helps only with files another program held; a changed file stays changed.
+TEST_F(CliUndo, NoRetryHintWhenNoFileWasLocked)
+{
+    Batch();
+    const std::string changed = Music() + "/Plain - One.mp3";
+    WriteAll(changed, ReadAll(changed) + "x");
+    const auto r = RunCliInProcess({"undo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("Restored 5 of 6 files; 1 left alone.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("try again"), std::string::npos) << r.out;
 }
 
 TEST_F(CliUndo, DryRunSaysWhatWouldBeDone)
@@ -289,6 +303,20 @@ TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
     EXPECT_EQ(runs[0]["target"], file);
 }
 
+// A journal directory that is a file: the write still happens, and the reason is the right one.
+TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
+{
+    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    fs::create_directories(journal.parent_path());
+    WriteAll(journal.string(), "not a directory");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto r = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("varnello-cli: " + journal.string() + ": cannot write the journal (not a directory);"), 0u)
+        << r.err;
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
 TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
 {
     ScopedEnv off("VARNELLO_JOURNAL", "off");
@@ -310,19 +338,17 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
     const std::string file = Music() + "/Plain - One.mp3";
     ::chmod(file.c_str(), 0666);
 
-    const int code = RunInChild(
-        [&] {
-            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
-            if (r.exitCode != 0)
-                return 10;
-            if (r.out != "Tag has been written.\n")
-                return 11;
+    const std::string failure = ChildFailure(
+        [&]() -> std::string {
+            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, {"XDG_STATE_HOME=" + blocked});
+            if (r.exitCode != 0 || r.out != "Tag has been written.\n")
+                return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + "stderr: " + r.err;
             if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
-                return 12;
-            return 0;
+                return "stderr: " + r.err;
+            return "";
         },
         true);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure, "");
     EXPECT_NE(ReadAll(file), original.at(file));
 }
 
@@ -353,6 +379,86 @@ TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
         true);
     EXPECT_EQ(code, 0);
     ExpectAllOriginal();
+}
+
+// One damaged byte in the middle of the run file: history and undo both say
+// which part of the run is lost, and undo ends with 1.
+TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
+{
+    const std::string id = Batch();
+    const std::string runFile = (tmp.Path() / "state/Varnello/journal" / (id + ".run")).string();
+    std::string bytes = ReadAll(runFile);
+    const std::size_t at = bytes.find("/Exact.mp3");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] ^= 0x20;
+    WriteAll(runFile, bytes);
+    const std::string exact = Music() + "/Exact.mp3";
+    const std::string afterRun = ReadAll(exact);
+
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)\n"), std::string::npos) << h.out;
+    const auto j = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    EXPECT_EQ(j[0]["files"], 6);
+    EXPECT_EQ(j[0]["undoable"], 5);
+    EXPECT_EQ(j[0]["complete"], false);
+    EXPECT_EQ(j[0]["not_recorded"], 1);
+
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_NE(u.out.find("Restored 5 of 5 files.\n"), std::string::npos) << u.out;
+    EXPECT_EQ(u.err, "varnello-cli: " + id +
+                         ": the journal of this run is incomplete (1 not recorded); those files cannot be undone\n");
+    EXPECT_EQ(ReadAll(exact), afterRun);
+    for (const auto& [path, bytes] : original) {
+        if (path != exact) {
+            EXPECT_EQ(ReadAll(path), bytes) << path;
+        }
+    }
+}
+
+// The journal's disk filled up after two entries: the run still tags every file,
+// and its history and undo tell how many writes were never recorded.
+TEST_F(CliUndo, JournalThatFailedPartWayIsIncomplete)
+{
+    std::string id;
+    {
+        TaggerModule::Journal journal(
+            RunKind::Batch, Music(), "%Artist% - %Title%",
+            std::make_unique<FailingStore>(Platform::DefaultJournalDirectory(), 3, 0, Platform::Error::NoSpace));
+        for (const auto& [path, bytes] : original)
+            EXPECT_EQ(TaggerModule::WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None);
+        journal.Finish();
+        EXPECT_TRUE(journal.Failed());
+        id = journal.RunId();
+    }
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)\n"), std::string::npos) << h.out;
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_NE(u.out.find("Restored 2 of 2 files.\n"), std::string::npos) << u.out;
+    EXPECT_NE(u.err.find(id + ": the journal of this run is incomplete (4 not recorded)"), std::string::npos) << u.err;
+}
+
+// A journal directory others may write to is not believed, and nothing is undone from it.
+TEST_F(CliUndo, UntrustedJournalIsNotUsed)
+{
+    Batch();
+    std::map<std::string, std::string> afterRun;
+    for (const auto& [path, bytes] : original)
+        afterRun[path] = ReadAll(path);
+    const std::string dir = Platform::DefaultJournalDirectory();
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 1);
+    EXPECT_EQ(h.err, "varnello-cli: " + dir + ": not owned by you, or writable by others\n");
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_EQ(u.err, "varnello-cli: " + dir + ": not owned by you, or writable by others; the journal is not used, "
+                     "nothing was undone\n");
+    for (const auto& [path, bytes] : afterRun)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
 }
 
 }  // namespace

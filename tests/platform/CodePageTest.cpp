@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iconv.h>
+#include <memory>
 #include <set>
+#include <string>
 
 using Platform::CodePage;
 
@@ -34,6 +37,38 @@ TEST_P(EveryCodePage, IsABijectionOnAll256Bytes)
 INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
                          ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874),
                          [](const auto& info) { return "CP" + std::to_string(info.param); });
+
+// The compiled-in tables against the system's converters, where it has them.
+TEST_P(EveryCodePage, SameAsIconvForEveryByteItDefines)
+{
+    const CodePage* cp = CodePage::Find(GetParam());
+    ASSERT_NE(cp, nullptr);
+    const std::string name = "CP" + std::to_string(GetParam());
+    iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "iconv has no " << name;
+    std::unique_ptr<void, int (*)(iconv_t)> owner(cd, iconv_close);
+    for (int b = 0; b < 256; ++b) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char in[1] = {static_cast<char>(b)};
+        unsigned char out[16];
+        char* inPtr = in;
+        char* outPtr = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        // Hebrew and Vietnamese decoders hold a base letter back until flushed.
+        const bool decoded = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                             iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+        const char16_t ours = cp->ToChar(static_cast<std::uint8_t>(b));
+        if (decoded) {
+            ASSERT_EQ(sizeof out - outLeft, 2u) << "byte " << b;
+            EXPECT_EQ(ours, static_cast<char16_t>(out[0] | (out[1] << 8))) << "byte " << b;
+        } else if (!(GetParam() == 1255 && b == 0xCA)) {
+            // Undefined: the byte stands for U+00xx, or a private-use character when that is taken.
+            EXPECT_TRUE(ours == b || ours == 0xF700 + b) << "byte " << b;
+        }
+    }
+}
 
 struct Mapping {
     int codePage;
@@ -66,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{1252, 0x90, u'\u0090'}, Mapping{1252, 0x9D, u'\u009D'},
         Mapping{1252, 0x80, u'\u20AC'}, Mapping{1252, 0xE9, u'\u00E9'}, Mapping{1252, 0x9F, u'\u0178'},
         Mapping{1251, 0xC0, u'\u0410'}, Mapping{1250, 0x8A, u'\u0160'}, Mapping{1253, 0xC1, u'\u0391'},
-        Mapping{874, 0xA1, u'\u0E01'}, Mapping{1255, 0xE0, u'\u05D0'}, Mapping{1256, 0xC7, u'\u0627'}));
+        Mapping{874, 0xA1, u'\u0E01'}, Mapping{1255, 0xE0, u'\u05D0'}, Mapping{1256, 0xC7, u'\u0627'},
+        // Windows maps it; the unicode.org file and iconv leave it undefined.
+        Mapping{1255, 0xCA, u'\u05BA'}));
 
 class CodePageEnvironment : public ::testing::Test {
 protected:
@@ -96,7 +133,9 @@ TEST_F(CodePageEnvironment, UnknownValuesAreRefusedAndChangeNothing)
     ::setenv("VARNELLO_CODEPAGE", "1251", 1);
     std::string message;
     ASSERT_TRUE(Platform::SelectCodePageFromEnvironment(message));
-    for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252"}) {
+    for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252",
+                              // Numbers that wrap round to a supported one in 32 bits.
+                              "4294968548", "CP4294968548", "18446744073709552868"}) {
         ::setenv("VARNELLO_CODEPAGE", value, 1);
         message.clear();
         EXPECT_FALSE(Platform::SelectCodePageFromEnvironment(message)) << value;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using TestSupport::TempDir;
@@ -35,9 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UtfCase{"TwoAndThreeBytes", "B\xC3\xA4r \xE2\x82\xAC", u"B\u00e4r \u20ac", "B\xC3\xA4r \xE2\x82\xAC"},
                       UtfCase{"Astral", "\xF0\x9F\x8E\xB5", u"\U0001F3B5", "\xF0\x9F\x8E\xB5"},
                       UtfCase{"Latin1Byte", "B\xE4r", u"B\ufffdr", "B\xEF\xBF\xBDr"},
-                      UtfCase{"Truncated", "a\xE2\x82", u"a\ufffd\ufffd", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      UtfCase{"Truncated", "a\xE2\x82", u"a\ufffd", "a\xEF\xBF\xBD"},
                       UtfCase{"Overlong", "\xC0\xAF", u"\ufffd\ufffd", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-                      UtfCase{"Surrogate", "\xED\xA0\x80", u"\ufffd", "\xEF\xBF\xBD"},
+                      UtfCase{"Surrogate", "\xED\xA0\x80", u"\ufffd\ufffd\ufffd", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
                       UtfCase{"Nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)}),
     [](const auto& info) { return info.param.name; });
 
@@ -86,6 +90,39 @@ TEST(File, OpensExistingRegularFilesOnly)
     std::uint8_t buf[8];
     EXPECT_EQ(file->ReadAt(8, buf), 3u);
     EXPECT_EQ(file->ReadAt(100, buf), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Out of descriptors: the reason says so, in a child whose descriptor table is full.
+TEST(File, OutOfDescriptorsSaysSo)
+{
+    TempDir dir;
+    const std::string path = dir / "f.mp3";
+    TestSupport::WriteAll(path, std::string(200, 'a'));
+    const std::string failure = TestSupport::ChildFailure([&]() -> std::string {
+        int highest = 0;
+        for (int fd = 0; fd < 1024; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1)
+                highest = fd;
+        }
+        const rlimit limit{static_cast<rlim_t>(highest + 1), static_cast<rlim_t>(highest + 1)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return "setrlimit failed";
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+            // the gaps below the limit are taken too (the child ends soon after)
+        }
+        if (errno != EMFILE)
+            return std::string("filling the descriptor table: ") + std::strerror(errno);
+        Platform::Error error = Platform::Error::None;
+        const auto file = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
+        if (file)
+            return "opened with no descriptor left";
+        return std::string(Platform::Describe(error));
+    });
+    EXPECT_EQ(failure, "too many open files");
 }
 
 }  // namespace

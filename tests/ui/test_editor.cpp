@@ -146,6 +146,48 @@ private slots:
         QCOMPARE(w.form->txtTagArtist->text(), QStringLiteral("Other"));
     }
 
+    // ID3v1.1: comment byte 28 zero and byte 29 the track, as peers write it.
+    void writeKeepsTheTrackNumber_data()
+    {
+        QTest::addColumn<QByteArray>("fileComment");  // the 30 comment bytes in the file
+        QTest::addColumn<QString>("typed");           // the comment box before Write Tag; "<loaded>" keeps it
+        QTest::addColumn<QByteArray>("written");      // the 30 comment bytes expected after
+        const auto bytes = [](std::string text, std::size_t width, char pad, std::string tail) {
+            text.resize(width, pad);
+            return QByteArray::fromStdString(text + tail);
+        };
+        QTest::newRow("NUL padded, no edit") << bytes("Orig comment", 28, '\0', std::string("\0\x07", 2))
+                                              << "<loaded>" << bytes("Orig comment", 28, ' ', std::string("\0\x07", 2));
+        QTest::newRow("space padded, no edit, track 200")
+            << bytes("Orig", 28, ' ', std::string("\0\xC8", 2)) << "<loaded>" << bytes("Orig", 28, ' ', std::string("\0\xC8", 2));
+        QTest::newRow("track 129, a byte without a character in 1252")
+            << bytes("x", 28, '\0', std::string("\0\x81", 2)) << "<loaded>" << bytes("x", 28, ' ', std::string("\0\x81", 2));
+        QTest::newRow("comment edited, room left") << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << "New one"
+                                                    << bytes("New one", 28, ' ', std::string("\0\x0C", 2));
+        QTest::newRow("comment edited to 29 characters: no room")
+            << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << QString(29, QLatin1Char('c'))
+            << bytes(std::string(29, 'c'), 30, ' ', "");
+        QTest::newRow("comment edited to empty") << bytes("Orig", 28, '\0', std::string("\0\x01", 2)) << ""
+                                                  << bytes("", 28, ' ', std::string("\0\x01", 2));
+    }
+
+    void writeKeepsTheTrackNumber()
+    {
+        QFETCH(QByteArray, fileComment);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, written);
+        Window w;
+        const std::string path = w.dir / "track.mp3";
+        const std::string audio = TestSupport::Audio(400);
+        TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", fileComment.toStdString(), 17, ' '));
+        Browse(w, path);
+        if (typed != QStringLiteral("<loaded>"))
+            w.form->txtTagComment->setText(typed);
+        Write(w);
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", written.toStdString(), 17, ' '));
+    }
+
     void genreIsWrittenAsSelected_data()
     {
         QTest::addColumn<QString>("genre");

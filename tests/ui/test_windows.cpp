@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace UiTest;
 
 namespace {
@@ -165,6 +167,15 @@ private slots:
         QCOMPARE(form.txtComment->maxLength(), 30);
         QVERIFY(form.txtProgress->isReadOnly());
         QVERIFY(form.txtProgress->toPlainText().isEmpty());
+    }
+
+    void windowIconHasEveryDesktopSize()
+    {
+        Window w;
+        QList<QSize> sizes = w.form->windowIcon().availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        const QList<QSize> expected = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        QCOMPARE(sizes, expected);
     }
 
     void controlsSitWhereTheTablesPutThem_data()

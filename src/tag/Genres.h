@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace TaggerModule {
+
+// The genre names peers show for the numbers 0 to 191: ID3v1's 80 and the
+// Winamp additions after them.
+inline constexpr std::size_t GenreNameCount = 192;
+
+// The name of a genre number; empty for a number without a name (192-255, or
+// outside a byte).
+std::string_view GenreName(int genre);
+
+// The number of a name, compared exactly but without regard to ASCII case.
+std::optional<std::uint8_t> GenreFromName(std::string_view utf8Name);
+
+// The name closest to a mistyped one, for a suggestion; empty when none is close.
+std::string_view NearestGenreName(std::string_view utf8Name);
+
+}  // namespace TaggerModule
