@@ -116,15 +116,14 @@ void RunHistory(const HistoryOptions& options, Context& context)
                     << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
-        context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files") << "  "
-                    << SizeText(run.Bytes);
+        context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");
         if (completeness.Incomplete)
             context.out << "  incomplete (" << run.Files << " can be undone, " << MissingText(completeness) << ')';
         else if (!completeness.Finished)
             context.out << "  not finished";
         if (const std::string undone = UndoneText(run); !undone.empty())
             context.out << "  " << undone;
-        context.out << '\n';
+        context.out << "  " << SizeText(run.Bytes) << '\n';
     }
 }
 

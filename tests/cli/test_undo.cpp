@@ -117,8 +117,8 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     ASSERT_LT(firstBytes, 1024u * 1024);
     EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file  " + sizeText(secondBytes) + "\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  " + sizeText(firstBytes) +
-                         "  partly undone (1 left)\n"),
+    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)  " +
+                         sizeText(firstBytes) + "\n"),
               std::string::npos)
         << r.out;
 
@@ -397,7 +397,7 @@ TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
 
     const auto h = RunCliInProcess({"history"});
     EXPECT_EQ(h.exitCode, 0);
-    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)\n"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)  "), std::string::npos) << h.out;
     const auto j = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
     EXPECT_EQ(j[0]["files"], 6);
     EXPECT_EQ(j[0]["undoable"], 5);
@@ -433,7 +433,7 @@ TEST_F(CliUndo, JournalThatFailedPartWayIsIncomplete)
         id = journal.RunId();
     }
     const auto h = RunCliInProcess({"history"});
-    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)\n"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)  "), std::string::npos) << h.out;
     const auto u = RunCliInProcess({"undo"});
     EXPECT_EQ(u.exitCode, 1);
     EXPECT_NE(u.out.find("Restored 2 of 2 files.\n"), std::string::npos) << u.out;
