@@ -72,6 +72,21 @@ void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
     }
 }
 
+// A file's JSON line; a file left alone is told on standard error too.
+void WriteEntryJson(const TaggerModule::EntryResult& entry, Context& context)
+{
+    JsonWriter json;
+    json.Field("command", "undo");
+    json.Field("path", Platform::DisplayUtf8(entry.Path));
+    json.Field("result", OutcomeName(entry.Outcome));
+    json.Field("action", entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag");
+    if (LeftAlone(entry.Outcome)) {
+        json.Field("error", Reason(entry));
+        context.Error(DisplayPath(entry.Path), Reason(entry));
+    }
+    context.out << json.Line();
+}
+
 void RunUndo(const UndoOptions& options, Context& context)
 {
     const std::string directory = Platform::DefaultJournalDirectory();
@@ -80,9 +95,13 @@ void RunUndo(const UndoOptions& options, Context& context)
         context.exitCode = ExitSomeFailed;
         return;
     }
-    // Text goes out as the entries are done, so a long run is never held in memory.
+    // Every entry goes out as it is done, so a long run is never held in
+    // memory; output that cannot be written stops the undo before the next file.
     TaggerModule::UndoProgress progress;
-    if (!options.json) {
+    progress.Stop = [&context] { return context.OutputFailed(); };
+    if (options.json) {
+        progress.Entry = [&](const TaggerModule::EntryResult& entry) { WriteEntryJson(entry, context); };
+    } else {
         progress.Started = [&](const TaggerModule::RunSummary& run) {
             context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
                         << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target) << ", "
@@ -128,21 +147,7 @@ void RunUndo(const UndoOptions& options, Context& context)
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
         case UndoStatus::RunUntrusted: status = "journal-untrusted"; break;
         }
-        // A line per file, then the run's own line.
-        for (const auto& entry : result.Entries) {
-            if (context.OutputFailed())
-                break;
-            JsonWriter json;
-            json.Field("command", "undo");
-            json.Field("path", Platform::DisplayUtf8(entry.Path));
-            json.Field("result", OutcomeName(entry.Outcome));
-            json.Field("action", entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag");
-            if (LeftAlone(entry.Outcome)) {
-                json.Field("error", Reason(entry));
-                context.Error(DisplayPath(entry.Path), Reason(entry));
-            }
-            context.out << json.Line();
-        }
+        // The files' lines are out already; the run's own line ends them.
         JsonWriter json;
         json.Field("command", "undo");
         json.Field("result", status);

@@ -362,7 +362,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     SequenceSet& restored = chosen.Restored;
     std::size_t newlyRestored = 0;
     std::vector<JournalEntry> stretch;
-    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed();) {
+    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
         const std::uint64_t limit =
             s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
         reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
@@ -373,6 +373,10 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         for (std::size_t i = stretch.size(); i-- > 0;) {
             if (Contains(restored, stretch[i].Sequence))
                 continue;
+            if (progress.Stop && progress.Stop()) {
+                result.Stopped = true;
+                break;
+            }
             EntryResult done = UndoEntry(stretch[i], dryRun, fs);
             if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
                 Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, OutputToAFullDisk,
                                            FullCase{"Read", "read MUSIC/'Artist 0 - Title.mp3'"},
                                            FullCase{"FormatsJson", "formats --json"},
                                            FullCase{"History", "history"},
+                                           FullCase{"Undo", "undo"},
+                                           FullCase{"UndoJson", "undo --json"},
                                            FullCase{"Genres", "genres"}),
                          [](const auto& info) { return std::string(info.param.label); });
 

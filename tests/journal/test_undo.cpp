@@ -268,3 +268,31 @@ TEST_F(UndoTest, PathThatIsNoLongerARegularFile)
 }
 
 }  // namespace
+
+namespace {
+
+// A front end whose output failed stops the undo between two files; the run
+// is then partly undone, and naming it again puts back the rest.
+TEST_F(UndoTest, StopEndsItBetweenTwoFilesAndTheRestCanBeTriedAgain)
+{
+    const std::string id = RunBatch(Paths());
+    std::size_t seen = 0;
+    UndoProgress progress;
+    progress.Entry = [&](const EntryResult&) { ++seen; };
+    progress.Stop = [&] { return seen == 2; };
+    const UndoResult stopped = UndoRun(JournalDir(), "", false, progress);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Done, 2u);
+    std::size_t asBefore = 0;
+    for (const auto& [path, bytes] : original)
+        asBefore += ReadAll(path) == bytes;
+    EXPECT_EQ(asBefore, 2u);
+
+    const UndoResult rest = UndoRun(JournalDir(), id, false);
+    EXPECT_FALSE(rest.Stopped);
+    EXPECT_EQ(rest.Done, original.size() - 2);
+    for (const auto& [path, bytes] : original)
+        ExpectOriginal(path);
+}
+
+}  // namespace
