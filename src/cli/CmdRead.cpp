@@ -16,11 +16,6 @@
 namespace VarnelloCli {
 namespace {
 
-struct ReadOptions {
-    bool json = false;
-    std::vector<std::string> files;
-};
-
 // What `read` found in one file.
 struct ReadResult {
     const std::string& path;
@@ -61,7 +56,7 @@ void WriteText(Context& context, const ReadResult& result, bool first)
     ShowTagFields(context.out, ViewOfTag(result.tag));
 }
 
-void RunRead(Context& context, const ReadOptions& options)
+void RunRead(Context& context, const FileListOptions& options)
 {
     bool firstBlock = true;
     for (const std::string& path : options.files) {
@@ -86,7 +81,7 @@ void RunRead(Context& context, const ReadOptions& options)
 
 void RegisterRead(CLI::App& app, Context& context)
 {
-    auto options = std::make_shared<ReadOptions>();
+    auto options = std::make_shared<FileListOptions>();
     CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file.");
     read->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     read->add_option("FILE", options->files, "Files to read")->required();

@@ -17,11 +17,6 @@
 namespace VarnelloCli {
 namespace {
 
-struct RemoveOptions {
-    bool json = false;
-    std::vector<std::string> files;
-};
-
 // What `remove` did to one file.
 struct RemoveResult {
     const std::string& path;
@@ -51,7 +46,7 @@ void WriteJson(Context& context, const RemoveResult& result)
     context.out << json.Line();
 }
 
-void RunRemove(Context& context, const RemoveOptions& options)
+void RunRemove(Context& context, const FileListOptions& options)
 {
     // One run for all the files, so that one undo puts every tag back.
     auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.files.front(),
@@ -78,7 +73,7 @@ void RunRemove(Context& context, const RemoveOptions& options)
 
 void RegisterRemove(CLI::App& app, Context& context)
 {
-    auto options = std::make_shared<RemoveOptions>();
+    auto options = std::make_shared<FileListOptions>();
     CLI::App* remove =
         app.add_subcommand("remove", "Remove the ID3v1 tag of each file, in one run that one undo takes back.");
     remove->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");

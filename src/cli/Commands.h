@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -26,6 +27,12 @@ struct Context {
     // True once a write to standard output or standard error has failed (a
     // closed pipe, a full disk): a command then stops before its next file.
     bool OutputFailed() const;
+};
+
+// The options of a command that goes through a list of files.
+struct FileListOptions {
+    bool json = false;
+    std::vector<std::string> files;
 };
 
 // Each command adds its subcommand and sets the callback that runs it.
