@@ -94,7 +94,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
 
     // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
-    auto file = fs.Open(entry.Path, Platform::Access::ReadWrite, error);
+    // Found again by its names, links under the link rule: the path may have
+    // been given a link by another user since the run.
+    auto file = fs.OpenUnderLinkRule(entry.Path, Platform::Access::ReadWrite, error);
     if (!file) {
         result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked

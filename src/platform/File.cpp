@@ -171,6 +171,37 @@ public:
         }
         return Held(fd, error);
     }
+
+    std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error) override
+    {
+        if (path.empty()) {
+            error = Error::EmptyPath;
+            return nullptr;
+        }
+        if (path.find('\0') != std::string::npos) {
+            error = Error::NotFound;
+            return nullptr;
+        }
+        // Two directories open at a time, whatever the depth.
+        const std::size_t lastSlash = path.rfind('/');
+        DirectoryHandle directory;
+        if (!directory.Open(path.front() == '/' ? "/" : ".", error))
+            return nullptr;
+        std::size_t at = path.front() == '/' ? 1 : 0;
+        while (lastSlash != std::string::npos && at <= lastSlash) {
+            const std::size_t slash = path.find('/', at);
+            const std::string name = path.substr(at, slash - at);
+            at = slash + 1;
+            if (name.empty() || name == ".")
+                continue;
+            DirectoryHandle next;
+            if (!next.OpenAt(directory, name, error))
+                return nullptr;
+            directory = std::move(next);
+        }
+        const std::string name = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
+        return OpenAt(directory, name.empty() ? "." : name, access, error);
+    }
 };
 
 }  // namespace
