@@ -161,6 +161,14 @@ public:
             return nullptr;
         }
         const int flags = OpenFlags(access);
+        // Where another user may rename a device into the name after the
+        // listing, the name is held and looked at before anything is opened.
+        if (directory.OthersMayRename()) {
+            const int held = Posix::OpenRegularHeld(directory.Descriptor(), name.c_str(), flags, error);
+            if (held < 0)
+                return nullptr;
+            return Held(held, error);
+        }
         const int fd = ::openat(directory.Descriptor(), name.c_str(), flags | O_NOFOLLOW);
         // A link, listed as one or swapped in since the listing.
         if (fd < 0 && errno == ELOOP) {

@@ -226,6 +226,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwappedForALink,
                          ::testing::Values(SwapCase{"File", false}, SwapCase{"Directory", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another user's directory: a device renamed into a listed file's name
+// before the open is never opened.
+TEST_F(HostileTree, DeviceRenamedInAfterTheListingIsNeverOpened)
+{
+    const std::string entry = User() + "/a.mp3";
+    MakeAudio(entry, NobodyId);
+    const std::string device = dir_ / "device";
+    // The null device's numbers: opening it would do nothing, but it must not be opened.
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, device.c_str(), IN_OPEN), 0);
+    RecordingSink sink;
+    sink.onYield = [&](int n) {
+        if (n != 3)
+            return;
+        fs::rename(entry, User() + "/moved");
+        fs::rename(device, entry);
+    };
+    StartTagging(Options(false), User(), sink);
+
+    ASSERT_EQ(sink.files.size(), 1u);
+    EXPECT_EQ(sink.files[0], std::make_pair(entry, Error::NotRegularFile));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the walk opened the device";
+    ::close(watch);
+}
+
 // --- devices and FIFOs are never opened ------------------------------------------------
 
 struct SpecialCase {
