@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
