@@ -141,15 +141,8 @@ class NativeFileSystemImpl final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
     {
-        if (path.empty()) {
-            error = Error::EmptyPath;
+        if (!Posix::PathCanBeOpened(path, error))
             return nullptr;
-        }
-        // The system would stop at a NUL byte and open some other file.
-        if (path.find('\0') != std::string::npos) {
-            error = Error::NotFound;
-            return nullptr;
-        }
         return Held(::open(path.c_str(), OpenFlags(access)), error);
     }
 
@@ -182,14 +175,8 @@ public:
 
     std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error) override
     {
-        if (path.empty()) {
-            error = Error::EmptyPath;
+        if (!Posix::PathCanBeOpened(path, error))
             return nullptr;
-        }
-        if (path.find('\0') != std::string::npos) {
-            error = Error::NotFound;
-            return nullptr;
-        }
         // Two directories open at a time, whatever the depth.
         const std::size_t lastSlash = path.rfind('/');
         DirectoryHandle directory;
