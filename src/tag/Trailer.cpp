@@ -10,6 +10,15 @@ namespace {
 template <std::size_t N>
 void PutField(TrailerBytes& out, std::size_t offset, const FixedText<N>& field, const Platform::CodePage& cp)
 {
+    // Most fields are ASCII, the same bytes in every code page: one pass
+    // without lookups, and the table only for a field that needs it.
+    char16_t all = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        all |= field[i];
+        out[offset + i] = static_cast<std::uint8_t>(field[i]);
+    }
+    if (all < Platform::CodePage::AsciiEnd)
+        return;
     for (std::size_t i = 0; i < N; ++i) {
         std::uint8_t b;
         out[offset + i] = cp.ToByte(field[i], b) ? b : static_cast<std::uint8_t>(Platform::CodePage::UnencodableReplacement);
@@ -19,6 +28,13 @@ void PutField(TrailerBytes& out, std::size_t offset, const FixedText<N>& field, 
 template <std::size_t N>
 void GetField(const TrailerBytes& in, std::size_t offset, FixedText<N>& field, const Platform::CodePage& cp)
 {
+    std::uint8_t all = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        all |= in[offset + i];
+        field[i] = in[offset + i];
+    }
+    if (all < Platform::CodePage::AsciiEnd)
+        return;
     for (std::size_t i = 0; i < N; ++i)
         field[i] = cp.ToChar(in[offset + i]);
 }
