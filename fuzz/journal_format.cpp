@@ -20,7 +20,8 @@ namespace {
 bool SameEntry(const JournalEntry& a, const JournalEntry& b)
 {
     return a.Sequence == b.Sequence && a.Path == b.Path && a.SizeBefore == b.SizeBefore && a.Overwrites == b.Overwrites &&
-           (!a.Overwrites || a.OldTrailer == b.OldTrailer) && a.NewDigest == b.NewDigest;
+           a.OldIsNew == b.OldIsNew && (!a.Overwrites || a.OldIsNew || a.OldTrailer == b.OldTrailer) &&
+           a.NewDigest == b.NewDigest;
 }
 
 bool SameHeader(const RunHeader& a, const RunHeader& b)
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.Overwrites = in.Bit();
         if (e.Overwrites)
             e.OldTrailer = Trailer128(in);
-        e.NewDigest = DigestOfTrailer(Trailer128(in));
+        e.OldIsNew = e.Overwrites && in.Bit();
+        e.NewDigest = DigestOfTrailer(e.OldIsNew ? e.OldTrailer : Trailer128(in));
         entries.push_back(std::move(e));
     }
     std::vector<std::size_t> ends;

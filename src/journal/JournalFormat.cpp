@@ -162,14 +162,18 @@ bool ParseStatus(std::span<const std::uint8_t> payload, RunStatus& status)
     return true;
 }
 
-bool ParseOverwrite(Reader& r, JournalEntry& entry)
+// What the overwrites byte says: the first two versions know no overwrite with the same bytes.
+enum OverwriteKind : std::uint8_t { Appended = 0, Overwritten = 1, OverwrittenSame = 2 };
+
+bool ParseOverwrite(Reader& r, bool sameKnown, JournalEntry& entry)
 {
     std::uint8_t overwrites = 0;
-    if (!r.U8(overwrites) || overwrites > 1)
+    if (!r.U8(overwrites) || overwrites > (sameKnown ? OverwrittenSame : Overwritten))
         return false;
-    entry.Overwrites = overwrites == 1;
+    entry.Overwrites = overwrites != Appended;
+    entry.OldIsNew = overwrites == OverwrittenSame;
     entry.OldTrailer.fill(0);
-    return !entry.Overwrites || r.Trailer(entry.OldTrailer);
+    return overwrites != Overwritten || r.Trailer(entry.OldTrailer);
 }
 
 // The first two versions: fixed-width numbers, the whole path and new trailer.
@@ -178,7 +182,7 @@ bool ParseOldEntry(std::span<const std::uint8_t> payload, bool withSequence, Jou
     Reader r(payload);
     if (withSequence && !r.U64(entry.Sequence))
         return false;
-    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !ParseOverwrite(r, entry))
+    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !ParseOverwrite(r, false, entry))
         return false;
     TrailerBytes newTrailer;
     if (!r.Trailer(newTrailer) || r.Left() != 0 || entry.Path.empty())
@@ -196,7 +200,7 @@ bool ParseEntry(std::span<const std::uint8_t> payload, std::string_view target, 
         return false;
     entry.Path.assign(target.substr(0, static_cast<std::size_t>(shared)));
     if (!r.Append(entry.Path, static_cast<std::size_t>(rest)) || !r.Varint(entry.SizeBefore) ||
-        !ParseOverwrite(r, entry))
+        !ParseOverwrite(r, true, entry))
         return false;
     return r.Trailer(entry.NewDigest) && r.Left() == 0 && !entry.Path.empty();
 }
@@ -284,14 +288,15 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_vie
 {
     std::vector<std::uint8_t> out;
     AppendEntry(out, entry.Sequence, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer,
-                entry.NewDigest, target);
+                entry.OldIsNew, entry.NewDigest, target);
     return out;
 }
 
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
-                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
                  const TrailerDigest& newDigest, std::string_view target)
 {
+    const std::uint8_t kind = !overwrites ? Appended : oldIsNew ? OverwrittenSame : Overwritten;
     const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
             *at++ = static_cast<std::uint8_t>(value >> (8 * i));
@@ -314,7 +319,8 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
                                  path.begin());
     const std::string_view rest = path.substr(shared);
     const std::size_t payload = varintSize(sequence) + varintSize(shared) + varintSize(rest.size()) + rest.size() +
-                                varintSize(sizeBefore) + 1 + (overwrites ? Trailer::Size : 0) + newDigest.size();
+                                varintSize(sizeBefore) + 1 + (kind == Overwritten ? Trailer::Size : 0) +
+                                newDigest.size();
     const std::size_t start = out.size();
     out.resize(start + JournalFormat::FrameWidth + payload);
     std::uint8_t* at = out.data() + start;
@@ -326,8 +332,8 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
     std::memcpy(at, rest.data(), rest.size());
     at += rest.size();
     varint(at, sizeBefore);
-    *at++ = overwrites ? 1 : 0;
-    if (overwrites) {
+    *at++ = kind;
+    if (kind == Overwritten) {
         std::memcpy(at, oldTrailer.data(), Trailer::Size);
         at += Trailer::Size;
     }

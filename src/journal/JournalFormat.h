@@ -37,7 +37,10 @@ struct JournalEntry {
     std::string Path;             // native bytes
     std::uint64_t SizeBefore = 0;
     bool Overwrites = false;      // false: the trailer was appended
-    TrailerBytes OldTrailer{};    // meaningful only when Overwrites
+    TrailerBytes OldTrailer{};    // meaningful only when Overwrites and not OldIsNew
+    // Overwritten with the very same bytes (a run repeated): the old trailer
+    // is then the one NewDigest stands for, and is not stored.
+    bool OldIsNew = false;
     TrailerDigest NewDigest{};    // of the trailer the run wrote
 };
 
@@ -59,8 +62,9 @@ struct RunStatus {
 // Strings inside a payload are a 4-byte length and their bytes.
 // Header payload: time (8, signed), kind (1), target, detail.
 // Status payload: ended (1), failed (1), recorded (8), announced (8).
-// Entry payload: sequence, shared, rest, size before, overwrites (1), old
-// trailer (128, only when overwriting), digest of the new trailer (16). The
+// Entry payload: sequence, shared, rest, size before, overwrites (1: 0
+// appended, 1 overwritten, 2 overwritten with the same bytes), old trailer
+// (128, only when 1), digest of the new trailer (16). The
 // numbers are unsigned LEB128 (7 bits a byte, low first); the path is the
 // first `shared` bytes of the header's target followed by rest (a LEB128
 // length and its bytes). The target, not the entry before, so that every
@@ -100,7 +104,7 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_vie
 // The same entry record, appended to out: a run keeps one buffer for all its
 // entries instead of building each in new memory.
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
-                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
                  const TrailerDigest& newDigest, std::string_view target = {});
 
 // Reads a run file in pieces, record by record, never holding more than the

@@ -117,8 +117,11 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        // An overwrite that falls short puts the run's bytes back.
-        if (entry.Overwrites)
+        // An overwrite that falls short puts the run's bytes back. Bytes
+        // overwritten with themselves are already as they were.
+        if (entry.Overwrites && entry.OldIsNew)
+            error = Error::None;
+        else if (entry.Overwrites)
             error = OverwriteTrailer(*file, size - Trailer::Size, last, entry.OldTrailer);
         else if (!file->Truncate(entry.SizeBefore))
             error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
@@ -131,7 +134,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
         return result;
     }
 
-    const bool asBefore = entry.Overwrites ? size == entry.SizeBefore && haveLast && last == entry.OldTrailer
+    // An old trailer that was the new one would have matched above.
+    const bool asBefore = entry.Overwrites ? !entry.OldIsNew && size == entry.SizeBefore && haveLast &&
+                                                 last == entry.OldTrailer
                                            : size == entry.SizeBefore;
     result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
     return result;

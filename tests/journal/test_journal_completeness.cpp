@@ -76,6 +76,36 @@ TEST_F(JournalRun, AWholeRunIsCompleteAndFinished)
     EXPECT_EQ(run.Completeness.Missing, 0u);
 }
 
+// The same tags written again store no old trailer (it is the new one), and
+// undoing that run, then the first, gives back the files as each run found them.
+TEST_F(JournalRun, ARepeatedRunStoresNoOldTrailerAndUndoesInTurn)
+{
+    Journal first(RunKind::Batch, tmp / "music", "", JournalDir());
+    Run(first);
+    const std::vector<std::string> tagged = afterRun;
+    Journal second(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string id = Run(second);
+    ASSERT_NE(id, first.RunId());
+
+    const std::string bytes = ReadAll(JournalDir() + "/" + id + ".run");
+    const ParsedRun parsed = ParseRun(bytes);
+    ASSERT_EQ(parsed.Entries.size(), static_cast<std::size_t>(RunLength));
+    for (const auto& entry : parsed.Entries) {
+        EXPECT_TRUE(entry.Overwrites && entry.OldIsNew) << entry.Path;
+        EXPECT_LT(EncodeEntry(entry, parsed.Header.Target).size(), Trailer::Size) << entry.Path;
+    }
+
+    UndoResult result = UndoRun(JournalDir(), id, false);
+    EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength));
+    EXPECT_TRUE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i)
+        EXPECT_EQ(ReadAll(paths[i]), tagged[i]) << paths[i];
+    result = UndoRun(JournalDir(), first.RunId(), false);
+    EXPECT_TRUE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i)
+        EXPECT_EQ(ReadAll(paths[i]).size(), static_cast<std::size_t>(300 + i * 10)) << paths[i];
+}
+
 struct FailCase {
     const char* name;
     int recorded;         // entries that reach the journal
@@ -397,7 +427,7 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
         ASSERT_NE(out, nullptr);
         std::size_t written = 0;
         for (std::uint64_t n = 0; written < FileBytes; ++n) {
-            AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, DigestOfTrailer(trailer));
+            AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, false, DigestOfTrailer(trailer));
             if (bytes.size() >= (1u << 16)) {
                 written += std::fwrite(bytes.data(), 1, bytes.size(), out);
                 bytes.clear();

@@ -52,8 +52,12 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     overwrite.OldTrailer = Filled(9);
     overwrite.NewDigest = DigestOfTrailer(Filled(200));
 
+    JournalEntry same = overwrite;
+    same.Sequence = 2;
+    same.OldIsNew = true;
+
     const std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(append, header.Target)) +
-                              Bytes(EncodeEntry(overwrite, header.Target));
+                              Bytes(EncodeEntry(overwrite, header.Target)) + Bytes(EncodeEntry(same, header.Target));
     const ParsedRun run = ParseRun(bytes);
     ASSERT_TRUE(run.Valid);
     EXPECT_FALSE(run.TornTail);
@@ -61,7 +65,7 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     EXPECT_EQ(run.Header.Kind, RunKind::Batch);
     EXPECT_EQ(run.Header.Target, header.Target);
     EXPECT_EQ(run.Header.Detail, header.Detail);
-    ASSERT_EQ(run.Entries.size(), 2u);
+    ASSERT_EQ(run.Entries.size(), 3u);
     EXPECT_EQ(run.Entries[0].Path, append.Path);
     EXPECT_EQ(run.Entries[0].SizeBefore, 1000u);
     EXPECT_FALSE(run.Entries[0].Overwrites);
@@ -71,6 +75,11 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     EXPECT_TRUE(run.Entries[1].Overwrites);
     EXPECT_EQ(run.Entries[1].OldTrailer, overwrite.OldTrailer);
     EXPECT_EQ(run.Entries[1].NewDigest, overwrite.NewDigest);
+    EXPECT_FALSE(run.Entries[1].OldIsNew);
+    EXPECT_EQ(run.Entries[2].Path, overwrite.Path);
+    EXPECT_TRUE(run.Entries[2].Overwrites);
+    EXPECT_TRUE(run.Entries[2].OldIsNew);
+    EXPECT_EQ(run.Entries[2].NewDigest, overwrite.NewDigest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
