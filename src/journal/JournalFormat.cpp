@@ -312,11 +312,14 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
             *at++ = static_cast<std::uint8_t>(value | 0x80u);
         *at++ = static_cast<std::uint8_t>(value);
     };
+    // A batch run's paths all begin with its directory: one compare for them.
     const std::size_t shared =
-        static_cast<std::size_t>(std::mismatch(path.begin(), path.begin() + std::min(path.size(), target.size()),
-                                               target.begin())
-                                     .first -
-                                 path.begin());
+        path.starts_with(target)
+            ? target.size()
+            : static_cast<std::size_t>(
+                  std::mismatch(path.begin(), path.begin() + std::min(path.size(), target.size()), target.begin())
+                      .first -
+                  path.begin());
     const std::string_view rest = path.substr(shared);
     const std::size_t payload = varintSize(sequence) + varintSize(shared) + varintSize(rest.size()) + rest.size() +
                                 varintSize(sizeBefore) + 1 + (kind == Overwritten ? Trailer::Size : 0) +

@@ -4,20 +4,45 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TaggerModule {
 namespace {
+
+// Puts each character's low byte and tells whether all of them were ASCII
+// (when not, the caller writes the field again through the code page).
+bool NarrowAscii(const char16_t* chars, std::size_t n, std::uint8_t* out)
+{
+    constexpr std::uint16_t Beyond = static_cast<std::uint16_t>(~(Platform::CodePage::AsciiEnd - 1u));
+    std::size_t i = 0;
+    std::uint16_t seen = 0;
+#if defined(__SSE2__)
+    // Eight characters a step, packed to bytes in one instruction.
+    __m128i any = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        any = _mm_or_si128(any, v);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    const __m128i high = _mm_and_si128(any, _mm_set1_epi16(static_cast<short>(Beyond)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
+    for (; i < n; ++i) {
+        seen |= chars[i];
+        out[i] = static_cast<std::uint8_t>(chars[i]);
+    }
+    return (seen & Beyond) == 0;
+}
 
 template <std::size_t N>
 void PutField(TrailerBytes& out, std::size_t offset, const FixedText<N>& field, const Platform::CodePage& cp)
 {
     // Most fields are ASCII, the same bytes in every code page: one pass
     // without lookups, and the table only for a field that needs it.
-    char16_t all = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        all |= field[i];
-        out[offset + i] = static_cast<std::uint8_t>(field[i]);
-    }
-    if (all < Platform::CodePage::AsciiEnd)
+    if (NarrowAscii(field.View().data(), N, out.data() + offset))
         return;
     for (std::size_t i = 0; i < N; ++i) {
         std::uint8_t b;
