@@ -38,10 +38,14 @@ std::size_t DelimiterIndex(std::u16string_view text, std::size_t index)
 
 // A text edited only at one position: what lies in front of it is the head,
 // the rest the tail. Erasing at the front of the tail and trimming the head's
-// leading spaces move offsets instead of characters.
+// leading spaces move offsets instead of characters, and the tail stays a
+// view of the text it was given until an edit needs a copy.
 class CursorText {
 public:
-    explicit CursorText(std::u16string_view text) : tail_(text) {}
+    // The head holds at most the whole text: one allocation, never a regrowth.
+    explicit CursorText(std::u16string_view text) : tail_(text) { head_.reserve(text.size()); }
+    CursorText(const CursorText&) = delete;  // the tail may view its own copy
+    CursorText& operator=(const CursorText&) = delete;
 
     std::size_t HeadSize() const { return head_.size() - headBegin_; }
     std::size_t Size() const { return HeadSize() + tail_.size() - tailBegin_; }
@@ -52,13 +56,14 @@ public:
     {
         if (HeadSize() > k) {
             // Only a leading trim moves the position back; rare, so a copy will do.
-            tail_ = head_.substr(headBegin_ + k) + std::u16string(Tail());
+            owned_ = head_.substr(headBegin_ + k) + std::u16string(Tail());
+            tail_ = owned_;
             tailBegin_ = 0;
             head_.resize(headBegin_ + k);
             return;
         }
         const std::size_t n = std::min(k - HeadSize(), tail_.size() - tailBegin_);
-        head_.append(tail_, tailBegin_, n);
+        head_.append(tail_.substr(tailBegin_, n));
         tailBegin_ += n;
     }
 
@@ -84,7 +89,8 @@ public:
 private:
     std::u16string head_;
     std::size_t headBegin_ = 0;
-    std::u16string tail_;
+    std::u16string_view tail_;
+    std::u16string owned_;  // what tail_ views once it is no longer the given text
     std::size_t tailBegin_ = 0;
 };
 
