@@ -19,16 +19,19 @@ bool NarrowAscii(const char16_t* chars, std::size_t n, std::uint8_t* out)
     std::size_t i = 0;
     std::uint16_t seen = 0;
 #if defined(__SSE2__)
-    // Eight characters a step, packed to bytes in one instruction.
-    __m128i any = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        any = _mm_or_si128(any, v);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    // Eight characters a step, packed to bytes in one instruction; the last
+    // step ends at the end, over characters already done.
+    if (n >= 8) {
+        __m128i any = _mm_setzero_si128();
+        for (std::size_t step = 0; step < n; step += 8) {
+            const std::size_t at = std::min(step, n - 8);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+            any = _mm_or_si128(any, v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+        }
+        const __m128i high = _mm_and_si128(any, _mm_set1_epi16(static_cast<short>(Beyond)));
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
     }
-    const __m128i high = _mm_and_si128(any, _mm_set1_epi16(static_cast<short>(Beyond)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
-        return false;
 #endif
     for (; i < n; ++i) {
         seen |= chars[i];
