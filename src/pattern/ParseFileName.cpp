@@ -164,7 +164,9 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
         const std::size_t k = format.HeadSize();
 
         for (const Keyword& keyword : Keywords) {
-            if (!format.Tail().starts_with(keyword.text))
+            // Every keyword begins with "%": its second character tells most of them apart at once.
+            const std::u16string_view tail = format.Tail();
+            if (tail.size() < keyword.text.size() || tail[1] != keyword.text[1] || !tail.starts_with(keyword.text))
                 continue;
 
             // The first non-space behind the keyword is the delimiter; the spaces go with the keyword.
