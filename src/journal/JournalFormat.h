@@ -120,8 +120,6 @@ public:
     // false when this is no run file.
     bool Start();
     const RunHeader& Header() const { return header_; }
-    // 1, 2 or 3, from the magic.
-    int Version() const { return version_; }
     // From the second version on, a run marks its end and a failed journal.
     bool HasStatusRecord() const { return version_ >= 2; }
     // Whether the status record was read, and what it said.
@@ -160,7 +158,7 @@ private:
     std::uint64_t windowStart_ = 0;
     RunHeader header_;
     RunStatus status_;
-    int version_ = 0;
+    int version_ = 0;  // 1, 2 or 3, from the magic
     bool hasStatus_ = false;
     std::uint64_t entriesStart_ = 0;
     std::uint64_t at_ = 0;
