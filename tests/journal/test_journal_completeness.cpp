@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     Points, JournalFailsPartWay,
     ::testing::Values(FailCase{"FirstEntryDiskFull", 0, 0, Platform::Error::NoSpace},
                       FailCase{"AfterThreeDiskFull", 3, 0, Platform::Error::NoSpace},
-                      FailCase{"AfterThreeHalfAnEntryWritten", 3, 60, Platform::Error::NoSpace},
+                      // An entry of these names takes 38 bytes: 20 is about half of one, 60
+                      // all of it, written but reported as failed.
+                      FailCase{"AfterThreeHalfAnEntryWritten", 3, 20, Platform::Error::NoSpace},
+                      FailCase{"AfterThreeAWholeEntryWrittenButRefused", 3, 60, Platform::Error::NoSpace},
                       FailCase{"BeforeTheLastIoError", RunLength - 1, 0, Platform::Error::IoError}),
     [](const auto& info) { return std::string(info.param.name); });
 
