@@ -35,12 +35,15 @@ void RunFormats(const FormatsOptions& options, Context& context)
     if (options.addOption->count() > 0) {
         for (const Warning& warning : FormatWarnings(Platform::DecodeUtf8(options.add)))
             context.Error("warning", WarningText(warning));
+        // A store left alone gives the same reason for both saves: it is said once.
+        const std::string told = std::move(message);
         message.clear();
         switch (TaggerModule::AddFormatWithResult(*store, Platform::DecodeUtf8(options.add), &message)) {
         case TaggerModule::AddFormatResult::Added:
             break;
         case TaggerModule::AddFormatResult::AddedForThisRun:
-            context.err << "varnello-cli: " << message << '\n';
+            if (message != told)
+                context.err << "varnello-cli: " << message << '\n';
             context.exitCode = ExitSomeFailed;
             break;
         case TaggerModule::AddFormatResult::Refused:

@@ -121,10 +121,13 @@ TEST(RemovalFormat, AnEntryReadsBackAsARemoval)
     entry.SizeBefore = 1128;
     entry.Removes = true;
     entry.OldTrailer.fill(0x54);
-    entry.NewTrailer.fill(0x61);
-    const std::vector<std::uint8_t> bytes = EncodeEntry(entry);
+    TrailerBytes tail;
+    tail.fill(0x61);
+    entry.NewDigest = DigestOfTrailer(tail);
+    const RunHeader header{1, RunKind::SingleFile, "/music/a.mp3", "remove"};
+    const std::vector<std::uint8_t> bytes = EncodeEntry(entry, header.Target);
 
-    std::vector<std::uint8_t> file = EncodeHeader(RunHeader{1, RunKind::SingleFile, "/music/a.mp3", "remove"});
+    std::vector<std::uint8_t> file = EncodeHeader(header);
     file.insert(file.end(), bytes.begin(), bytes.end());
     const std::vector<JournalEntry> back =
         ParseRun(std::string_view(reinterpret_cast<const char*>(file.data()), file.size())).Entries;
@@ -133,7 +136,7 @@ TEST(RemovalFormat, AnEntryReadsBackAsARemoval)
     EXPECT_FALSE(back[0].Overwrites);
     EXPECT_EQ(back[0].SizeBefore, 1128u);
     EXPECT_EQ(back[0].OldTrailer, entry.OldTrailer);
-    EXPECT_EQ(back[0].NewTrailer, entry.NewTrailer);
+    EXPECT_EQ(back[0].NewDigest, entry.NewDigest);
 }
 
 }  // namespace
