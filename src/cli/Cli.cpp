@@ -195,15 +195,20 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             return ExitOk;
         }
         // A mistyped command name would otherwise be reported as a missing one.
+        // Messages show the arguments as typed, without the marks of ArgumentsAsGiven.
+        const auto unmarked = [](std::string text) {
+            std::erase(text, Marker);
+            return text;
+        };
         const std::vector<std::string> rest = app.remaining();
         if (app.get_subcommands().empty() && !rest.empty()) {
-            const bool option = rest.front().starts_with('-');
-            err << "varnello-cli: unknown " << (option ? "option" : "command") << " '" << DisplayPath(rest.front())
-                << "'\n";
-            if (const std::string nearest = option ? "" : NearestCommand(app, rest.front()); !nearest.empty())
+            const std::string typed = unmarked(rest.front());
+            const bool option = typed.starts_with('-');
+            err << "varnello-cli: unknown " << (option ? "option" : "command") << " '" << DisplayPath(typed) << "'\n";
+            if (const std::string nearest = option ? "" : NearestCommand(app, typed); !nearest.empty())
                 err << "Did you mean '" << nearest << "'?\n";
         } else
-            err << "varnello-cli: " << e.what() << '\n';
+            err << "varnello-cli: " << unmarked(e.what()) << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;
     } catch (const CodePageError& e) {

@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"NoCommand", {}, "Usage: varnello-cli"}, UsageCase{"UnknownCommand", {"frobnicate", "FILE"}, "unknown command 'frobnicate'"},
         UsageCase{"UnknownTopLevelOption", {"--bogus"}, "unknown option '--bogus'"},
+        // Empty and bracketed values are marked inside; messages show them as typed.
+        UsageCase{"UnknownEmptyValueOption", {"--bogus="}, "unknown option '--bogus='\n"},
+        UsageCase{"UnexpectedEmptyValueOption", {"read", "FILE", "--bogus="}, "--bogus=\n"},
         UsageCase{"ReadWithoutFile", {"read"}, "FILE"}, UsageCase{"ReadUnknownOption", {"read", "--xml", "FILE"}, "--xml"},
         UsageCase{"WriteWithoutFile", {"write", "--title", "x"}, "FILE"},
         UsageCase{"WriteUnknownOption", {"write", "FILE", "--tracks", "3"}, "--tracks"},
