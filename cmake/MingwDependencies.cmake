@@ -1,0 +1,33 @@
+# The libraries of a mingw-w64 build. Debian packages no mingw builds of them:
+# CLI11 and nlohmann-json are header-only, so their headers are copied into
+# the build directory (never /usr/include itself on the include path: its C
+# headers are glibc's), and GoogleTest is built from Debian's sources.
+set(VARNELLO_MINGW_INCLUDE ${PROJECT_BINARY_DIR}/mingw-include)
+foreach(dir CLI nlohmann)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/deps.sh")
+  endif()
+  file(COPY /usr/include/${dir} DESTINATION ${VARNELLO_MINGW_INCLUDE})
+endforeach()
+
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${VARNELLO_MINGW_INCLUDE})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VARNELLO_MINGW_INCLUDE})
+
+if(BUILD_TESTING)
+  set(VARNELLO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for mingw")
+  if(NOT EXISTS ${VARNELLO_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "${VARNELLO_GOOGLETEST_SOURCE} is missing: run scripts/deps.sh (package googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # Built without the project's warnings and hardening: it is not our code.
+  set(saved_options "${CMAKE_CXX_FLAGS}")
+  add_subdirectory(${VARNELLO_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+  add_library(GTest::gmock ALIAS gmock)
+  enable_testing()
+  include(GoogleTest)
+endif()

@@ -1,0 +1,52 @@
+#include "platform/Path.h"
+
+#include "platform/Utf.h"
+
+namespace Platform {
+
+namespace {
+
+#ifdef _WIN32
+constexpr bool IsDriveLetter(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+#endif
+
+}  // namespace
+
+bool IsPathSeparator(char ch)
+{
+#ifdef _WIN32
+    return ch == '\\' || ch == '/';
+#else
+    return ch == '/';
+#endif
+}
+
+bool IsAbsolutePath(std::string_view path)
+{
+#ifdef _WIN32
+    if (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && IsPathSeparator(path[2]))
+        return true;
+    return path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]);
+#else
+    return !path.empty() && path.front() == '/';
+#endif
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name)
+{
+    std::string joined(directory);
+    if (!joined.empty() && !IsPathSeparator(joined.back()))
+        joined += PathSeparator;
+    joined += name;
+    return joined;
+}
+
+std::string PathFromText(std::u16string_view text)
+{
+    return EncodeUtf8(text);
+}
+
+}  // namespace Platform
