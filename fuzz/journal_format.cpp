@@ -1,7 +1,8 @@
 // The undo journal's run file, which a killed run can leave torn and a disk
 // can damage: parsing arbitrary bytes never fails; what a run wrote parses back
 // exactly; a file cut at any byte gives back the records before the cut and
-// never one that was not written; a damaged byte ends the run before it.
+// never one that was not written; a damaged byte loses the record it is in,
+// and the records before it are all still read.
 
 #include "FuzzInput.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 bool SameEntry(const JournalEntry& a, const JournalEntry& b)
 {
-    return a.Path == b.Path && a.SizeBefore == b.SizeBefore && a.Overwrites == b.Overwrites &&
+    return a.Sequence == b.Sequence && a.Path == b.Path && a.SizeBefore == b.SizeBefore && a.Overwrites == b.Overwrites &&
            (!a.Overwrites || a.OldTrailer == b.OldTrailer) && a.NewTrailer == b.NewTrailer;
 }
 
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = in.U8() % 8;
     for (std::size_t i = 0; i < count; ++i) {
         JournalEntry e;
+        e.Sequence = i;
         e.Path = in.Until(0xFF);
         // A write is journaled only after its file opened, and no file opens under an empty path.
         if (e.Path.empty())
@@ -117,24 +119,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Cut where a kill may cut it.
     const std::size_t cut = in.U32() % (bytes.size() + 1);
     const ParsedRun torn = ParseRun(std::string_view(bytes).substr(0, cut));
-    FUZZ_CHECK(torn.Valid == (cut >= ends[0]));
+    FUZZ_CHECK(torn.Valid == (cut >= ends[0] - JournalFormat::StatusRecordSize));
     if (torn.Valid) {
         const std::size_t whole_records = static_cast<std::size_t>(
             std::upper_bound(ends.begin() + 1, ends.end(), cut) - (ends.begin() + 1));
-        FUZZ_CHECK(torn.Entries.size() == whole_records && IsPrefix(torn.Entries, entries));
-        FUZZ_CHECK(torn.TornTail == (std::find(ends.begin(), ends.end(), cut) == ends.end()));
+        const std::vector<JournalEntry> first(torn.Entries.begin(),
+                                              torn.Entries.begin() + std::min(whole_records, torn.Entries.size()));
+        FUZZ_CHECK(torn.Entries.size() >= whole_records && IsPrefix(first, entries));
+        if (std::find(ends.begin(), ends.end(), cut) == ends.end())
+            FUZZ_CHECK(torn.TornTail || torn.Damaged);
+        else
+            FUZZ_CHECK(!torn.TornTail && !torn.Damaged && torn.Entries.size() == whole_records);
     }
 
-    // One damaged byte past the header: the records before it survive, nothing else comes in.
+    // One damaged byte past the header: the records before it survive, and the
+    // damage is seen. (What follows is read on from the next whole record; a
+    // path may hold bytes that look like one, so it is not checked here.)
     if (bytes.size() > ends[0]) {
         std::string damaged = bytes;
         const std::size_t at = ends[0] + in.U32() % (bytes.size() - ends[0]);
         damaged[at] = static_cast<char>(damaged[at] ^ (in.U8() | 1));
         const ParsedRun hurt = ParseRun(damaged);
-        FUZZ_CHECK(hurt.Valid && IsPrefix(hurt.Entries, entries));
         const std::size_t before = static_cast<std::size_t>(
             std::upper_bound(ends.begin() + 1, ends.end(), at) - (ends.begin() + 1));
-        FUZZ_CHECK(hurt.Entries.size() == before);
+        FUZZ_CHECK(hurt.Valid && hurt.Entries.size() >= before);
+        FUZZ_CHECK(IsPrefix(std::vector<JournalEntry>(hurt.Entries.begin(), hurt.Entries.begin() + before), entries));
+        FUZZ_CHECK(hurt.Damaged || hurt.TornTail);
     }
     return 0;
 }

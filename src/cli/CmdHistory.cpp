@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -44,18 +45,37 @@ void RunHistory(const HistoryOptions& options, Context& context)
         return;
     }
 
+    // A run file that cannot be trusted is named, never read.
+    for (const auto& run : runs) {
+        if (run.Problem != Platform::Error::None) {
+            context.Error(directory + "/" + run.Id + std::string(TaggerModule::RunSuffix),
+                          UntrustedText(Platform::Describe(run.Problem)));
+            context.exitCode = ExitSomeFailed;
+        }
+    }
+
     if (options.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& run : runs) {
+            if (run.Problem != Platform::Error::None)
+                continue;
+            const auto& completeness = run.Completeness;
             nlohmann::ordered_json item = {
                 {"id", run.Id},
                 {"time", FormatRunTime(run.Header.Time, true)},
                 {"kind", RunKindName(run.Header.Kind)},
                 {"target", Platform::DisplayUtf8(run.Header.Target)},
-                {"files", run.Files},
+                {"files", completeness.Writes},
+                {"undoable", run.Files},
+                {"finished", completeness.Finished},
+                {"complete", !completeness.Incomplete},
                 {"undone", run.Undone},
                 {"restored", run.Restored},
             };
+            if (completeness.Incomplete && completeness.Missing > 0) {
+                item["not_recorded"] = completeness.Missing;
+                item["not_recorded_exact"] = completeness.MissingExact;
+            }
             if (run.Header.Kind == TaggerModule::RunKind::Batch)
                 item["format"] = Platform::DisplayUtf8(run.Header.Detail);
             list.push_back(std::move(item));
@@ -64,16 +84,23 @@ void RunHistory(const HistoryOptions& options, Context& context)
         return;
     }
 
-    if (runs.empty()) {
+    if (std::none_of(runs.begin(), runs.end(), [](const auto& run) { return run.Problem == Platform::Error::None; })) {
         context.out << "No runs in the journal.\n";
         return;
     }
     for (const auto& run : runs) {
+        if (run.Problem != Platform::Error::None)
+            continue;
+        const auto& completeness = run.Completeness;
         context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
                     << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
-        context.out << "  " << run.Files << (run.Files == 1 ? " file" : " files");
+        context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");
+        if (completeness.Incomplete)
+            context.out << "  incomplete (" << run.Files << " can be undone, " << MissingText(completeness) << ')';
+        else if (!completeness.Finished)
+            context.out << "  not finished";
         if (const std::string undone = UndoneText(run); !undone.empty())
             context.out << "  " << undone;
         context.out << '\n';

@@ -16,6 +16,7 @@ namespace VarnelloCli {
 namespace {
 
 using TaggerModule::EntryOutcome;
+using TaggerModule::LeftAlone;
 using TaggerModule::UndoStatus;
 
 struct UndoOptions {
@@ -36,12 +37,6 @@ std::string_view OutcomeName(EntryOutcome outcome)
     case EntryOutcome::Failed: return "failed";
     }
     return "failed";
-}
-
-bool LeftAlone(EntryOutcome outcome)
-{
-    return outcome == EntryOutcome::Changed || outcome == EntryOutcome::Missing ||
-           outcome == EntryOutcome::Locked || outcome == EntryOutcome::Failed;
 }
 
 std::string Reason(const TaggerModule::EntryResult& entry)
@@ -81,18 +76,26 @@ void RunUndo(const UndoOptions& options, Context& context)
         context.exitCode = ExitSomeFailed;
         return;
     }
-    const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, options.run, options.dryRun);
-
-    std::size_t restored = 0;
-    std::size_t leftAlone = 0;
-    for (const auto& entry : result.Entries) {
-        if (LeftAlone(entry.Outcome))
-            ++leftAlone;
-        else
-            ++restored;
+    // Text goes out as the entries are done, so a long run is never held in memory.
+    TaggerModule::UndoProgress progress;
+    if (!options.json) {
+        progress.Started = [&](const TaggerModule::RunSummary& run) {
+            context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
+                        << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
+                        << FormatRunTime(run.Header.Time, false) << ")\n";
+        };
+        progress.Entry = [&](const TaggerModule::EntryResult& entry) { PrintEntry(entry, context); };
     }
+    const TaggerModule::UndoResult result =
+        TaggerModule::UndoRun(directory, options.run, options.dryRun, progress);
+
+    const std::size_t restored = result.Done;
+    const std::size_t leftAlone = result.LeftAlone;
+    const auto& completeness = result.Run.Completeness;
+    const bool incomplete = result.Status == UndoStatus::Done && completeness.Incomplete;
     const bool failed = result.Status == UndoStatus::NoSuchRun || result.Status == UndoStatus::JournalUnreadable ||
-                        leftAlone > 0 || result.MarkFailed;
+                        result.Status == UndoStatus::RunUntrusted || leftAlone > 0 || result.MarkFailed ||
+                        incomplete;
     if (failed)
         context.exitCode = ExitSomeFailed;
 
@@ -101,6 +104,15 @@ void RunUndo(const UndoOptions& options, Context& context)
         context.Error(options.run, "no such run in the journal (see varnello-cli history)");
     if (result.Status == UndoStatus::JournalUnreadable)
         context.Error(directory, Platform::Describe(result.Error));
+    if (result.Status == UndoStatus::RunUntrusted)
+        context.Error(result.Run.Id.empty() ? directory
+                                            : directory + "/" + result.Run.Id + std::string(TaggerModule::RunSuffix),
+                      UntrustedText(Platform::Describe(result.Error)) + ", nothing was undone");
+    const auto tellIncomplete = [&] {
+        if (incomplete)
+            context.Error(result.Run.Id, "the journal of this run is incomplete (" + MissingText(completeness) +
+                                             "); those files cannot be undone");
+    };
 
     if (options.json) {
         std::string status;
@@ -110,6 +122,7 @@ void RunUndo(const UndoOptions& options, Context& context)
         case UndoStatus::NoSuchRun: status = "no-such-run"; break;
         case UndoStatus::AlreadyUndone: status = "already-undone"; break;
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
+        case UndoStatus::RunUntrusted: status = "journal-untrusted"; break;
         }
         nlohmann::ordered_json entries = nlohmann::ordered_json::array();
         for (const auto& entry : result.Entries) {
@@ -129,6 +142,12 @@ void RunUndo(const UndoOptions& options, Context& context)
         doc["dry_run"] = options.dryRun;
         doc["restored"] = restored;
         doc["left_alone"] = leftAlone;
+        if (result.Status == UndoStatus::Done) {
+            doc["complete"] = !completeness.Incomplete;
+            doc["finished"] = completeness.Finished;
+            if (completeness.Incomplete && completeness.Missing > 0)
+                doc["not_recorded"] = completeness.Missing;
+        }
         if (result.MarkFailed)
             doc["marked"] = false;
         doc["entries"] = entries;
@@ -138,6 +157,7 @@ void RunUndo(const UndoOptions& options, Context& context)
         }
         if (result.MarkFailed)
             context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
+        tellIncomplete();
         context.out << doc.dump(2) << '\n';
         return;
     }
@@ -151,25 +171,24 @@ void RunUndo(const UndoOptions& options, Context& context)
         return;
     case UndoStatus::NoSuchRun:
     case UndoStatus::JournalUnreadable:
+    case UndoStatus::RunUntrusted:
         return;
     case UndoStatus::Done:
         break;
     }
 
     const auto& run = result.Run;
-    context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
-                << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
-                << FormatRunTime(run.Header.Time, false) << ")\n";
-    for (const auto& entry : result.Entries)
-        PrintEntry(entry, context);
     if (result.MarkFailed)
         context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
-    const std::size_t total = result.Entries.size();
+    const std::size_t total = restored + leftAlone;
     context.out << (options.dryRun ? "Would restore " : "Restored ") << restored << " of " << total
                 << (total == 1 ? " file" : " files");
     if (leftAlone > 0)
         context.out << "; " << leftAlone << " left alone";
     context.out << ".\n";
+    tellIncomplete();
+    if (!completeness.Finished && !completeness.Incomplete)
+        context.out << "The run did not finish; every write it recorded was gone through.\n";
     if (leftAlone > 0 && !options.dryRun)
         context.out << "Once they are free, try again with: varnello-cli undo " << run.Id << '\n';
 }

@@ -37,3 +37,19 @@ std::string_view RunKindName(TaggerModule::RunKind kind)
 }
 
 }  // namespace VarnelloCli
+
+namespace VarnelloCli {
+
+std::string MissingText(const TaggerModule::RunCompleteness& completeness)
+{
+    if (completeness.Missing == 0)
+        return "damaged";
+    return (completeness.MissingExact ? "" : "at least ") + std::to_string(completeness.Missing) + " not recorded";
+}
+
+std::string UntrustedText(std::string_view reason)
+{
+    return std::string(reason) + "; the journal is not used";
+}
+
+}  // namespace VarnelloCli

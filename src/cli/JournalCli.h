@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "journal/Journal.h"
+#include "journal/Undo.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,5 +20,11 @@ std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso);
 
 // "batch" or "write".
 std::string_view RunKindName(TaggerModule::RunKind kind);
+
+// "656 not recorded", "at least 1 not recorded", or "damaged" when the count is not known.
+std::string MissingText(const TaggerModule::RunCompleteness& completeness);
+
+// The journal's trust problem with a run file, for standard error.
+std::string UntrustedText(std::string_view reason);
 
 }  // namespace VarnelloCli

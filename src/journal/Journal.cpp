@@ -64,7 +64,13 @@ Journal::Journal(RunKind kind, const std::string& target, std::string detail)
 }
 
 Journal::Journal(RunKind kind, const std::string& target, std::string detail, std::string directory)
-    : workingDirectory_(Platform::CurrentDirectory()), store_(std::move(directory))
+    : Journal(kind, target, std::move(detail), std::make_unique<Platform::JournalStore>(std::move(directory)))
+{
+}
+
+Journal::Journal(RunKind kind, const std::string& target, std::string detail,
+                 std::unique_ptr<Platform::JournalStore> store)
+    : workingDirectory_(Platform::CurrentDirectory()), store_(std::move(store))
 {
     header_.Kind = kind;
     header_.Target = Absolute(target);
@@ -86,64 +92,87 @@ Journal::~Journal()
 
 void Journal::Fail(const std::string& where, std::string_view reason)
 {
-    file_.reset();
     if (failed_)
         return;
     failed_ = true;
+    // Said in place, where no new space is needed; should even that fail, the
+    // run file stays marked as not finished, which never reads as complete.
+    Platform::Error error = Platform::Error::None;
+    if (file_ && statusAt_ > 0)
+        WriteStatus(false, error);
     if (onProblem_)
         onProblem_(where, reason);
 }
 
+bool Journal::WriteStatus(bool ended, Platform::Error& error)
+{
+    RunStatus status;
+    status.Ended = ended;
+    status.Failed = failed_;
+    status.Recorded = entries_;
+    status.Announced = announced_;
+    return file_->Rewrite(statusAt_, EncodeStatus(status), error);
+}
+
 bool Journal::Start()
 {
-    if (store_.Directory().empty()) {
+    if (store_->Directory().empty()) {
         Fail("journal", "no place for the journal (neither XDG_STATE_HOME nor HOME is set)");
         return false;
     }
     Platform::Error error = Platform::Error::None;
-    if (!store_.Prepare(error)) {
-        Fail(store_.Directory(), Platform::Describe(error));
+    if (!store_->Prepare(error)) {
+        Fail(store_->Directory(), Platform::Describe(error));
         return false;
     }
-    Prune(store_);
+    Prune(*store_);
 
     const auto now = std::chrono::system_clock::now();
     header_.Time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     // Two runs within one microsecond: the later takes the next free id.
     for (int attempt = 0; attempt < 64 && !file_; ++attempt) {
         id_ = MakeRunId(now + std::chrono::microseconds(attempt));
-        file_ = store_.Create(id_ + std::string(RunSuffix), error);
+        file_ = store_->Create(id_ + std::string(RunSuffix), error);
         if (!file_ && error != Platform::Error::IoError)
             break;  // not a name clash: trying other names will not help
     }
     if (!file_) {
         id_.clear();
-        Fail(store_.Directory(), Platform::Describe(error));
+        Fail(store_->Directory(), Platform::Describe(error));
         return false;
     }
+    // The header and the status go out on their own, so that the status is on
+    // disk to be rewritten even when the first entry finds the disk full.
+    const std::vector<std::uint8_t> head = EncodeHeader(header_);
+    if (!file_->Append(head, error)) {
+        file_.reset();
+        Fail(store_->PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
+        return false;
+    }
+    statusAt_ = head.size() - JournalFormat::StatusRecordSize;
     return true;
 }
 
 void Journal::BeforeWrite(const TagWrite& write)
 {
-    if (off_ || failed_ || finished_)
+    if (off_ || finished_)
+        return;
+    ++announced_;
+    if (failed_)
+        return;
+    if (!file_ && !Start())
         return;
     bytes_.clear();
-    if (!file_) {
-        if (!Start())
-            return;
-        // The header goes out with the first entry, so every run file on disk has one.
-        bytes_ = EncodeHeader(header_);
-    }
     if (!write.Path.empty() && write.Path.front() == '/')
-        AppendEntry(bytes_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer, write.NewTrailer);
+        AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer,
+                    write.NewTrailer);
     else
-        AppendEntry(bytes_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
+        AppendEntry(bytes_, entries_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
                     write.NewTrailer);
 
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes_, error)) {
-        Fail(store_.PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
+        Fail(store_->PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
         return;
     }
     ++entries_;
@@ -157,8 +186,8 @@ void Journal::Finish()
     if (!file_)
         return;
     Platform::Error error = Platform::Error::None;
-    if (!file_->Sync(error))
-        Fail(store_.PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
+    if (!WriteStatus(true, error) || !file_->Sync(error))
+        Fail(store_->PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));
     file_.reset();
 }
 

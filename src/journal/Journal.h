@@ -23,7 +23,9 @@ inline constexpr std::string_view UndoneSuffix = ".undone";
 // The journal of one run: told before every tag write what it will change,
 // so that the run can be undone later. The run file is made at the first
 // write; a run that writes nothing leaves no trace. A journal that cannot be
-// written never stops the run: it says so once and records nothing more.
+// written never stops the run: it says so once and records nothing more, but
+// it goes on counting the writes and marks the run file as failed, so that
+// history and undo can tell how many writes it misses.
 class Journal final : public WriteObserver {
 public:
     using ProblemHandler = std::function<void(const std::string& where, std::string_view reason)>;
@@ -32,6 +34,9 @@ public:
     Journal(RunKind kind, const std::string& target, std::string detail = {});
     // In the given directory (tests, other places).
     Journal(RunKind kind, const std::string& target, std::string detail, std::string directory);
+    // In the given store (tests that make the journal fail).
+    Journal(RunKind kind, const std::string& target, std::string detail,
+            std::unique_ptr<Platform::JournalStore> store);
     ~Journal() override;
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -45,24 +50,27 @@ public:
 
     bool SwitchedOff() const { return off_; }
     bool Failed() const { return failed_; }
-    // Empty until the first entry was recorded.
+    // Empty until the run file was made (with the first write).
     const std::string& RunId() const { return id_; }
     std::size_t Entries() const { return entries_; }
 
 private:
     bool Start();
     void Fail(const std::string& where, std::string_view reason);
+    bool WriteStatus(bool ended, Platform::Error& error);
 
     std::string Absolute(const std::string& path) const;
 
     std::string workingDirectory_;
     RunHeader header_;
-    Platform::JournalStore store_;
+    std::unique_ptr<Platform::JournalStore> store_;
     std::unique_ptr<Platform::AppendFile> file_;
+    std::uint64_t statusAt_ = 0;  // where the status record is in the run file
     std::vector<std::uint8_t> bytes_;  // the record being appended, kept for the next
     ProblemHandler onProblem_;
     std::string id_;
     std::size_t entries_ = 0;
+    std::uint64_t announced_ = 0;  // writes told of, recorded or not
     bool off_ = false;
     bool failed_ = false;
     bool finished_ = false;

@@ -1,6 +1,7 @@
 #include "journal/JournalFormat.h"
 
 #include <array>
+#include <algorithm>
 #include <cstring>
 
 namespace TaggerModule {
@@ -129,10 +130,24 @@ bool ParseHeader(std::span<const std::uint8_t> payload, RunHeader& header)
     return true;
 }
 
-bool ParseEntry(std::span<const std::uint8_t> payload, JournalEntry& entry)
+bool ParseStatus(std::span<const std::uint8_t> payload, RunStatus& status)
+{
+    Reader r(payload);
+    std::uint8_t ended = 0, failed = 0;
+    if (!r.U8(ended) || !r.U8(failed) || !r.U64(status.Recorded) || !r.U64(status.Announced) || r.Left() != 0 ||
+        ended > 1 || failed > 1)
+        return false;
+    status.Ended = ended == 1;
+    status.Failed = failed == 1;
+    return true;
+}
+
+bool ParseEntry(std::span<const std::uint8_t> payload, bool withSequence, JournalEntry& entry)
 {
     Reader r(payload);
     std::uint8_t overwrites = 0;
+    if (withSequence && !r.U64(entry.Sequence))
+        return false;
     if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !r.U8(overwrites) || overwrites > 1)
         return false;
     entry.Overwrites = overwrites == 1;
@@ -141,6 +156,37 @@ bool ParseEntry(std::span<const std::uint8_t> payload, JournalEntry& entry)
         return false;
     return r.Trailer(entry.NewTrailer) && r.Left() == 0 && !entry.Path.empty();
 }
+
+std::uint32_t ReadU32(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t v = 0;
+    Reader(bytes).U32(v);
+    return v;
+}
+
+// A run file held in memory, read through the same reader as one on disk.
+class BytesFile final : public Platform::File {
+public:
+    explicit BytesFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
+    {
+        if (position >= bytes_.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(buffer.size(), bytes_.size() - position);
+        std::memcpy(buffer.data(), bytes_.data() + position, n);
+        return n;
+    }
+    std::size_t WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return 0; }
+    bool Truncate(std::uint64_t) override { return false; }
+    Platform::Error LastError() const override { return Platform::Error::None; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// How much of the file the reader holds at once, besides a record longer than this.
+constexpr std::size_t WindowSize = 64 * 1024;
 
 }  // namespace
 
@@ -170,29 +216,44 @@ std::vector<std::uint8_t> EncodeHeader(const RunHeader& header)
     std::vector<std::uint8_t> out(JournalFormat::Magic.begin(), JournalFormat::Magic.end());
     const auto record = Frame(JournalFormat::HeaderType, p.Result());
     out.insert(out.end(), record.begin(), record.end());
+    const auto status = EncodeStatus(RunStatus{});
+    out.insert(out.end(), status.begin(), status.end());
     return out;
+}
+
+std::vector<std::uint8_t> EncodeStatus(const RunStatus& status)
+{
+    Writer p(JournalFormat::StatusPayload);
+    p.U8(status.Ended ? 1 : 0);
+    p.U8(status.Failed ? 1 : 0);
+    p.U64(status.Recorded);
+    p.U64(status.Announced);
+    return Frame(JournalFormat::StatusType, p.Result());
 }
 
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
 {
     std::vector<std::uint8_t> out;
-    AppendEntry(out, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer, entry.NewTrailer);
+    AppendEntry(out, entry.Sequence, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer,
+                entry.NewTrailer);
     return out;
 }
 
-void AppendEntry(std::vector<std::uint8_t>& out, std::string_view path, std::uint64_t sizeBefore, bool overwrites,
-                 const TrailerBytes& oldTrailer, const TrailerBytes& newTrailer)
+void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
+                 const TrailerBytes& newTrailer)
 {
     const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
             *at++ = static_cast<std::uint8_t>(value >> (8 * i));
     };
-    const std::size_t payload = 4 + path.size() + 8 + 1 + (overwrites ? Trailer::Size : 0) + Trailer::Size;
+    const std::size_t payload = 8 + 4 + path.size() + 8 + 1 + (overwrites ? Trailer::Size : 0) + Trailer::Size;
     const std::size_t start = out.size();
-    out.resize(start + JournalFormat::LengthWidth + JournalFormat::TypeWidth + payload + JournalFormat::CrcWidth);
+    out.resize(start + JournalFormat::FrameWidth + payload);
     std::uint8_t* at = out.data() + start;
     put(at, payload, 4);
     *at++ = JournalFormat::EntryType;
+    put(at, sequence, 8);
     put(at, path.size(), 4);
     std::memcpy(at, path.data(), path.size());
     at += path.size();
@@ -208,44 +269,144 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::string_view path, std::uin
     put(at, Crc32(std::span(typed, JournalFormat::TypeWidth + payload)), 4);
 }
 
+RunReader::RunReader(Platform::File& file) : file_(file), size_(file.Size()) {}
+
+bool RunReader::Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes)
+{
+    if (position + count > size_)
+        return false;
+    if (position < windowStart_ || position + count > windowStart_ + window_.size()) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(std::max(count, WindowSize), size_ - position));
+        // A window grown for one long record goes back to its usual size after it.
+        if (window_.capacity() > 2 * std::max(want, WindowSize))
+            window_ = {};
+        window_.resize(want);
+        windowStart_ = position;
+        const std::size_t got = file_.ReadAt(position, window_);
+        window_.resize(got);
+        if (got < count) {
+            readFailed_ = true;
+            return false;
+        }
+    }
+    bytes = std::span<const std::uint8_t>(window_).subspan(static_cast<std::size_t>(position - windowStart_), count);
+    return true;
+}
+
+RunReader::Found RunReader::RecordAt(std::uint64_t position, std::uint8_t& type,
+                                     std::span<const std::uint8_t>& payload)
+{
+    std::span<const std::uint8_t> bytes;
+    if (position + JournalFormat::FrameWidth > size_)
+        return Found::End;
+    if (!Window(position, JournalFormat::LengthWidth, bytes))
+        return Found::None;
+    const std::uint32_t length = ReadU32(bytes);
+    if (length > JournalFormat::MaxPayload || position + JournalFormat::FrameWidth + length > size_)
+        return Found::None;
+    if (!Window(position, JournalFormat::FrameWidth + length, bytes))
+        return Found::None;
+    const auto typed = bytes.subspan(JournalFormat::LengthWidth, JournalFormat::TypeWidth + length);
+    if (ReadU32(bytes.subspan(JournalFormat::LengthWidth + typed.size())) != Crc32(typed))
+        return Found::None;
+    type = typed[0];
+    payload = typed.subspan(JournalFormat::TypeWidth);
+    return Found::Record;
+}
+
+bool RunReader::Start()
+{
+    std::span<const std::uint8_t> magic;
+    if (!Window(0, JournalFormat::Magic.size(), magic))
+        return false;
+    const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
+    current_ = text == JournalFormat::Magic;
+    if (!current_ && text != JournalFormat::FirstMagic)
+        return false;
+    std::uint8_t type = 0;
+    std::span<const std::uint8_t> payload;
+    at_ = JournalFormat::Magic.size();
+    if (RecordAt(at_, type, payload) != Found::Record || type != JournalFormat::HeaderType ||
+        !ParseHeader(payload, header_))
+        return false;
+    at_ += JournalFormat::FrameWidth + payload.size();
+    if (current_) {
+        hasStatus_ = RecordAt(at_, type, payload) == Found::Record && type == JournalFormat::StatusType &&
+                     ParseStatus(payload, status_);
+        // Fixed in size, so a damaged one is stepped over all the same.
+        tornTail_ = at_ + JournalFormat::StatusRecordSize > size_;
+        at_ = std::min(at_ + JournalFormat::StatusRecordSize, size_);
+    }
+    entriesStart_ = at_;
+    nextIndex_ = 0;
+    return true;
+}
+
+void RunReader::Seek(std::uint64_t position, std::uint64_t firstIndex)
+{
+    at_ = position;
+    nextIndex_ = firstIndex;
+}
+
+bool RunReader::Next(JournalEntry& entry)
+{
+    bool skipping = false;
+    while (at_ < size_) {
+        std::uint8_t type = 0;
+        std::span<const std::uint8_t> payload;
+        const Found found = RecordAt(at_, type, payload);
+        if (readFailed_)
+            return false;
+        if (found == Found::End)
+            break;
+        if (found == Found::Record && type == JournalFormat::EntryType && ParseEntry(payload, current_, entry) &&
+            Plausible(entry)) {
+            if (!current_)
+                entry.Sequence = nextIndex_;
+            nextIndex_ = entry.Sequence + 1;
+            damagedInside_ = damagedInside_ || skipping;
+            recordStart_ = at_;
+            at_ += JournalFormat::FrameWidth + payload.size();
+            return true;
+        }
+        skipping = true;
+        ++at_;
+    }
+    tornTail_ = tornTail_ || skipping || at_ < size_;
+    at_ = size_;
+    return false;
+}
+
+// After damage the reader looks for the next record at every byte, and a file
+// name may hold bytes that look like one. Sequences only grow, and none goes
+// past the count the status gives: so the bytes after an entry cut short on a
+// full disk (the one case another user can bring about) never yield an entry.
+bool RunReader::Plausible(const JournalEntry& entry) const
+{
+    if (!current_)
+        return true;
+    if (entry.Sequence < nextIndex_)
+        return false;
+    return !(hasStatus_ && (status_.Ended || status_.Failed) && entry.Sequence >= status_.Recorded);
+}
+
 ParsedRun ParseRun(std::string_view text)
 {
     ParsedRun run;
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (text.substr(0, JournalFormat::Magic.size()) != JournalFormat::Magic)
+    BytesFile file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    RunReader reader(file);
+    if (!reader.Start())
         return run;
-    std::size_t at = JournalFormat::Magic.size();
-    bool first = true;
-    while (at < bytes.size()) {
-        const std::size_t left = bytes.size() - at;
-        constexpr std::size_t frame = JournalFormat::LengthWidth + JournalFormat::TypeWidth + JournalFormat::CrcWidth;
-        if (left < frame)
-            break;
-        std::uint32_t length = 0;
-        Reader(bytes.subspan(at, JournalFormat::LengthWidth)).U32(length);
-        if (length > JournalFormat::MaxPayload || left < frame + length)
-            break;
-        const auto typed = bytes.subspan(at + JournalFormat::LengthWidth, JournalFormat::TypeWidth + length);
-        std::uint32_t crc = 0;
-        Reader(bytes.subspan(at + JournalFormat::LengthWidth + typed.size(), JournalFormat::CrcWidth)).U32(crc);
-        if (crc != Crc32(typed))
-            break;
-        const std::uint8_t type = typed[0];
-        const auto payload = typed.subspan(JournalFormat::TypeWidth);
-        if (first) {
-            if (type != JournalFormat::HeaderType || !ParseHeader(payload, run.Header))
-                return run;
-            run.Valid = true;
-            first = false;
-        } else {
-            JournalEntry entry;
-            if (type != JournalFormat::EntryType || !ParseEntry(payload, entry))
-                break;
-            run.Entries.push_back(std::move(entry));
-        }
-        at += frame + length;
-    }
-    run.TornTail = run.Valid && at < bytes.size();
+    run.Valid = true;
+    run.Header = reader.Header();
+    run.HasStatus = reader.HasStatus();
+    run.Status = reader.Status();
+    JournalEntry entry;
+    while (reader.Next(entry))
+        run.Entries.push_back(entry);
+    run.TornTail = reader.TornTail();
+    run.Damaged = reader.DamagedInside();
     return run;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/File.h"
 #include "tag/Trailer.h"
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct RunHeader {
 
 // One file about to be written: enough to put back exactly what was there.
 struct JournalEntry {
+    std::uint64_t Sequence = 0;   // 0, 1, 2, ... in the order of the run's writes
     std::string Path;             // native bytes
     std::uint64_t SizeBefore = 0;
     bool Overwrites = false;      // false: the trailer was appended
@@ -32,45 +34,129 @@ struct JournalEntry {
     TrailerBytes NewTrailer{};
 };
 
+// How far the run got with its journal, kept in one fixed-size record right
+// after the header and rewritten in place (which needs no new space on a full
+// disk): at the start, when the journal first fails, and at the end.
+struct RunStatus {
+    bool Ended = false;           // the run reached its end
+    bool Failed = false;          // an entry could not be recorded; none after it was
+    std::uint64_t Recorded = 0;   // entries the journal took
+    std::uint64_t Announced = 0;  // writes the run was about to make, recorded or not
+};
+
 // A run file: the magic, then records. Each record is
 //   length (4 bytes, little-endian, of the payload)
-//   type   (1 byte: 'H' header, 'E' entry)
+//   type   (1 byte: 'H' header, 'S' status, 'E' entry)
 //   payload
 //   CRC-32 (4 bytes, little-endian) over type and payload.
 // Strings inside a payload are a 4-byte length and their bytes.
 // Header payload: time (8, signed), kind (1), target, detail.
-// Entry payload: path, size before (8), overwrites (1), old trailer (128, only
-// when overwriting), new trailer (128).
+// Status payload: ended (1), failed (1), recorded (8), announced (8).
+// Entry payload: sequence (8), path, size before (8), overwrites (1), old
+// trailer (128, only when overwriting), new trailer (128).
+// The first version ("VARNJRN1") had no status record and entries without a
+// sequence; it is still read.
 namespace JournalFormat {
-inline constexpr std::string_view Magic = "VARNJRN1";
+inline constexpr std::string_view Magic = "VARNJRN2";
+inline constexpr std::string_view FirstMagic = "VARNJRN1";
 inline constexpr std::size_t LengthWidth = 4;
 inline constexpr std::size_t TypeWidth = 1;
 inline constexpr std::size_t CrcWidth = 4;
+inline constexpr std::size_t FrameWidth = LengthWidth + TypeWidth + CrcWidth;
 inline constexpr std::uint8_t HeaderType = 'H';
+inline constexpr std::uint8_t StatusType = 'S';
 inline constexpr std::uint8_t EntryType = 'E';
+inline constexpr std::size_t StatusPayload = 1 + 1 + 8 + 8;
+inline constexpr std::size_t StatusRecordSize = FrameWidth + StatusPayload;
 // No honest record comes near this; a larger length is damage.
 inline constexpr std::uint32_t MaxPayload = 1u << 20;
 }  // namespace JournalFormat
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 
-// The magic and the header record, ready for one append.
+// The magic, the header record and a status record of a run just started,
+// ready for one append. The status record is its last StatusRecordSize bytes.
 std::vector<std::uint8_t> EncodeHeader(const RunHeader& header);
+std::vector<std::uint8_t> EncodeStatus(const RunStatus& status);
 std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
 
 // The same entry record, appended to out: a run keeps one buffer for all its
 // entries instead of building each in new memory.
-void AppendEntry(std::vector<std::uint8_t>& out, std::string_view path, std::uint64_t sizeBefore, bool overwrites,
-                 const TrailerBytes& oldTrailer, const TrailerBytes& newTrailer);
+void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
+                 const TrailerBytes& newTrailer);
 
+// Reads a run file in pieces, record by record, never holding more than the
+// record at hand and a window of the file. Bytes that are no whole record (a
+// torn tail, a damaged byte) are skipped up to the next whole record, so one
+// bad record loses that record only.
+class RunReader {
+public:
+    // The file must outlive the reader.
+    explicit RunReader(Platform::File& file);
+
+    // Reads the magic, the header and (in the current version) the status;
+    // false when this is no run file.
+    bool Start();
+    const RunHeader& Header() const { return header_; }
+    bool CurrentVersion() const { return current_; }
+    // Whether the status record was read, and what it said.
+    bool HasStatus() const { return hasStatus_; }
+    const RunStatus& Status() const { return status_; }
+
+    // Where the entries begin.
+    std::uint64_t EntriesStart() const { return entriesStart_; }
+    // Goes on from a position where a record starts (EntriesStart(), or the
+    // End() of an earlier entry); entries read from there on are numbered
+    // from firstIndex in the old version, which has no sequence of its own.
+    void Seek(std::uint64_t position, std::uint64_t firstIndex);
+
+    // The next whole entry; false at the end of the file.
+    bool Next(JournalEntry& entry);
+    // Where the record last returned by Next starts and ends.
+    std::uint64_t RecordStart() const { return recordStart_; }
+    std::uint64_t End() const { return at_; }
+
+    // Bytes skipped in front of a whole record, and at the end of the file.
+    bool DamagedInside() const { return damagedInside_; }
+    bool TornTail() const { return tornTail_; }
+    // The file could not be read (LastError of the file says why).
+    bool ReadFailed() const { return readFailed_; }
+
+private:
+    enum class Found { Record, None, End };
+    bool Plausible(const JournalEntry& entry) const;
+    Found RecordAt(std::uint64_t position, std::uint8_t& type, std::span<const std::uint8_t>& payload);
+    bool Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes);
+
+    Platform::File& file_;
+    std::uint64_t size_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
+    RunHeader header_;
+    RunStatus status_;
+    bool current_ = false;
+    bool hasStatus_ = false;
+    std::uint64_t entriesStart_ = 0;
+    std::uint64_t at_ = 0;
+    std::uint64_t recordStart_ = 0;
+    std::uint64_t nextIndex_ = 0;
+    bool damagedInside_ = false;
+    bool tornTail_ = false;
+    bool readFailed_ = false;
+};
+
+// A whole run file in memory (tests, the fuzz target).
 struct ParsedRun {
     bool Valid = false;        // magic and header were read
     RunHeader Header;
+    bool HasStatus = false;
+    RunStatus Status;
     std::vector<JournalEntry> Entries;
     bool TornTail = false;     // bytes after the last whole record were dropped
+    bool Damaged = false;      // bytes before a whole record were dropped
 };
 
-// Reads every whole record; a torn or damaged record ends the run there.
 ParsedRun ParseRun(std::string_view bytes);
 
 }  // namespace TaggerModule

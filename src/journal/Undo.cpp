@@ -6,7 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <set>
+#include <functional>
+#include <map>
 
 namespace TaggerModule {
 namespace {
@@ -18,10 +19,37 @@ bool EndsWith(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-// The marker of an undone run: the indices of its entries that were put back, one per line.
-std::set<std::size_t> ReadMarker(const Platform::JournalStore& store, const std::string& id, bool& exists)
+// The entries of a run that undo put back, by sequence: first -> one past the last.
+using SequenceSet = std::map<std::uint64_t, std::uint64_t>;
+
+bool Contains(const SequenceSet& set, std::uint64_t n)
 {
-    std::set<std::size_t> restored;
+    auto it = set.upper_bound(n);
+    return it != set.begin() && std::prev(it)->second > n;
+}
+
+// Adds [first, end), merged with every stretch it overlaps or touches.
+void Insert(SequenceSet& set, std::uint64_t first, std::uint64_t end)
+{
+    auto it = set.upper_bound(first);
+    if (it != set.begin() && std::prev(it)->second >= first) {
+        --it;
+        first = it->first;
+        end = std::max(end, it->second);
+        it = set.erase(it);
+    }
+    while (it != set.end() && it->first <= end) {
+        end = std::max(end, it->second);
+        it = set.erase(it);
+    }
+    set.emplace(first, end);
+}
+
+// The marker of an undone run: the entries that were put back, one line per
+// stretch ("7" or "3-9", both ends included).
+SequenceSet ReadMarker(const Platform::JournalStore& store, const std::string& id, bool& exists)
+{
+    SequenceSet restored;
     std::string text;
     Error error = Error::None;
     exists = store.Read(id + std::string(UndoneSuffix), text, error);
@@ -31,10 +59,14 @@ std::set<std::size_t> ReadMarker(const Platform::JournalStore& store, const std:
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
-        std::size_t index = 0;
-        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), index);
-        if (ec == std::errc() && ptr == line.data() + line.size())
-            restored.insert(index);
+        std::uint64_t first = 0, last = 0;
+        const char* const stop = line.data() + line.size();
+        auto parsed = std::from_chars(line.data(), stop, first);
+        last = first;
+        if (parsed.ec == std::errc() && parsed.ptr != stop && *parsed.ptr == '-')
+            parsed = std::from_chars(parsed.ptr + 1, stop, last);
+        if (parsed.ec == std::errc() && parsed.ptr == stop && first <= last && last < UINT64_MAX)
+            Insert(restored, first, last + 1);
         if (end == std::string_view::npos)
             break;
         rest.remove_prefix(end + 1);
@@ -42,11 +74,15 @@ std::set<std::size_t> ReadMarker(const Platform::JournalStore& store, const std:
     return restored;
 }
 
-std::string MarkerText(const std::set<std::size_t>& restored)
+std::string MarkerText(const SequenceSet& restored)
 {
     std::string text;
-    for (std::size_t index : restored)
-        text += std::to_string(index) + "\n";
+    for (const auto& [first, end] : restored) {
+        text += std::to_string(first);
+        if (end - first > 1)
+            text += "-" + std::to_string(end - 1);
+        text += "\n";
+    }
     return text;
 }
 
@@ -101,107 +137,243 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
     return result;
 }
 
+// Undo reads a run back to front in stretches of about this many bytes, each
+// found on the first pass: what it holds at once is one stretch of entries
+// and a position per stretch, whatever the length of the run.
+constexpr std::uint64_t StretchBytes = 1u << 20;
+
+struct Stretch {
+    std::uint64_t Start = 0;      // where its first record starts
+    std::uint64_t NextIndex = 0;  // the sequence its first entry may have at the least
+};
+
+struct ScannedRun {
+    RunSummary Summary;
+    SequenceSet Restored;
+    std::vector<Stretch> Stretches;
+};
+
+RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint64_t sequenceEnd)
+{
+    RunCompleteness c;
+    if (!reader.CurrentVersion()) {
+        // The first version marked neither its end nor a failed journal.
+        c.Finished = true;
+        c.Incomplete = reader.DamagedInside();
+        c.Missing = c.Incomplete ? 1 : 0;
+        c.MissingExact = !c.Incomplete;
+        c.Writes = entries + c.Missing;
+        return c;
+    }
+    const bool hasStatus = reader.HasStatus();
+    const RunStatus& status = reader.Status();
+    // Entries the journal took but that cannot be read: gaps in the sequence,
+    // and what the status counts beyond the last one read.
+    const std::uint64_t recorded = std::max(sequenceEnd, hasStatus ? status.Recorded : 0);
+    const std::uint64_t unreadable = recorded - std::min(recorded, entries);
+    const std::uint64_t unrecorded =
+        hasStatus && status.Failed ? status.Announced - std::min(status.Announced, status.Recorded) : 0;
+    c.Finished = hasStatus && status.Ended;
+    c.Missing = unreadable + unrecorded;
+    c.MissingExact = c.Finished;
+    c.Incomplete = c.Missing > 0 || (hasStatus && status.Failed) || reader.DamagedInside() || !hasStatus;
+    c.Writes = entries + c.Missing;
+    return c;
+}
+
+// The first pass over a run file: what history shows, and where undo's stretches start.
+bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun& out, Error& error)
+{
+    auto file = store.Open(id + std::string(RunSuffix), error);
+    if (!file)
+        return false;
+    RunReader reader(*file);
+    if (!reader.Start()) {
+        error = reader.ReadFailed() ? Error::ReadFailed : Error::None;
+        return false;
+    }
+    out.Summary.Id = id;
+    out.Summary.Header = reader.Header();
+    out.Restored = ReadMarker(store, id, out.Summary.Undone);
+    out.Stretches.push_back({reader.EntriesStart(), 0});
+    std::uint64_t entries = 0, sequenceEnd = 0, restored = 0;
+    JournalEntry entry;
+    while (reader.Next(entry)) {
+        ++entries;
+        sequenceEnd = entry.Sequence + 1;
+        restored += Contains(out.Restored, entry.Sequence);
+        if (reader.End() - out.Stretches.back().Start >= StretchBytes)
+            out.Stretches.push_back({reader.End(), sequenceEnd});
+    }
+    if (reader.ReadFailed()) {
+        error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
+        return false;
+    }
+    out.Summary.Files = static_cast<std::size_t>(entries);
+    out.Summary.Restored = static_cast<std::size_t>(restored);
+    out.Summary.Completeness = Judge(reader, entries, sequenceEnd);
+    error = Error::None;
+    return true;
+}
+
+// Run ids of a directory listing, newest first (ids sort by time).
+std::vector<std::string> RunIds(const std::vector<std::string>& names)
+{
+    std::vector<std::string> ids;
+    for (const auto& name : names) {
+        if (EndsWith(name, RunSuffix))
+            ids.push_back(name.substr(0, name.size() - RunSuffix.size()));
+    }
+    std::sort(ids.begin(), ids.end(), std::greater<>());
+    return ids;
+}
+
 }  // namespace
 
 std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
 {
     std::vector<RunSummary> runs;
-    Platform::JournalStore store(directory);
-    const std::vector<std::string> names = store.List(error);
-    for (const auto& name : names) {
-        if (!EndsWith(name, RunSuffix))
-            continue;
-        std::string bytes;
+    const Platform::JournalStore store(directory);
+    for (const auto& id : RunIds(store.List(error))) {
+        ScannedRun scanned;
         Error readError = Error::None;
-        if (!store.Read(name, bytes, readError))
-            continue;
-        const ParsedRun parsed = ParseRun(bytes);
-        if (!parsed.Valid)
-            continue;
-        RunSummary run;
-        run.Id = name.substr(0, name.size() - RunSuffix.size());
-        run.Header = parsed.Header;
-        run.Files = parsed.Entries.size();
-        const auto restored = ReadMarker(store, run.Id, run.Undone);
-        run.Restored = static_cast<std::size_t>(
-            std::count_if(restored.begin(), restored.end(), [&](std::size_t i) { return i < run.Files; }));
-        runs.push_back(std::move(run));
+        if (Scan(store, id, scanned, readError)) {
+            runs.push_back(std::move(scanned.Summary));
+        } else if (readError == Error::Untrusted) {
+            RunSummary run;
+            run.Id = id;
+            run.Problem = readError;
+            runs.push_back(std::move(run));
+        }
     }
-    // Ids sort by time.
-    std::sort(runs.begin(), runs.end(), [](const RunSummary& a, const RunSummary& b) { return a.Id > b.Id; });
     return runs;
 }
 
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, Platform::FileSystem& fs)
 {
+    return UndoRun(directory, runId, dryRun, UndoProgress{}, fs);
+}
+
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
+                   Platform::FileSystem& fs)
+{
     UndoResult result;
     Error error = Error::None;
-    const std::vector<RunSummary> runs = ListRuns(directory, error);
+    Platform::JournalStore store(directory);
+    const std::vector<std::string> ids = RunIds(store.List(error));
     if (error != Error::None) {
-        result.Status = UndoStatus::JournalUnreadable;
+        result.Status = error == Error::Untrusted ? UndoStatus::RunUntrusted : UndoStatus::JournalUnreadable;
         result.Error = error;
         return result;
     }
 
-    const RunSummary* chosen = nullptr;
-    for (const auto& run : runs) {
-        if (runId.empty() ? !run.Undone && run.Files > 0 : run.Id == runId) {
-            chosen = &run;
-            break;
+    ScannedRun chosen;
+    bool found = false;
+    for (const auto& id : ids) {
+        if (!runId.empty() && id != runId)
+            continue;
+        ScannedRun scanned;
+        if (!Scan(store, id, scanned, error)) {
+            // A run file nobody may trust is never passed over for an older run.
+            if (error == Error::Untrusted) {
+                result.Status = UndoStatus::RunUntrusted;
+                result.Run.Id = id;
+                result.Error = error;
+                return result;
+            }
+            continue;
         }
+        // A run whose journal lost everything is still undone, to say what it cannot do.
+        if (runId.empty() && (scanned.Summary.Undone ||
+                              (scanned.Summary.Files == 0 && !scanned.Summary.Completeness.Incomplete)))
+            continue;
+        chosen = std::move(scanned);
+        found = true;
+        break;
     }
-    if (!chosen) {
+    if (!found) {
         result.Status = runId.empty() ? UndoStatus::NothingToUndo : UndoStatus::NoSuchRun;
         return result;
     }
-    result.Run = *chosen;
-    if (chosen->Undone && chosen->Restored >= chosen->Files) {
+    result.Run = chosen.Summary;
+    if (chosen.Summary.Undone && chosen.Summary.Restored >= chosen.Summary.Files) {
         result.Status = UndoStatus::AlreadyUndone;
         return result;
     }
 
-    Platform::JournalStore store(directory);
-    std::string bytes;
-    if (!store.Read(chosen->Id + std::string(RunSuffix), bytes, error)) {
-        result.Status = UndoStatus::JournalUnreadable;
+    auto file = store.Open(chosen.Summary.Id + std::string(RunSuffix), error);
+    if (!file) {
+        result.Status = error == Error::Untrusted ? UndoStatus::RunUntrusted : UndoStatus::JournalUnreadable;
         result.Error = error;
         return result;
     }
-    const ParsedRun parsed = ParseRun(bytes);
-    bool marked = false;
-    std::set<std::size_t> restored = ReadMarker(store, chosen->Id, marked);
+    RunReader reader(*file);
+    if (!reader.Start()) {
+        result.Status = UndoStatus::JournalUnreadable;
+        result.Error = Error::ReadFailed;
+        return result;
+    }
+    if (progress.Started)
+        progress.Started(result.Run);
 
     result.Status = UndoStatus::Done;
-    for (std::size_t i = parsed.Entries.size(); i-- > 0;) {
-        if (restored.count(i))
-            continue;
-        EntryResult entry = UndoEntry(parsed.Entries[i], dryRun, fs);
-        if (entry.Outcome == EntryOutcome::Restored || entry.Outcome == EntryOutcome::AlreadyAsBefore)
-            restored.insert(i);
-        result.Entries.push_back(std::move(entry));
+    SequenceSet& restored = chosen.Restored;
+    std::size_t newlyRestored = 0;
+    std::vector<JournalEntry> stretch;
+    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed();) {
+        const std::uint64_t limit =
+            s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
+        reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
+        stretch.clear();
+        JournalEntry entry;
+        while (reader.Next(entry) && reader.RecordStart() < limit)
+            stretch.push_back(std::move(entry));
+        for (std::size_t i = stretch.size(); i-- > 0;) {
+            if (Contains(restored, stretch[i].Sequence))
+                continue;
+            EntryResult done = UndoEntry(stretch[i], dryRun, fs);
+            if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
+                Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);
+                ++newlyRestored;
+            }
+            if (LeftAlone(done.Outcome))
+                ++result.LeftAlone;
+            else
+                ++result.Done;
+            if (progress.Entry)
+                progress.Entry(done);
+            else
+                result.Entries.push_back(std::move(done));
+        }
+    }
+    if (reader.ReadFailed()) {
+        result.Status = UndoStatus::JournalUnreadable;
+        result.Error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
     }
     if (dryRun)
         return result;
 
-    if (!store.Replace(chosen->Id + std::string(UndoneSuffix), MarkerText(restored), error)) {
+    Error markError = Error::None;
+    if (!store.Replace(chosen.Summary.Id + std::string(UndoneSuffix), MarkerText(restored), markError)) {
         result.MarkFailed = true;
-        result.Error = error;
+        result.Error = markError;
         return result;
     }
     result.Run.Undone = true;
-    result.Run.Restored = static_cast<std::size_t>(
-        std::count_if(restored.begin(), restored.end(), [&](std::size_t i) { return i < parsed.Entries.size(); }));
+    result.Run.Restored = chosen.Summary.Restored + newlyRestored;
     return result;
+}
+
+bool LeftAlone(EntryOutcome outcome)
+{
+    return outcome == EntryOutcome::Changed || outcome == EntryOutcome::Missing || outcome == EntryOutcome::Locked ||
+           outcome == EntryOutcome::Failed;
 }
 
 bool AllRestored(const UndoResult& result)
 {
-    if (result.MarkFailed)
-        return false;
-    return std::all_of(result.Entries.begin(), result.Entries.end(), [](const EntryResult& e) {
-        return e.Outcome == EntryOutcome::Restored || e.Outcome == EntryOutcome::WouldRestore ||
-               e.Outcome == EntryOutcome::AlreadyAsBefore;
-    });
+    return !result.MarkFailed && result.LeftAlone == 0 && !result.Run.Completeness.Incomplete &&
+           result.Status != UndoStatus::JournalUnreadable && result.Status != UndoStatus::RunUntrusted;
 }
 
 }  // namespace TaggerModule

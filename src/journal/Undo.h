@@ -6,22 +6,44 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace TaggerModule {
 
+// What a run's journal holds of the run's writes.
+struct RunCompleteness {
+    // The run reached its end and said so. A run without that mark was
+    // stopped (killed, or the machine went down) or could not write it: its
+    // entries up to the last whole one were read, and as an entry is on its
+    // way before its write, a stopped run misses none, unless the system
+    // itself lost the journal's last bytes.
+    bool Finished = false;
+    // Writes of the run are missing from the journal: it could not record
+    // them, or records were damaged. Undo cannot put those files back.
+    bool Incomplete = false;
+    std::uint64_t Writes = 0;  // the run's writes, as far as known
+    std::uint64_t Missing = 0; // of which known to be missing from the journal
+    bool MissingExact = false; // Missing is the whole count, not a lower bound
+};
+
 // One run as the history shows it.
 struct RunSummary {
     std::string Id;
     RunHeader Header;
-    std::size_t Files = 0;     // entries recorded
+    std::size_t Files = 0;     // entries that can be read, hence undone
+    RunCompleteness Completeness;
     bool Undone = false;       // an undo was carried out
     std::size_t Restored = 0;  // entries put back (or found as before) by undo
+    // Error::Untrusted for a run file of another user or writable by others:
+    // nothing of it is read or used.
+    Platform::Error Problem = Platform::Error::None;
 };
 
-// The runs of a journal directory, newest first. Unreadable run files are left out.
+// The runs of a journal directory, newest first. Unreadable run files are
+// left out; untrusted ones are listed with their Problem.
 std::vector<RunSummary> ListRuns(const std::string& directory, Platform::Error& error);
 
 enum class EntryOutcome {
@@ -47,12 +69,15 @@ enum class UndoStatus {
     NoSuchRun,
     AlreadyUndone,    // the named run has nothing left to put back
     JournalUnreadable,
+    RunUntrusted,     // the journal directory or the run file is another user's or writable by others: nothing was done
 };
 
 struct UndoResult {
     UndoStatus Status = UndoStatus::NothingToUndo;
     RunSummary Run;
     std::vector<EntryResult> Entries;   // in the order they were undone (newest write first)
+    std::size_t Done = 0;               // entries restored, found as before, or (dry run) to be restored
+    std::size_t LeftAlone = 0;          // entries left alone
     Platform::Error Error = Platform::Error::None;  // with JournalUnreadable, or a failed mark
     bool MarkFailed = false;            // the run could not be marked undone
 };
@@ -64,7 +89,20 @@ struct UndoResult {
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun,
                    Platform::FileSystem& fs = Platform::NativeFileSystem());
 
-// True when every entry was put back or needed nothing.
+// The same, handing over each entry's result as it is done instead of keeping
+// them in Entries: a run of any length is undone in bounded memory. Started
+// comes once before the first entry.
+struct UndoProgress {
+    std::function<void(const RunSummary&)> Started;
+    std::function<void(const EntryResult&)> Entry;
+};
+UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
+                   Platform::FileSystem& fs = Platform::NativeFileSystem());
+
+// True when every entry was put back or needed nothing, and the journal held
+// every write of the run.
 bool AllRestored(const UndoResult& result);
+
+bool LeftAlone(EntryOutcome outcome);
 
 }  // namespace TaggerModule

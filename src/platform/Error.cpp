@@ -23,6 +23,7 @@ std::string_view Describe(Error error)
     case Error::ReadFailed: return "read failed";
     case Error::IoError: return "input/output error";
     case Error::NoFrameFound: return "no MPEG audio frame found";
+    case Error::Untrusted: return "not owned by you, or writable by others";
     }
     return "unknown error";
 }

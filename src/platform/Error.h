@@ -22,6 +22,7 @@ enum class Error {
     ReadFailed,
     IoError,
     NoFrameFound,
+    Untrusted,
 };
 
 std::string_view Describe(Error error);

@@ -44,8 +44,18 @@ public:
 
 FileSystem& NativeFileSystem();
 
+// A File over a regular file the caller opened and checked: it owns fd from
+// here on. Writes fail when fd was opened for reading only.
+std::unique_ptr<File> AdoptDescriptor(int fd, std::uint64_t size);
+
 // Process-wide set-up for programs that write files: a file-size limit must
-// fail a write (EFBIG) instead of killing the process halfway through a trailer.
+// fail a write (EFBIG) instead of killing the process halfway through a trailer,
+// and standard descriptors that were closed are opened on /dev/null.
 void PrepareProcess();
+
+// A closed descriptor 0, 1 or 2 would be the number the next open gets: the
+// journal would then be written through std::cerr. Each closed one is opened
+// on /dev/null.
+void OpenMissingStandardDescriptors();
 
 }  // namespace Platform

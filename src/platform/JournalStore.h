@@ -28,26 +28,40 @@ public:
     virtual ~AppendFile() = default;
     // One append: all of data at the end, or a reason.
     virtual bool Append(std::span<const std::uint8_t> data, Error& error) = 0;
+    // Puts data over bytes appended before, in place: it needs no new space,
+    // so it still works once the disk is full.
+    virtual bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) = 0;
     // Makes everything appended so far durable.
     virtual bool Sync(Error& error) = 0;
 };
 
-// The files of one journal directory, addressed by plain names.
+// The files of one journal directory, addressed by plain names. The directory
+// and every file read from it are used only when they are the user's own and
+// writable by no one else (Error::Untrusted): a run file tells undo what to
+// write where, so one planted by another user must never be believed.
 class JournalStore {
 public:
     explicit JournalStore(std::string directory) : directory_(std::move(directory)) {}
+    virtual ~JournalStore() = default;
+    JournalStore(const JournalStore&) = delete;
+    JournalStore& operator=(const JournalStore&) = delete;
 
     const std::string& Directory() const { return directory_; }
 
     // Creates the directory and its missing parents, private to the user.
     bool Prepare(Error& error);
 
-    // A new file; fails when one of that name exists.
-    std::unique_ptr<AppendFile> Create(const std::string& name, Error& error);
+    // A new file; fails when one of that name exists. Virtual for tests that
+    // make the journal fail part-way.
+    virtual std::unique_ptr<AppendFile> Create(const std::string& name, Error& error);
 
     // Names of the regular files, sorted by their bytes. A missing directory lists nothing.
     std::vector<std::string> List(Error& error) const;
 
+    // A file opened for reading in pieces (its writes and truncation fail).
+    std::unique_ptr<File> Open(const std::string& name, Error& error) const;
+
+    // A small file read whole.
     bool Read(const std::string& name, std::string& bytes, Error& error) const;
 
     // Puts a whole file in place: a reader sees the old content or the new, never a mix.

@@ -9,6 +9,7 @@
 namespace Platform::Posix {
 
 // $HOME, else the account's home directory; empty when there is none.
+// A relative value counts as none.
 std::string HomeDirectory();
 
 // Writes all of data; false with errno set (EIO when the system wrote nothing).

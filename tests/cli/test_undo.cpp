@@ -2,6 +2,7 @@
 #include "journal/Journal.h"
 #include "platform/File.h"
 #include "support/CliRunner.h"
+#include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,86 @@ TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
         true);
     EXPECT_EQ(code, 0);
     ExpectAllOriginal();
+}
+
+// One damaged byte in the middle of the run file: history and undo both say
+// which part of the run is lost, and undo ends with 1.
+TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
+{
+    const std::string id = Batch();
+    const std::string runFile = (tmp.Path() / "state/Varnello/journal" / (id + ".run")).string();
+    std::string bytes = ReadAll(runFile);
+    const std::size_t at = bytes.find("/Exact.mp3");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 3] ^= 0x20;
+    WriteAll(runFile, bytes);
+    const std::string exact = Music() + "/Exact.mp3";
+    const std::string afterRun = ReadAll(exact);
+
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)\n"), std::string::npos) << h.out;
+    const auto j = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    EXPECT_EQ(j[0]["files"], 6);
+    EXPECT_EQ(j[0]["undoable"], 5);
+    EXPECT_EQ(j[0]["complete"], false);
+    EXPECT_EQ(j[0]["not_recorded"], 1);
+
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_NE(u.out.find("Restored 5 of 5 files.\n"), std::string::npos) << u.out;
+    EXPECT_EQ(u.err, "varnello-cli: " + id +
+                         ": the journal of this run is incomplete (1 not recorded); those files cannot be undone\n");
+    EXPECT_EQ(ReadAll(exact), afterRun);
+    for (const auto& [path, bytes] : original) {
+        if (path != exact) {
+            EXPECT_EQ(ReadAll(path), bytes) << path;
+        }
+    }
+}
+
+// The journal's disk filled up after two entries: the run still tags every file,
+// and its history and undo tell how many writes were never recorded.
+TEST_F(CliUndo, JournalThatFailedPartWayIsIncomplete)
+{
+    std::string id;
+    {
+        TaggerModule::Journal journal(
+            RunKind::Batch, Music(), "%Artist% - %Title%",
+            std::make_unique<FailingStore>(Platform::DefaultJournalDirectory(), 3, 0, Platform::Error::NoSpace));
+        for (const auto& [path, bytes] : original)
+            EXPECT_EQ(TaggerModule::WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None);
+        journal.Finish();
+        EXPECT_TRUE(journal.Failed());
+        id = journal.RunId();
+    }
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)\n"), std::string::npos) << h.out;
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_NE(u.out.find("Restored 2 of 2 files.\n"), std::string::npos) << u.out;
+    EXPECT_NE(u.err.find(id + ": the journal of this run is incomplete (4 not recorded)"), std::string::npos) << u.err;
+}
+
+// A journal directory others may write to is not believed, and nothing is undone from it.
+TEST_F(CliUndo, UntrustedJournalIsNotUsed)
+{
+    Batch();
+    std::map<std::string, std::string> afterRun;
+    for (const auto& [path, bytes] : original)
+        afterRun[path] = ReadAll(path);
+    const std::string dir = Platform::DefaultJournalDirectory();
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 1);
+    EXPECT_EQ(h.err, "varnello-cli: " + dir + ": not owned by you, or writable by others\n");
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 1);
+    EXPECT_EQ(u.err, "varnello-cli: " + dir + ": not owned by you, or writable by others; the journal is not used, "
+                     "nothing was undone\n");
+    for (const auto& [path, bytes] : afterRun)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
 }
 
 }  // namespace

@@ -160,4 +160,25 @@ TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
         EXPECT_NE(ReadAll(path), bytes) << path;
 }
 
+// With standard output and standard error closed, the journal must not be
+// opened on one of them and receive the messages: undo still covers every file.
+TEST_F(BatchUndo, ClosedStandardDescriptorsKeepTheJournalWhole)
+{
+    const auto original = MakeMixedTree(Music());
+    // Entries that cannot be tagged between the others: lines for standard error mid-run.
+    ASSERT_EQ(::mkfifo((Music() + "/Q.mp3").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((Music() + "/sub/E.mp3").c_str(), 0644), 0);
+    const auto run = RunShell(ShellQuote(VARNELLO_CLI_PATH) + " batch " + ShellQuote(Music()) + " --subdirs 1>&- 2>&-");
+    ASSERT_EQ(run.exitCode, 1);
+    for (const auto& [path, bytes] : original)
+        ASSERT_NE(ReadAll(path), bytes) << path;
+
+    const auto undo = RunCliExecutable({"undo"});
+    EXPECT_EQ(undo.exitCode, 0) << undo.out << undo.err;
+    EXPECT_NE(undo.out.find("Restored 6 of 6 files.\n"), std::string::npos) << undo.out;
+    EXPECT_EQ(undo.err, "");
+    for (const auto& [path, bytes] : original)
+        EXPECT_EQ(ReadAll(path), bytes) << path;
+}
+
 }  // namespace

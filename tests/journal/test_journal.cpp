@@ -42,6 +42,14 @@ TEST(JournalPlace, FollowsXdgStateHome)
         ScopedEnv home("HOME", "/home/u");
         EXPECT_EQ(Platform::DefaultJournalDirectory(), "/home/u/.local/state/Varnello/journal");
     }
+    {
+        // Nor does a relative HOME: the journal would follow the working directory.
+        ScopedEnv state("XDG_STATE_HOME", std::nullopt);
+        ScopedEnv home("HOME", "relative/home");
+        const std::string directory = Platform::DefaultJournalDirectory();
+        EXPECT_TRUE(directory.empty() || directory.front() == '/') << directory;
+        EXPECT_EQ(directory.find("relative/home"), std::string::npos) << directory;
+    }
 }
 
 TEST(Journal, RunFileAppearsWithTheFirstWrite)

@@ -45,6 +45,7 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     append.NewTrailer = Filled(3);
 
     JournalEntry overwrite;
+    overwrite.Sequence = 1;
     overwrite.Path = GetParam().path + "/x";
     overwrite.SizeBefore = (std::uint64_t{1} << 33) + 5;  // beyond 32 bits
     overwrite.Overwrites = true;
@@ -93,6 +94,7 @@ TEST(JournalFormat, TornLastEntryIsIgnoredAtEveryCut)
     first.SizeBefore = 10;
     first.NewTrailer = Filled(1);
     JournalEntry second = first;
+    second.Sequence = 1;
     second.Path = "/music/b.mp3";
     second.Overwrites = true;
     second.OldTrailer = Filled(2);
@@ -110,7 +112,8 @@ TEST(JournalFormat, TornLastEntryIsIgnoredAtEveryCut)
     EXPECT_EQ(ParseRun(whole).Entries.size(), 2u);
 }
 
-TEST(JournalFormat, DamagedRecordEndsTheRun)
+// A damaged record loses itself only: reading goes on at the next whole record.
+TEST(JournalFormat, DamagedRecordIsSkipped)
 {
     RunHeader header;
     JournalEntry entry;
@@ -118,11 +121,46 @@ TEST(JournalFormat, DamagedRecordEndsTheRun)
     entry.NewTrailer = Filled(5);
     std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(entry));
     const std::size_t secondAt = bytes.size();
-    bytes += Bytes(EncodeEntry(entry));
+    for (std::uint64_t n = 1; n < 3; ++n) {
+        entry.Sequence = n;
+        bytes += Bytes(EncodeEntry(entry));
+    }
     bytes[secondAt + 20] ^= 0x01;  // inside the second entry's payload
     const ParsedRun run = ParseRun(bytes);
     ASSERT_TRUE(run.Valid);
-    EXPECT_EQ(run.Entries.size(), 1u);
+    ASSERT_EQ(run.Entries.size(), 2u);
+    EXPECT_EQ(run.Entries[0].Sequence, 0u);
+    EXPECT_EQ(run.Entries[1].Sequence, 2u);
+    EXPECT_TRUE(run.Damaged);
+    EXPECT_FALSE(run.TornTail);
+}
+
+// A journal that failed part-way counts its entries: bytes after a record cut
+// short (on a full disk) never yield one more, however much they look like one.
+TEST(JournalFormat, NoEntryBeyondTheCountOfAFailedJournal)
+{
+    RunHeader header;
+    std::string bytes = Bytes(EncodeHeader(header));
+    RunStatus status;
+    status.Failed = true;
+    status.Ended = true;
+    status.Recorded = 2;
+    status.Announced = 5;
+    bytes.replace(bytes.size() - JournalFormat::StatusRecordSize, JournalFormat::StatusRecordSize,
+                  Bytes(EncodeStatus(status)));
+    JournalEntry entry;
+    entry.Path = "/music/a.mp3";
+    entry.NewTrailer = Filled(4);
+    for (std::uint64_t n = 0; n < 3; ++n) {
+        entry.Sequence = n;
+        const std::string record = Bytes(EncodeEntry(entry));
+        // The third is what a file name inside the cut record could hold.
+        bytes += n < 2 ? record : record.substr(0, 40) + record;
+    }
+    const ParsedRun run = ParseRun(bytes);
+    ASSERT_TRUE(run.Valid);
+    ASSERT_EQ(run.Entries.size(), 2u);
+    EXPECT_EQ(run.Entries[1].Sequence, 1u);
     EXPECT_TRUE(run.TornTail);
 }
 
@@ -134,7 +172,7 @@ TEST(JournalFormat, NotAJournal)
     // The magic alone, or a torn header, holds no run.
     RunHeader header;
     const std::string head = Bytes(EncodeHeader(header));
-    EXPECT_FALSE(ParseRun(head.substr(0, head.size() - 1)).Valid);
+    EXPECT_FALSE(ParseRun(head.substr(0, head.size() - JournalFormat::StatusRecordSize - 1)).Valid);
 }
 
 TEST(JournalFormat, Crc32KnownValue)

@@ -134,8 +134,26 @@ FileSystem& NativeFileSystem()
     return fs;
 }
 
+std::unique_ptr<File> AdoptDescriptor(int fd, std::uint64_t size)
+{
+    return std::make_unique<NativeFile>(fd, size);
+}
+
+void OpenMissingStandardDescriptors()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number is this one, as every lower one is open.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd)
+            ::close(opened);
+    }
+}
+
 void PrepareProcess()
 {
+    OpenMissingStandardDescriptors();
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

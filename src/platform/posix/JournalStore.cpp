@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -27,17 +28,88 @@ bool WriteWhole(int fd, std::string_view data, Error& error)
     return false;
 }
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+// As ssh treats its directory: the user's own, and no one else may write to it.
+bool Trusted(const struct stat& st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The journal directory itself, never through a link, checked on what was opened.
+Descriptor OpenDirectory(const std::string& directory, Error& error)
+{
+    Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+        error = errno == ELOOP ? Error::NotADirectory : FromErrno(errno);
+        return fd;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        error = FromErrno(errno);
+        return Descriptor();
+    }
+    if (!Trusted(st)) {
+        error = Error::Untrusted;
+        return Descriptor();
+    }
+    error = Error::None;
+    return fd;
+}
+
+// A file of the directory opened for reading, with the same trust as the directory.
+Descriptor OpenTrustedFile(const std::string& directory, const std::string& name, Error& error)
+{
+    const Descriptor dir = OpenDirectory(directory, error);
+    if (!dir)
+        return Descriptor();
+    Descriptor fd(::openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) {
+        error = FromErrno(errno);
+        return fd;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        error = FromErrno(errno);
+        return Descriptor();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = Error::NotRegularFile;
+        return Descriptor();
+    }
+    if (!Trusted(st)) {
+        error = Error::Untrusted;
+        return Descriptor();
+    }
+    return fd;
+}
+
 bool SyncDirectory(const std::string& directory, Error& error)
 {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = FromErrno(errno);
+    const Descriptor fd = OpenDirectory(directory, error);
+    if (!fd)
         return false;
-    }
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool ok = ::fsync(fd.Get()) == 0 || errno == EINVAL;
     if (!ok)
         error = FromErrno(errno);
-    ::close(fd);
     return ok;
 }
 
@@ -50,6 +122,7 @@ public:
 
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
+        // The file is this handle's alone (made with O_EXCL), so its offset is the end.
         if (!WriteWhole(fd_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error))
             return false;
         // Start the writeback of every full stretch without waiting for it, so
@@ -60,6 +133,23 @@ public:
             ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(appended_ - started_),
                               SYNC_FILE_RANGE_WRITE);
             started_ = appended_;
+        }
+        return true;
+    }
+
+    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                       static_cast<off_t>(position + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? FromErrno(errno) : Error::ShortWrite;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
         return true;
     }
@@ -139,40 +229,40 @@ bool JournalStore::Prepare(Error& error)
         if (slash == std::string::npos)
             break;
     }
-    struct stat st {};
-    if (::stat(directory_.c_str(), &st) != 0) {
-        error = FromErrno(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = Error::NotRegularFile;
-        return false;
-    }
-    error = Error::None;
-    return true;
+    return static_cast<bool>(OpenDirectory(directory_, error));
 }
 
 std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error& error)
 {
-    const int fd = ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, PrivateFile);
-    if (fd < 0) {
+    const Descriptor dir = OpenDirectory(directory_, error);
+    if (!dir)
+        return nullptr;
+    // No O_APPEND: Rewrite writes in place with pwrite, which O_APPEND would turn into an append.
+    Descriptor fd(::openat(dir.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
+    if (!fd) {
         error = FromErrno(errno);
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeAppendFile>(fd, directory_);
+    return std::make_unique<NativeAppendFile>(fd.Release(), directory_);
 }
 
 std::vector<std::string> JournalStore::List(Error& error) const
 {
     std::vector<std::string> names;
     error = Error::None;
-    DIR* dir = ::opendir(directory_.c_str());
-    if (!dir) {
-        if (errno != ENOENT)
-            error = FromErrno(errno);
+    Descriptor fd = OpenDirectory(directory_, error);
+    if (!fd) {
+        if (error == Error::NotFound)
+            error = Error::None;
         return names;
     }
+    DIR* dir = ::fdopendir(fd.Get());
+    if (!dir) {
+        error = FromErrno(errno);
+        return names;
+    }
+    fd.Release();
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
@@ -189,49 +279,72 @@ std::vector<std::string> JournalStore::List(Error& error) const
 bool JournalStore::Read(const std::string& name, std::string& bytes, Error& error) const
 {
     bytes.clear();
-    const int fd = ::open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    const Descriptor fd = OpenTrustedFile(directory_, name, error);
+    if (!fd)
+        return false;
+    if (!Posix::ReadAll(fd.Get(), bytes)) {
         error = FromErrno(errno);
         return false;
     }
-    if (!Posix::ReadAll(fd, bytes)) {
-        error = FromErrno(errno);
-        ::close(fd);
-        return false;
-    }
-    ::close(fd);
     error = Error::None;
     return true;
 }
 
+std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
+{
+    Descriptor fd = OpenTrustedFile(directory_, name, error);
+    if (!fd)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        error = FromErrno(errno);
+        return nullptr;
+    }
+    error = Error::None;
+    return AdoptDescriptor(fd.Release(), static_cast<std::uint64_t>(st.st_size));
+}
+
 bool JournalStore::Replace(const std::string& name, std::string_view bytes, Error& error)
 {
-    const std::string temporary = PathOf("." + name + ".tmp-" + std::to_string(::getpid()));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PrivateFile);
-    if (fd < 0) {
-        error = FromErrno(errno);
+    const Descriptor dir = OpenDirectory(directory_, error);
+    if (!dir)
         return false;
+    const std::string temporary = "." + name + ".tmp-" + std::to_string(::getpid());
+    bool ok = false;
+    {
+        const Descriptor fd(::openat(dir.Get(), temporary.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
+        if (!fd) {
+            error = FromErrno(errno);
+            return false;
+        }
+        ok = WriteWhole(fd.Get(), bytes, error);
+        if (ok && ::fsync(fd.Get()) != 0) {
+            error = FromErrno(errno);
+            ok = false;
+        }
     }
-    bool ok = WriteWhole(fd, bytes, error);
-    if (ok && ::fsync(fd) != 0) {
-        error = FromErrno(errno);
-        ok = false;
-    }
-    ::close(fd);
-    if (ok && ::rename(temporary.c_str(), PathOf(name).c_str()) != 0) {
+    if (ok && ::renameat(dir.Get(), temporary.c_str(), dir.Get(), name.c_str()) != 0) {
         error = FromErrno(errno);
         ok = false;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(dir.Get(), temporary.c_str(), 0);
         return false;
     }
-    return SyncDirectory(directory_, error);
+    if (::fsync(dir.Get()) != 0 && errno != EINVAL) {
+        error = FromErrno(errno);
+        return false;
+    }
+    return true;
 }
 
 bool JournalStore::Remove(const std::string& name, Error& error)
 {
-    if (::unlink(PathOf(name).c_str()) != 0 && errno != ENOENT) {
+    const Descriptor dir = OpenDirectory(directory_, error);
+    if (!dir)
+        return false;
+    if (::unlinkat(dir.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
         error = FromErrno(errno);
         return false;
     }

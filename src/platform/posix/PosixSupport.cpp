@@ -9,10 +9,11 @@ namespace Platform::Posix {
 
 std::string HomeDirectory()
 {
+    // A relative HOME would put the user's state wherever the program happens to run.
     const char* home = std::getenv("HOME");
-    if (home && *home)
+    if (home && home[0] == '/')
         return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
         return pw->pw_dir;
     return {};
 }

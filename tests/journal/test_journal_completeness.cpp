@@ -1,0 +1,402 @@
+// A journal that could not record every write, or was damaged, says so: history
+// marks the run incomplete with what it can and cannot undo, and undo puts back
+// what it can. Journal files of another user, or open to others, are never used.
+// A long run file is read in bounded memory.
+
+#include "journal/Journal.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
+#include "support/FailingJournalStore.h"
+#include "support/JournalFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace TaggerModule;
+using namespace TestSupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RunLength = 10;
+
+class JournalRun : public ::testing::Test {
+protected:
+    std::string JournalDir() const { return tmp / "state/Varnello/journal"; }
+
+    void SetUp() override
+    {
+        fs::create_directories(tmp.Path() / "music");
+        for (int i = 0; i < RunLength; ++i) {
+            paths.push_back(tmp / ("music/f" + std::to_string(i) + ".mp3"));
+            WriteAll(paths.back(), Audio(300 + i * 10, static_cast<char>('a' + i)));
+        }
+    }
+
+    // Tags every file through the journal.
+    std::string Run(Journal& journal)
+    {
+        for (const auto& path : paths) {
+            afterRun.push_back({});
+            EXPECT_EQ(WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None) << path;
+            afterRun.back() = ReadAll(path);
+        }
+        journal.Finish();
+        return journal.RunId();
+    }
+
+    RunSummary OnlyRun() const
+    {
+        Platform::Error error = Platform::Error::None;
+        const auto runs = ListRuns(JournalDir(), error);
+        EXPECT_EQ(error, Platform::Error::None);
+        EXPECT_EQ(runs.size(), 1u);
+        return runs.empty() ? RunSummary{} : runs[0];
+    }
+
+    TempDir tmp;
+    std::vector<std::string> paths;
+    std::vector<std::string> afterRun;
+};
+
+TEST_F(JournalRun, AWholeRunIsCompleteAndFinished)
+{
+    Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+    Run(journal);
+    const RunSummary run = OnlyRun();
+    EXPECT_EQ(run.Files, static_cast<std::size_t>(RunLength));
+    EXPECT_TRUE(run.Completeness.Finished);
+    EXPECT_FALSE(run.Completeness.Incomplete);
+    EXPECT_EQ(run.Completeness.Writes, static_cast<std::uint64_t>(RunLength));
+    EXPECT_EQ(run.Completeness.Missing, 0u);
+}
+
+struct FailCase {
+    const char* name;
+    int recorded;         // entries that reach the journal
+    std::size_t partial;  // bytes of the failing entry that still reach it
+    Platform::Error error;
+};
+
+inline void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalFailsPartWay : public JournalRun, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(JournalFailsPartWay, RunIsIncompleteAndUndoSaysWhatItCannot)
+{
+    const FailCase& c = GetParam();
+    int problems = 0;
+    // The header is the first append.
+    Journal journal(RunKind::Batch, tmp / "music", "",
+                    std::make_unique<FailingStore>(JournalDir(), 1 + c.recorded, c.partial, c.error));
+    journal.OnProblem([&](const std::string&, std::string_view) { ++problems; });
+    Run(journal);
+    EXPECT_TRUE(journal.Failed());
+    EXPECT_EQ(problems, 1);
+
+    const RunSummary run = OnlyRun();
+    EXPECT_EQ(run.Files, static_cast<std::size_t>(c.recorded));
+    EXPECT_TRUE(run.Completeness.Incomplete);
+    EXPECT_TRUE(run.Completeness.Finished);
+    EXPECT_EQ(run.Completeness.Writes, static_cast<std::uint64_t>(RunLength));
+    EXPECT_EQ(run.Completeness.Missing, static_cast<std::uint64_t>(RunLength - c.recorded));
+    EXPECT_TRUE(run.Completeness.MissingExact);
+
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    ASSERT_EQ(result.Status, UndoStatus::Done);
+    EXPECT_EQ(result.Done, static_cast<std::size_t>(c.recorded));
+    EXPECT_EQ(result.LeftAlone, 0u);
+    EXPECT_FALSE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i) {
+        if (i < c.recorded)
+            EXPECT_EQ(ReadAll(paths[i]).size(), 300u + i * 10) << paths[i];
+        else
+            EXPECT_EQ(ReadAll(paths[i]), afterRun[i]) << paths[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, JournalFailsPartWay,
+    ::testing::Values(FailCase{"FirstEntryDiskFull", 0, 0, Platform::Error::NoSpace},
+                      FailCase{"AfterThreeDiskFull", 3, 0, Platform::Error::NoSpace},
+                      FailCase{"AfterThreeHalfAnEntryWritten", 3, 60, Platform::Error::NoSpace},
+                      FailCase{"BeforeTheLastIoError", RunLength - 1, 0, Platform::Error::IoError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Offsets of the entry records in a run file, from its own bytes.
+std::vector<std::size_t> EntryOffsets(const std::string& bytes)
+{
+    const ParsedRun run = ParseRun(bytes);
+    std::vector<std::size_t> sizes;
+    for (const auto& entry : run.Entries)
+        sizes.push_back(EncodeEntry(entry).size());
+    std::vector<std::size_t> offsets(sizes.size());
+    std::size_t at = bytes.size();
+    for (std::size_t i = sizes.size(); i-- > 0;) {
+        at -= sizes[i];
+        offsets[i] = at;
+    }
+    return offsets;
+}
+
+struct DamageCase {
+    const char* name;
+    void (*damage)(std::string& bytes, std::size_t fifthEntry);
+    int lost;  // the entry that cannot be read
+};
+
+inline void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedRunFile : public JournalRun, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedRunFile, LosesOnlyTheDamagedEntryAndSaysSo)
+{
+    Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string id = Run(journal);
+    const std::string file = JournalDir() + "/" + id + ".run";
+    std::string bytes = ReadAll(file);
+    const auto offsets = EntryOffsets(bytes);
+    ASSERT_EQ(offsets.size(), static_cast<std::size_t>(RunLength));
+    GetParam().damage(bytes, offsets[4]);
+    WriteAll(file, bytes);
+
+    const RunSummary run = OnlyRun();
+    EXPECT_EQ(run.Files, static_cast<std::size_t>(RunLength - 1));
+    EXPECT_TRUE(run.Completeness.Incomplete);
+    EXPECT_EQ(run.Completeness.Writes, static_cast<std::uint64_t>(RunLength));
+    EXPECT_EQ(run.Completeness.Missing, 1u);
+    EXPECT_TRUE(run.Completeness.MissingExact);
+
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    ASSERT_EQ(result.Status, UndoStatus::Done);
+    EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength - 1));
+    EXPECT_FALSE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i) {
+        if (i == GetParam().lost)
+            EXPECT_EQ(ReadAll(paths[i]), afterRun[i]) << paths[i];
+        else
+            EXPECT_EQ(ReadAll(paths[i]).size(), 300u + i * 10) << paths[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedRunFile,
+    ::testing::Values(DamageCase{"ByteOfAPath", [](std::string& b, std::size_t at) { b[at + 20] ^= 0x01; }, 4},
+                      DamageCase{"ByteOfALength", [](std::string& b, std::size_t at) { b[at] ^= 0x40; }, 4},
+                      DamageCase{"ByteOfAChecksum",
+                                 [](std::string& b, std::size_t) {
+                                     // The fifth entry's checksum is just before the sixth entry.
+                                     const auto offsets = EntryOffsets(b);
+                                     b[offsets[5] - 1] ^= 0x80;
+                                 },
+                                 4},
+                      DamageCase{"TailCutOff", [](std::string& b, std::size_t) { b.resize(b.size() - 7); },
+                                 RunLength - 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
+TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
+{
+    std::string id;
+    const int code = RunInChild([&] {
+        Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+        for (const auto& path : paths)
+            WriteTagDetailed(path, TagWithTitle(u"New"), &journal);
+        ::_exit(0);  // no Finish, no destructor
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    const RunSummary run = OnlyRun();
+    EXPECT_FALSE(run.Completeness.Finished);
+    EXPECT_FALSE(run.Completeness.Incomplete);
+    EXPECT_EQ(run.Files, static_cast<std::size_t>(RunLength));
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength));
+    EXPECT_TRUE(AllRestored(result));
+}
+
+// The first version of the run file (no status, no sequences) is still read and undone.
+TEST_F(JournalRun, FirstVersionRunFileIsStillUndone)
+{
+    const auto frame = [](char type, const std::string& payload) {
+        std::string typed = type + payload;
+        const std::uint32_t crc = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()));
+        const auto le = [](std::uint64_t v, int width) {
+            std::string s;
+            for (int i = 0; i < width; ++i)
+                s += static_cast<char>(v >> (8 * i));
+            return s;
+        };
+        return le(payload.size(), 4) + typed + le(crc, 4);
+    };
+    const auto le = [](std::uint64_t v, int width) {
+        std::string s;
+        for (int i = 0; i < width; ++i)
+            s += static_cast<char>(v >> (8 * i));
+        return s;
+    };
+    const std::string target = tmp / "music";
+    std::string bytes = std::string(JournalFormat::FirstMagic) +
+                        frame('H', le(1798000000, 8) + '\x01' + le(target.size(), 4) + target + le(0, 4));
+    for (int i = 0; i < 2; ++i) {
+        const std::string before = ReadAll(paths[i]);
+        ASSERT_EQ(WriteTagDetailed(paths[i], TagWithTitle(u"Old")), Platform::Error::None);
+        const std::string after = ReadAll(paths[i]);
+        bytes += frame('E', le(paths[i].size(), 4) + paths[i] + le(before.size(), 8) + '\x00' +
+                                after.substr(after.size() - 128));
+    }
+    fs::create_directories(JournalDir());
+    WriteAll(JournalDir() + "/20260101-000000-000000.run", bytes);
+
+    const RunSummary run = OnlyRun();
+    EXPECT_EQ(run.Files, 2u);
+    EXPECT_FALSE(run.Completeness.Incomplete);
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    EXPECT_EQ(result.Done, 2u);
+    EXPECT_TRUE(AllRestored(result));
+    EXPECT_EQ(ReadAll(paths[0]).size(), 300u);
+    EXPECT_EQ(ReadAll(paths[1]).size(), 310u);
+}
+
+struct TrustCase {
+    const char* name;
+    bool needsRoot;
+    void (*spoil)(const std::string& directory, const std::string& runFile);
+};
+
+inline void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.name; }
+
+class UntrustedJournal : public JournalRun, public ::testing::WithParamInterface<TrustCase> {};
+
+// What another user could have written is never believed: nothing is restored.
+TEST_P(UntrustedJournal, IsNotUsed)
+{
+    if (GetParam().needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string id = Run(journal);
+    GetParam().spoil(JournalDir(), JournalDir() + "/" + id + ".run");
+
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    EXPECT_EQ(result.Status, UndoStatus::RunUntrusted);
+    EXPECT_EQ(result.Error, Platform::Error::Untrusted);
+    EXPECT_EQ(result.Done, 0u);
+    EXPECT_FALSE(AllRestored(result));
+    EXPECT_EQ(UndoRun(JournalDir(), id, false).Status, UndoStatus::RunUntrusted);
+    for (int i = 0; i < RunLength; ++i)
+        EXPECT_EQ(ReadAll(paths[i]), afterRun[i]) << paths[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoils, UntrustedJournal,
+    ::testing::Values(
+        TrustCase{"WorldWritableDirectory", false, [](const std::string& d, const std::string&) { ::chmod(d.c_str(), 0777); }},
+        TrustCase{"GroupWritableDirectory", false, [](const std::string& d, const std::string&) { ::chmod(d.c_str(), 0770); }},
+        TrustCase{"WorldWritableRunFile", false, [](const std::string&, const std::string& f) { ::chmod(f.c_str(), 0606); }},
+        TrustCase{"RunFileOfAnotherUser", true,
+                  [](const std::string&, const std::string& f) { ASSERT_EQ(::chown(f.c_str(), NobodyId, NobodyId), 0); }},
+        TrustCase{"DirectoryOfAnotherUser", true,
+                  [](const std::string& d, const std::string&) { ASSERT_EQ(::chown(d.c_str(), NobodyId, NobodyId), 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JournalRun, UntrustedRunFileIsListedAsSuch)
+{
+    Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string id = Run(journal);
+    ::chmod((JournalDir() + "/" + id + ".run").c_str(), 0666);
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(JournalDir(), error);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Id, id);
+    EXPECT_EQ(runs[0].Problem, Platform::Error::Untrusted);
+    EXPECT_EQ(runs[0].Files, 0u);
+
+    ::chmod(JournalDir().c_str(), 0777);
+    EXPECT_TRUE(ListRuns(JournalDir(), error).empty());
+    EXPECT_EQ(error, Platform::Error::Untrusted);
+}
+
+// The writer refuses such a directory too: what it would record could be swapped.
+TEST_F(JournalRun, WriterRefusesAWorldWritableDirectory)
+{
+    fs::create_directories(JournalDir());
+    ::chmod(JournalDir().c_str(), 0777);
+    Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
+    std::string reason;
+    journal.OnProblem([&](const std::string&, std::string_view r) { reason = r; });
+    Run(journal);
+    EXPECT_TRUE(journal.Failed());
+    EXPECT_EQ(reason, Platform::Describe(Platform::Error::Untrusted));
+    EXPECT_TRUE(fs::is_empty(JournalDir()));
+}
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A run file of 64 MiB: history and undo hold a bounded part of it, not the file.
+TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing here";
+#endif
+    constexpr std::size_t FileBytes = 64u << 20;
+    constexpr long BoundKilobytes = 24 * 1024;
+    fs::create_directories(JournalDir());
+    const std::string file = JournalDir() + "/20260101-000000-000000.run";
+    {
+        RunHeader header;
+        header.Kind = RunKind::Batch;
+        header.Target = tmp / "gone";
+        std::vector<std::uint8_t> bytes = EncodeHeader(header);
+        const std::string base = tmp / "gone/" + std::string(200, 'x');
+        const TrailerBytes trailer = RecordToTrailer(TagWithTitle(u"T"));
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::size_t written = 0;
+        for (std::uint64_t n = 0; written < FileBytes; ++n) {
+            AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, trailer);
+            if (bytes.size() >= (1u << 16)) {
+                written += std::fwrite(bytes.data(), 1, bytes.size(), out);
+                bytes.clear();
+            }
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+
+    const int code = RunInChild([&] {
+        const long before = PeakKilobytes();
+        Platform::Error error = Platform::Error::None;
+        const auto runs = ListRuns(JournalDir(), error);
+        if (runs.size() != 1 || runs[0].Files < 100000 || runs[0].Completeness.Incomplete) {
+            std::fprintf(stderr, "history read %zu runs\n", runs.size());
+            return 10;
+        }
+        std::size_t seen = 0;
+        UndoProgress progress;
+        progress.Entry = [&](const EntryResult&) { ++seen; };
+        const UndoResult result = UndoRun(JournalDir(), "", false, progress);
+        if (seen != runs[0].Files || result.LeftAlone != seen) {
+            std::fprintf(stderr, "undo went through %zu of %zu entries\n", seen, runs[0].Files);
+            return 11;
+        }
+        const long grown = PeakKilobytes() - before;
+        if (grown > BoundKilobytes) {
+            std::fprintf(stderr, "reading the run took %ld KiB more (bound %ld KiB)\n", grown, BoundKilobytes);
+            return 12;
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "10: history, 11: undo, 12: memory (see the child's message above)";
+}
+
+}  // namespace
