@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "platform/Path.h"
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
@@ -48,7 +49,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
     // A run file that cannot be trusted is named, never read.
     for (const auto& run : runs) {
         if (run.Problem != Platform::Error::None) {
-            context.Error(directory + "/" + run.Id + std::string(TaggerModule::RunSuffix),
+            context.Error(Platform::JoinPath(directory, run.Id + std::string(TaggerModule::RunSuffix)),
                           UntrustedText(Platform::Describe(run.Problem)));
             context.exitCode = ExitSomeFailed;
         }

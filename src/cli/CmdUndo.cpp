@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "platform/Path.h"
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
@@ -106,7 +107,7 @@ void RunUndo(const UndoOptions& options, Context& context)
         context.Error(directory, Platform::Describe(result.Error));
     if (result.Status == UndoStatus::RunUntrusted)
         context.Error(result.Run.Id.empty() ? directory
-                                            : directory + "/" + result.Run.Id + std::string(TaggerModule::RunSuffix),
+                                            : Platform::JoinPath(directory, result.Run.Id + std::string(TaggerModule::RunSuffix)),
                       UntrustedText(Platform::Describe(result.Error)) + ", nothing was undone");
     const auto tellIncomplete = [&] {
         if (incomplete)

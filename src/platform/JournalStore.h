@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,7 +70,7 @@ public:
 
     bool Remove(const std::string& name, Error& error);
 
-    std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+    std::string PathOf(const std::string& name) const { return JoinPath(directory_, name); }
 
 private:
     std::string directory_;

@@ -44,6 +44,23 @@ std::string JoinPath(std::string_view directory, std::string_view name)
     return joined;
 }
 
+std::string ParentPath(std::string_view path)
+{
+#ifdef _WIN32
+    const std::size_t separator = path.find_last_of("\\/");
+    // "C:\x" has the parent "C:\", which keeps its separator.
+    const std::size_t rootEnd = path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' ? 2 : 0;
+#else
+    const std::size_t separator = path.find_last_of('/');
+    const std::size_t rootEnd = 0;
+#endif
+    if (separator == std::string_view::npos)
+        return ".";
+    if (separator == rootEnd)
+        return std::string(path.substr(0, separator + 1));
+    return std::string(path.substr(0, separator));
+}
+
 std::string PathFromText(std::u16string_view text)
 {
     return EncodeUtf8(text);

@@ -24,6 +24,9 @@ bool IsAbsolutePath(std::string_view path);
 // directory and name with one separator between them.
 std::string JoinPath(std::string_view directory, std::string_view name);
 
+// The directory part: "." for a bare name, the root for a name in the root.
+std::string ParentPath(std::string_view path);
+
 // A user's text for a path, as the bytes the platform layer opens (UTF-8 on
 // both systems). Front ends convert through here, never through a locale.
 std::string PathFromText(std::u16string_view text);

@@ -3,6 +3,7 @@
 #include "batch/Formats.h"
 #include "journal/Journal.h"
 #include "mpeginfo/Report.h"
+#include "platform/Path.h"
 #include "platform/Settings.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
@@ -57,10 +57,11 @@ std::u16string ToU16(const QString& text)
     return text.toStdU16String();
 }
 
-// Paths go to the file layer as the file system's own bytes.
+// Paths go to the file layer as the platform layer's own bytes (UTF-8 on both
+// systems; QFile::encodeName would give ANSI bytes on Windows).
 std::string NativePath(const QString& text)
 {
-    return QFile::encodeName(text).toStdString();
+    return Platform::PathFromText(ToU16(text));
 }
 
 // A box shows a fixed-width field up to its first NUL.

@@ -13,62 +13,29 @@ namespace {
 
 using Win32::UniqueHandle;
 
-// The most one ReadFile or WriteFile call moves.
-constexpr std::size_t MaxTransfer = 1u << 30;
-
-OVERLAPPED At(std::uint64_t position)
-{
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
-    return at;
-}
-
 class NativeFile final : public File {
 public:
     NativeFile(UniqueHandle handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) {}
 
     std::uint64_t Size() const override { return size_; }
 
-    // A positioned read on a synchronous handle: the offset travels with the call.
     std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
     {
-        std::size_t done = 0;
-        while (done < buffer.size()) {
-            OVERLAPPED at = At(position + done);
-            const DWORD want = static_cast<DWORD>(std::min(buffer.size() - done, MaxTransfer));
-            DWORD n = 0;
-            if (!::ReadFile(handle_.Get(), buffer.data() + done, want, &n, &at)) {
-                const DWORD code = ::GetLastError();
-                if (code != ERROR_HANDLE_EOF)
-                    last_ = Win32::FromLastError(code) == Error::IoError ? Error::ReadFailed
-                                                                          : Win32::FromLastError(code);
-                break;
-            }
-            if (n == 0)
-                break;
-            done += n;
+        unsigned long code = 0;
+        const std::size_t done = Win32::ReadAt(handle_.Get(), position, buffer.data(), buffer.size(), code);
+        if (code != 0) {
+            const Error error = Win32::FromLastError(code);
+            last_ = error == Error::IoError ? Error::ReadFailed : error;
         }
         return done;
     }
 
     std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
     {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            OVERLAPPED at = At(position + done);
-            const DWORD want = static_cast<DWORD>(std::min(data.size() - done, MaxTransfer));
-            DWORD n = 0;
-            if (!::WriteFile(handle_.Get(), data.data() + done, want, &n, &at)) {
-                last_ = Win32::FromLastError(::GetLastError());
-                break;
-            }
-            if (n == 0) {
-                last_ = Error::ShortWrite;
-                break;
-            }
-            done += n;
-        }
+        unsigned long code = 0;
+        const std::size_t done = Win32::WriteAt(handle_.Get(), position, data.data(), data.size(), code);
+        if (done < data.size())
+            last_ = code != 0 ? Win32::FromLastError(code) : Error::ShortWrite;
         return done;
     }
 
@@ -139,36 +106,38 @@ public:
             error = OpenFailure(wide, ::GetLastError());
             return nullptr;
         }
-        return Adopt(std::move(handle), error);
-    }
-
-    // Only a file on a disk: a device name such as nul, con or a pipe is not
-    // a regular file.
-    static std::unique_ptr<File> Adopt(UniqueHandle handle, Error& error)
-    {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (::GetFileType(handle.Get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle.Get(), &info) ||
-            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            error = Error::NotRegularFile;
-            return nullptr;
-        }
-        LARGE_INTEGER size{};
-        if (!::GetFileSizeEx(handle.Get(), &size)) {
-            error = Win32::FromLastError(::GetLastError());
-            return nullptr;
-        }
-        error = Error::None;
-        return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart));
+        return Win32::AdoptHandle(std::move(handle), error);
     }
 };
 
 }  // namespace
+
+std::unique_ptr<File> Win32::AdoptHandle(UniqueHandle handle, Error& error)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(handle.Get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(handle.Get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = Error::NotRegularFile;
+        return nullptr;
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle.Get(), &size)) {
+        error = Win32::FromLastError(::GetLastError());
+        return nullptr;
+    }
+    error = Error::None;
+    return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart));
+}
 
 FileSystem& NativeFileSystem()
 {
     static NativeFileSystemImpl fs;
     return fs;
 }
+
+// Windows hands out handles, not the lowest free number: a closed standard
+// handle is never reused by the next open, so there is nothing to fill.
+void OpenMissingStandardDescriptors() {}
 
 void PrepareProcess()
 {

@@ -24,7 +24,7 @@ UniqueHandle OpenDirectory(const std::string& directory, Error& error)
 {
     const std::wstring wide = Win32::LongPath(directory);
     UniqueHandle handle(wide.empty() ? INVALID_HANDLE_VALUE
-                                     : ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                     : ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
                                                      ShareAll, nullptr, OPEN_EXISTING,
                                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                                      nullptr));
@@ -39,6 +39,10 @@ UniqueHandle OpenDirectory(const std::string& directory, Error& error)
     }
     if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         error = Error::NotADirectory;
+        return {};
+    }
+    if (!Win32::OwnedByCurrentUser(handle.Get())) {
+        error = Error::Untrusted;
         return {};
     }
     error = Error::None;
@@ -63,6 +67,10 @@ UniqueHandle OpenJournalFile(const std::string& directory, const std::string& na
         error = Error::NotRegularFile;
         return {};
     }
+    if (!Win32::OwnedByCurrentUser(handle.Get())) {
+        error = Error::Untrusted;
+        return {};
+    }
     error = Error::None;
     return handle;
 }
@@ -76,15 +84,24 @@ bool WriteWhole(void* handle, std::string_view data, Error& error)
     return false;
 }
 
+// Every write is positioned: a positioned write moves the handle's file
+// position too, so appends go to the end kept here, never to that position.
+// The file is this handle's alone (made with CREATE_NEW), so the end is known.
 class NativeAppendFile final : public AppendFile {
 public:
     explicit NativeAppendFile(UniqueHandle handle) : handle_(std::move(handle)) {}
 
-    // The file is this handle's alone (made with CREATE_NEW), so its position is the end.
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
-        return WriteWhole(handle_.Get(), std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                          error);
+        if (!WriteAt(end_, data, error))
+            return false;
+        end_ += data.size();
+        return true;
+    }
+
+    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
+    {
+        return WriteAt(position, data, error);
     }
 
     // NTFS journals its own metadata: the new name needs no sync of the directory.
@@ -98,7 +115,17 @@ public:
     }
 
 private:
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
+    {
+        unsigned long code = 0;
+        if (Win32::WriteAt(handle_.Get(), position, data.data(), data.size(), code) == data.size())
+            return true;
+        error = code != 0 ? Win32::FromLastError(code) : Error::ShortWrite;
+        return false;
+    }
+
     UniqueHandle handle_;
+    std::uint64_t end_ = 0;
 };
 
 // A directory given by the environment, used only when it is absolute.
@@ -217,6 +244,14 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
     }
     error = Error::None;
     return true;
+}
+
+std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
+{
+    UniqueHandle handle = OpenJournalFile(directory_, name, error);
+    if (!handle)
+        return nullptr;
+    return Win32::AdoptHandle(std::move(handle), error);
 }
 
 // The new content reaches the disk under a temporary name, which then replaces

@@ -1,14 +1,19 @@
 #include "platform/win32/Win32Support.h"
 
+#include "platform/Path.h"
 #include "platform/Utf.h"
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace Platform::Win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 on Windows");
+
 
 std::wstring Widen(std::string_view utf8)
 {
@@ -21,11 +26,38 @@ std::string Narrow(std::wstring_view wide)
     return EncodeUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
-std::wstring LongPath(const std::string& path)
+namespace {
+
+// "." and ".." taken out, as the system would before it sees the \\?\ prefix
+// (after which it takes every name as it is).
+std::wstring Normalised(std::wstring_view root, std::wstring_view rest)
 {
-    const std::wstring wide = Widen(path);
-    if (wide.rfind(L"\\\\?\\", 0) == 0)
-        return wide;
+    std::vector<std::wstring_view> parts;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find_first_of(L"\\/", start);
+        if (end == std::wstring_view::npos)
+            end = rest.size();
+        const std::wstring_view part = rest.substr(start, end - start);
+        if (part == L"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::wstring out(root);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += L'\\';
+        out += parts[i];
+    }
+    return out;
+}
+
+std::wstring FullPath(const std::wstring& wide)
+{
     std::wstring full(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -33,16 +65,47 @@ std::wstring LongPath(const std::string& path)
             return {};
         if (n < full.size()) {
             full.resize(n);
-            break;
+            return full;
         }
         full.resize(n);
     }
-    // A device (\\.\nul) keeps its own form; a share gets the UNC prefix.
-    if (full.rfind(L"\\\\.\\", 0) == 0)
-        return full;
-    if (full.rfind(L"\\\\", 0) == 0)
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
+}
+
+bool IsSeparator(wchar_t ch)
+{
+    return ch == L'\\' || ch == L'/';
+}
+
+}  // namespace
+
+// The system's own GetFullPathNameW would turn a name such as nul.mp3 in any
+// directory into the device NUL; only paths it must complete (relative ones,
+// "\x", "C:x") go through it, and then only the directory part of them.
+std::wstring LongPath(const std::string& path)
+{
+    std::wstring wide = Widen(path);
+    if (wide.rfind(L"\\\\?\\", 0) == 0)
+        return wide;
+    if (!IsAbsolutePath(path)) {
+        // The directory part ends after the last separator, or after "C:" in "C:x".
+        std::size_t split = wide.find_last_of(L"\\/");
+        split = split != std::wstring::npos ? split + 1 : wide.size() >= 2 && wide[1] == L':' ? 2 : 0;
+        std::wstring directory = wide.substr(0, split);
+        if (directory.empty() || directory.back() == L':')
+            directory += L'.';
+        const std::wstring completed = FullPath(directory);
+        if (completed.size() < 3)
+            return {};
+        wide = completed + L'\\' + wide.substr(split);
+    }
+    if (IsSeparator(wide[0]) && IsSeparator(wide[1])) {
+        // \\server\share\rest
+        const std::size_t server = wide.find_first_of(L"\\/", 2);
+        const std::size_t share = server == std::wstring::npos ? server : wide.find_first_of(L"\\/", server + 1);
+        const std::wstring root = L"\\\\?\\UNC\\" + wide.substr(2, share == std::wstring::npos ? share : share - 2) + L'\\';
+        return Normalised(root, share == std::wstring::npos ? std::wstring_view() : std::wstring_view(wide).substr(share + 1));
+    }
+    return Normalised(L"\\\\?\\" + wide.substr(0, 2) + L'\\', std::wstring_view(wide).substr(3));
 }
 
 Error FromLastError(unsigned long code)
@@ -92,10 +155,67 @@ void UniqueHandle::Reset(void* handle)
     handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
+namespace {
+
+// The most one ReadFile or WriteFile call moves.
+constexpr std::size_t MaxTransfer = 1u << 30;
+
+// A position for a call on a synchronous handle: the offset travels with it.
+OVERLAPPED At(std::uint64_t position)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    return at;
+}
+
+}  // namespace
+
+std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size_t size, unsigned long& code)
+{
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    code = 0;
+    while (done < size) {
+        OVERLAPPED at = At(position + done);
+        const DWORD want = static_cast<DWORD>(std::min(size - done, MaxTransfer));
+        DWORD n = 0;
+        if (!::ReadFile(handle, bytes + done, want, &n, &at)) {
+            if (::GetLastError() != ERROR_HANDLE_EOF)
+                code = ::GetLastError();
+            break;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+std::size_t WriteAt(void* handle, std::uint64_t position, const void* data, std::size_t size, unsigned long& code)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    code = 0;
+    while (done < size) {
+        OVERLAPPED at = At(position + done);
+        const DWORD want = static_cast<DWORD>(std::min(size - done, MaxTransfer));
+        DWORD n = 0;
+        if (!::WriteFile(handle, bytes + done, want, &n, &at)) {
+            code = ::GetLastError();
+            break;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 bool WriteAll(void* handle, std::string_view data, unsigned long& code)
 {
     while (!data.empty()) {
-        const DWORD chunk = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());
+        const DWORD chunk = static_cast<DWORD>(std::min(data.size(), MaxTransfer));
         DWORD written = 0;
         if (!::WriteFile(handle, data.data(), chunk, &written, nullptr)) {
             code = ::GetLastError();
@@ -125,6 +245,27 @@ bool ReadAll(void* handle, std::string& out, unsigned long& code)
             return true;
         out.append(buffer, n);
     }
+}
+
+bool OwnedByCurrentUser(void* handle)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                          &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool owned = false;
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<std::uint8_t> user(size);
+        if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size))
+            owned = ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
+        ::CloseHandle(token);
+    }
+    ::LocalFree(descriptor);
+    return owned;
 }
 
 std::string EnvironmentValue(const wchar_t* name)

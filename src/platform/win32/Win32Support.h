@@ -5,8 +5,10 @@
 // void* and error codes unsigned long, as the system defines them.
 
 #include "platform/Error.h"
+#include "platform/File.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,25 @@ public:
 private:
     void* handle_ = nullptr;  // nullptr, never INVALID_HANDLE_VALUE
 };
+
+// A File over an open regular file on a disk; nullptr with NotRegularFile for
+// anything else (a device such as nul or con, a pipe, a directory).
+std::unique_ptr<File> AdoptHandle(UniqueHandle handle, Error& error);
+
+// Whether the file or directory is owned by the running user. What others may
+// write is left to its ACL: the directories it is asked about lie under the
+// user's profile, whose ACL already keeps other users out.
+bool OwnedByCurrentUser(void* handle);
+
+// Reads up to size bytes at position (the handle's own file position is not
+// used); returns the count read, less at the end of the file. A read error
+// sets code.
+std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size_t size, unsigned long& code);
+
+// Writes size bytes at position (the handle's own file position is not used);
+// returns the count written. A short count comes with code set, or 0 when the
+// system wrote nothing and said no reason.
+std::size_t WriteAt(void* handle, std::uint64_t position, const void* data, std::size_t size, unsigned long& code);
 
 // Writes all of data; false with the system's error code.
 bool WriteAll(void* handle, std::string_view data, unsigned long& code);
