@@ -52,4 +52,21 @@ void BM_ParseFileName(benchmark::State& state)
 }
 BENCHMARK(BM_ParseFileName)->DenseRange(0, static_cast<int>(DefaultFormats.size()) - 1);
 
+// A format of n keywords: the time per file name grows with n, not with n squared.
+void BM_ParseLongFormat(benchmark::State& state)
+{
+    std::u16string userFormat;
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        userFormat += i % 2 == 0 ? u"%Artist% - " : u"%Title% _ ";
+    userFormat += u"%Album%";
+    const std::u16string format = userFormat + u".";
+    const std::u16string name = SampleName(userFormat);
+    for (auto _ : state) {
+        MP3Tag tag = ParseFileName(format, name, true);
+        benchmark::DoNotOptimize(tag);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseLongFormat)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -190,7 +191,7 @@ void RunUndo(const UndoOptions& options, Context& context)
     tellIncomplete();
     if (!completeness.Finished && !completeness.Incomplete)
         context.out << "The run did not finish; every write it recorded was gone through.\n";
-    if (leftAlone > 0 && !options.dryRun)
+    if (result.Locked > 0 && !options.dryRun)
         context.out << "Once they are free, try again with: varnello-cli undo " << run.Id << '\n';
 }
 

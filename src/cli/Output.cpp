@@ -10,10 +10,11 @@
 namespace VarnelloCli {
 namespace {
 
-// C0 controls, DEL and the C1 controls U+0080 to U+009F.
+// C0 controls, DEL, the C1 controls U+0080 to U+009F, and the bidirectional
+// embeddings, overrides and isolates, which could reorder the rest of a line.
 bool IsControl(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 std::string EscapeControls(std::u16string_view text)
@@ -23,7 +24,7 @@ std::string EscapeControls(std::u16string_view text)
     for (char16_t c : text) {
         if (IsControl(c)) {
             char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+            std::snprintf(buf, sizeof buf, c <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
             for (const char* p = buf; *p; ++p)
                 safe += static_cast<char16_t>(*p);
         } else {

@@ -10,13 +10,14 @@
 namespace VarnelloCli {
 
 // A native path as UTF-8 for messages: invalid bytes replaced, control
-// characters shown as \xHH so that a file name cannot move the cursor or end a line.
+// characters shown as \xHH (the bidirectional ones as \uHHHH) so that a file
+// name cannot move the cursor, end a line or reorder it.
 std::string DisplayPath(std::string_view path);
 // The same, written to out (without a copy for the printable ASCII of most paths).
 void WriteDisplayPath(std::ostream& out, std::string_view path);
 
 // Tag text as UTF-8 for people: trailing spaces and NULs (the padding) dropped,
-// control characters shown as \xHH.
+// control characters escaped as in DisplayPath.
 std::string DisplayText(std::u16string_view text);
 
 // The five text fields and the genre, one labelled line each, padding not shown.

@@ -336,6 +336,8 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
                 Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);
                 ++newlyRestored;
             }
+            if (done.Outcome == EntryOutcome::Locked)
+                ++result.Locked;
             if (LeftAlone(done.Outcome))
                 ++result.LeftAlone;
             else

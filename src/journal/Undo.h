@@ -78,6 +78,7 @@ struct UndoResult {
     std::vector<EntryResult> Entries;   // in the order they were undone (newest write first)
     std::size_t Done = 0;               // entries restored, found as before, or (dry run) to be restored
     std::size_t LeftAlone = 0;          // entries left alone
+    std::size_t Locked = 0;             // of those, held by another program (worth a retry)
     Platform::Error Error = Platform::Error::None;  // with JournalUnreadable, or a failed mark
     bool MarkFailed = false;            // the run could not be marked undone
 };

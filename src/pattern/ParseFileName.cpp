@@ -1,5 +1,6 @@
 #include "pattern/ParseFileName.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,11 +36,57 @@ std::size_t DelimiterIndex(std::u16string_view text, std::size_t index)
     return std::u16string_view::npos;
 }
 
-void TrimLeadingSpaces(std::u16string& text)
-{
-    const std::size_t first = text.find_first_not_of(u' ');
-    text.erase(0, first == std::u16string::npos ? text.size() : first);
-}
+// A text edited only at one position: what lies in front of it is the head,
+// the rest the tail. Erasing at the front of the tail and trimming the head's
+// leading spaces move offsets instead of characters.
+class CursorText {
+public:
+    explicit CursorText(std::u16string_view text) : tail_(text) {}
+
+    std::size_t HeadSize() const { return head_.size() - headBegin_; }
+    std::size_t Size() const { return HeadSize() + tail_.size() - tailBegin_; }
+    std::u16string_view Tail() const { return std::u16string_view(tail_).substr(tailBegin_); }
+
+    // Puts the edit position at k, or at the end when the text is shorter.
+    void SplitAt(std::size_t k)
+    {
+        if (HeadSize() > k) {
+            // Only a leading trim moves the position back; rare, so a copy will do.
+            tail_ = head_.substr(headBegin_ + k) + std::u16string(Tail());
+            tailBegin_ = 0;
+            head_.resize(headBegin_ + k);
+            return;
+        }
+        const std::size_t n = std::min(k - HeadSize(), tail_.size() - tailBegin_);
+        head_.append(tail_, tailBegin_, n);
+        tailBegin_ += n;
+    }
+
+    // Moves the tail's characters into the head up to the first stop, or all of them.
+    void MoveHeadUntil(char16_t stop)
+    {
+        const std::size_t at = Tail().find(stop);
+        SplitAt(HeadSize() + (at == std::u16string_view::npos ? Tail().size() : at));
+    }
+
+    void EraseFromTail(std::size_t n) { tailBegin_ += n; }
+
+    void TrimLeadingSpaces()
+    {
+        while (headBegin_ < head_.size() && head_[headBegin_] == u' ')
+            ++headBegin_;
+        if (headBegin_ == head_.size()) {
+            while (tailBegin_ < tail_.size() && tail_[tailBegin_] == u' ')
+                ++tailBegin_;
+        }
+    }
+
+private:
+    std::u16string head_;
+    std::size_t headBegin_ = 0;
+    std::u16string tail_;
+    std::size_t tailBegin_ = 0;
+};
 
 // An optionally signed run of decimal digits with spaces around it, within 16 bits.
 bool ReadGenre(std::u16string_view value, std::int16_t& genre)
@@ -83,33 +130,39 @@ char16_t NextDelimiter(std::u16string_view strFormat, std::size_t position)
 MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName, bool bTruncLastSpace,
                      ParseNotes* notes)
 {
-    std::u16string format(strFormat);
-    std::u16string name(fileName);
+    // Both texts are changed only at the position of the keyword in hand, and
+    // that position never moves back once the first pass has trimmed them, so
+    // each character is looked at a bounded number of times.
+    CursorText format(strFormat);
+    CursorText name(fileName);
     MP3Tag record;
 
     for (;;) {
         bool matched = false;
-        const std::size_t p = format.find(u'%');
-        if (p == std::u16string::npos)
+        format.MoveHeadUntil(u'%');
+        if (format.Tail().empty())
             break;
+        const std::size_t k = format.HeadSize();
 
         for (const Keyword& keyword : Keywords) {
-            const std::size_t k = format.find(keyword.text);
-            if (k == std::u16string::npos || k != p)
+            if (!format.Tail().starts_with(keyword.text))
                 continue;
 
-            const char16_t delimiter = NextDelimiter(format, k + keyword.text.size() + 1);
-            std::size_t f = DelimiterIndex(format, k + keyword.text.size());
-            if (f == std::u16string::npos)
-                f = format.size();
+            // The first non-space behind the keyword is the delimiter; the spaces go with the keyword.
+            std::size_t f = format.Tail().find_first_not_of(u' ', keyword.text.size());
+            if (f == std::u16string_view::npos)
+                f = format.Tail().size();
+            const char16_t delimiter = f < format.Tail().size() ? format.Tail()[f] : u'\0';
+            name.SplitAt(k);
             // NUL never stands in a name, so a format with nothing behind the keyword never matches.
-            const std::size_t e = delimiter == u'\0' || k > name.size() ? std::u16string::npos : name.find(delimiter, k);
+            const std::size_t e = delimiter == u'\0' || k > name.Size() ? std::u16string_view::npos
+                                                                        : name.Tail().find(delimiter);
 
             // Both texts go on with the delimiter at position k; the spaces in front of it go from both.
-            format.erase(k, f - k);
-            if (e == std::u16string::npos) {
+            format.EraseFromTail(f);
+            if (e == std::u16string_view::npos) {
                 // No value can be cut: the field keeps its value and the rest of the name is dropped.
-                name.resize(k < name.size() ? k : name.size());
+                name.EraseFromTail(name.Tail().size());
                 if (notes)
                     notes->unmatched[keyword.field] = true;
                 matched = true;
@@ -117,7 +170,7 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
             }
 
             // Views into the name: the field takes its copy before the value leaves the name.
-            const std::u16string_view whole = std::u16string_view(name).substr(k, e - k);
+            const std::u16string_view whole = name.Tail().substr(0, e);
             std::u16string_view value = whole;
             // The spaces in front of the delimiter count as part of the value here, as
             // they do everywhere else in the parse.
@@ -143,12 +196,12 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
                 if (whole.size() > width && whole.substr(kept).find_first_not_of(u' ') != std::u16string::npos)
                     notes->cut[keyword.field] = true;
             }
-            name.erase(k, e - k);
+            name.EraseFromTail(e);
             matched = true;
         }
 
-        TrimLeadingSpaces(format);
-        TrimLeadingSpaces(name);
+        format.TrimLeadingSpaces();
+        name.TrimLeadingSpaces();
         if (!matched)
             break;
     }

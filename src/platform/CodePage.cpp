@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace Platform {
@@ -129,7 +130,10 @@ bool SelectCodePageFromEnvironment(std::string& message)
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(text.c_str(), &end, 10);
-    const CodePage* page = (errno == 0 && end && *end == '\0' && !text.empty())
+    // Checked against the range of int: a larger number must not wrap round to a supported one.
+    const bool isNumber = errno == 0 && end && *end == '\0' && !text.empty() && number > 0 &&
+                          number <= std::numeric_limits<int>::max();
+    const CodePage* page = isNumber
                                ? CodePage::Find(static_cast<int>(number))
                                : nullptr;
     if (!page) {

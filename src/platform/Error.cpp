@@ -21,6 +21,7 @@ std::string_view Describe(Error error)
     case Error::NoSpace: return "no space left on device";
     case Error::FileTooLarge: return "file size limit exceeded";
     case Error::ReadFailed: return "read failed";
+    case Error::TooManyOpenFiles: return "too many open files";
     case Error::IoError: return "input/output error";
     case Error::NoFrameFound: return "no MPEG audio frame found";
     case Error::Untrusted: return "not owned by you, or writable by others";
@@ -49,6 +50,8 @@ Error FromErrno(int e)
 #endif
         return Error::NoSpace;
     case EFBIG: return Error::FileTooLarge;
+    case EMFILE:
+    case ENFILE: return Error::TooManyOpenFiles;
     default: return Error::IoError;
     }
 }

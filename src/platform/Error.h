@@ -20,6 +20,7 @@ enum class Error {
     NoSpace,
     FileTooLarge,
     ReadFailed,
+    TooManyOpenFiles,
     IoError,
     NoFrameFound,
     Untrusted,

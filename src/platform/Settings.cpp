@@ -4,6 +4,7 @@
 #include "platform/SettingsFile.h"
 #include "platform/SettingsFormat.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform {
@@ -75,7 +76,8 @@ public:
     }
 
 private:
-    // What the file holds (as far as it parses) with this object's unsaved changes on top.
+    // What the file holds (as far as it parses) with this object's unsaved
+    // changes on top. why is set when the file must not be written over.
     SettingsDocument Current(std::string* why)
     {
         std::string text;
@@ -83,9 +85,22 @@ private:
         const bool read = path_.empty() || SettingsFile::ReadText(path_, text, reason);
         if (!read && why)
             *why = reason;
+        if (read && why && InWideEncoding(text))
+            *why = path_ + ": not saved: the file is not in UTF-8 (UTF-16 or UTF-32?), so it is left as it is";
         SettingsDocument document = read ? ParseSettings(text) : SettingsDocument{};
         document.Merge(unsaved_);
         return document;
+    }
+
+    // Text in UTF-16 or UTF-32 (a byte-order mark, or every other byte NUL):
+    // its lines cannot be kept beside new ones written in UTF-8.
+    static bool InWideEncoding(std::string_view text)
+    {
+        if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+            text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4))
+            return true;
+        const std::size_t nuls = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\0'));
+        return nuls > 0 && nuls * 4 >= text.size();
     }
 
     // Plans the changes on the current store under the writer lock and writes
@@ -121,7 +136,13 @@ private:
         for (const auto& c : changes)
             document.Set(c.app, c.section, c.key, c.value);
 
-        if (writable && SettingsFile::WriteText(path_, FormatSettings(document), why)) {
+        const std::string text = FormatSettings(document);
+        if (writable && !ReadsBackAs(text, document)) {
+            // Never write a store that would lose or change an entry.
+            why = path_ + ": not saved: the new text would not read back as saved";
+            writable = false;
+        }
+        if (writable && SettingsFile::WriteText(path_, text, why)) {
             unsaved_ = SettingsDocument{};
             return SaveOutcome::Saved;
         }
@@ -130,6 +151,18 @@ private:
         if (message)
             *message = why;
         return SaveOutcome::KeptForThisRun;
+    }
+
+    static bool ReadsBackAs(const std::string& text, const SettingsDocument& document)
+    {
+        const SettingsDocument back = ParseSettings(text);
+        const Entries none;
+        for (const auto& section : document.Sections()) {
+            const SettingsSection* found = back.Find(section.App(), section.Name());
+            if ((found ? found->Entries() : none) != section.Entries())
+                return false;
+        }
+        return true;
     }
 
     std::string path_;

@@ -1,6 +1,7 @@
 #include "platform/SettingsFormat.h"
 
 #include <array>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -152,10 +153,28 @@ std::size_t FindUnescaped(std::string_view s, char c)
 void SettingsSection::Set(std::string_view key, std::string_view value)
 {
     auto [it, inserted] = index_.try_emplace(std::string(key), entries_.size());
-    if (inserted)
+    if (inserted) {
         entries_.emplace_back(std::string(key), std::string(value));
-    else
+        line_.push_back(NoLine);
+        changed_.push_back(true);
+    } else if (entries_[it->second].second != value) {
         entries_[it->second].second.assign(value);
+        changed_[it->second] = true;
+    }
+}
+
+void SettingsSection::Read(std::string key, std::string value, std::size_t line)
+{
+    auto [it, inserted] = index_.try_emplace(key, entries_.size());
+    if (inserted) {
+        entries_.emplace_back(std::move(key), std::move(value));
+        line_.push_back(line);
+        changed_.push_back(false);
+    } else {
+        entries_[it->second].second = std::move(value);
+        line_[it->second] = line;
+    }
+    lastLine_ = line;
 }
 
 const SettingsSection* SettingsDocument::Find(std::string_view app, std::string_view section) const
@@ -188,14 +207,16 @@ void SettingsDocument::Merge(const SettingsDocument& other)
 SettingsDocument ParseSettings(std::string_view text)
 {
     SettingsDocument document;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-
-    SettingsSection* current = nullptr;
-    while (!text.empty()) {
+    // Indices, not pointers: sections_ grows while the text is read.
+    std::size_t current = SettingsSection::NoLine;
+    for (bool first = true; !text.empty(); first = false) {
         const std::size_t eol = text.find('\n');
+        const std::size_t lineIndex = document.lines_.size();
+        document.lines_.emplace_back(text.substr(0, eol == std::string_view::npos ? text.size() : eol + 1));
         std::string_view line = text.substr(0, eol);
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        if (first && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
 
@@ -206,45 +227,99 @@ SettingsDocument ParseSettings(std::string_view text)
         if (line.front() == '[') {
             const std::size_t close = FindUnescaped(line, ']');
             if (close == std::string_view::npos) {
-                current = nullptr;  // entries under a broken header have no home
+                current = SettingsSection::NoLine;  // entries under a broken header have no home
                 continue;
             }
             const std::string_view inner = line.substr(1, close - 1);
             const std::size_t slash = FindUnescaped(inner, '/');
-            if (slash == std::string_view::npos)
-                current = &document.Section(Unescape(inner), "");
-            else
-                current = &document.Section(Unescape(inner.substr(0, slash)), Unescape(inner.substr(slash + 1)));
+            SettingsSection& section =
+                slash == std::string_view::npos
+                    ? document.Section(Unescape(inner), "")
+                    : document.Section(Unescape(inner.substr(0, slash)), Unescape(inner.substr(slash + 1)));
+            section.lastLine_ = lineIndex;
+            current = static_cast<std::size_t>(&section - document.sections_.data());
             continue;
         }
 
         const std::size_t equals = FindUnescaped(line, '=');
-        if (!current || equals == std::string_view::npos)
+        if (current == SettingsSection::NoLine || equals == std::string_view::npos)
             continue;
-        current->Set(Unescape(TrimBlanks(line.substr(0, equals))), Unescape(TrimBlanks(line.substr(equals + 1))));
+        document.sections_[current].Read(Unescape(TrimBlanks(line.substr(0, equals))),
+                                         Unescape(TrimBlanks(line.substr(equals + 1))), lineIndex);
     }
     return document;
 }
 
 std::string FormatSettings(const SettingsDocument& document)
 {
-    std::string out;
-    bool first = true;
+    const std::size_t lineCount = document.lines_.size();
+    // Which entry each line's value belongs to, and which section ends on it.
+    std::vector<std::pair<const SettingsSection*, std::size_t>> valueOf(lineCount, {nullptr, 0});
+    std::vector<const SettingsSection*> endOf(lineCount, nullptr);
     for (const auto& section : document.Sections()) {
-        if (!first)
-            out += '\n';
-        first = false;
+        for (std::size_t e = 0; e < section.entries_.size(); ++e) {
+            if (section.line_[e] != SettingsSection::NoLine)
+                valueOf[section.line_[e]] = {&section, e};
+        }
+        if (section.lastLine_ != SettingsSection::NoLine)
+            endOf[section.lastLine_] = &section;
+    }
+
+    std::string out;
+    // A new line starts on a line of its own, ended like the line before it.
+    std::string lineEnd = "\n";
+    auto startLine = [&] {
+        // A last line that stops at a CR needs only the LF, or it would gain a CR of its own.
+        if (!out.empty() && out.back() != '\n')
+            out += out.back() == '\r' ? "\n" : lineEnd;
+    };
+    auto entry = [&](const std::string& key, const std::string& value) {
+        AppendEscaped(out, key, Part::Key);
+        out += '=';
+        AppendEscaped(out, value, Part::Value);
+    };
+    auto newEntries = [&](const SettingsSection& section) {
+        for (std::size_t e = 0; e < section.entries_.size(); ++e) {
+            if (section.line_[e] != SettingsSection::NoLine)
+                continue;
+            startLine();
+            entry(section.entries_[e].first, section.entries_[e].second);
+            out += lineEnd;
+        }
+    };
+
+    for (std::size_t i = 0; i < lineCount; ++i) {
+        const std::string& line = document.lines_[i];
+        const auto [section, e] = valueOf[i];
+        if (section && section->changed_[e]) {
+            const bool crlf = line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0;
+            entry(section->entries_[e].first, section->entries_[e].second);
+            out += crlf ? "\r\n" : line.empty() || line.back() != '\n' ? "" : "\n";
+        } else {
+            out += line;
+        }
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
+            lineEnd = "\r\n";
+        else if (!line.empty() && line.back() == '\n')
+            lineEnd = "\n";
+        if (endOf[i])
+            newEntries(*endOf[i]);
+    }
+
+    // Sections the text did not have go at the end, a blank line before each.
+    for (const auto& section : document.Sections()) {
+        if (section.lastLine_ != SettingsSection::NoLine)
+            continue;
+        startLine();
+        if (!out.empty())
+            out += lineEnd;
         out += '[';
         AppendEscaped(out, section.App(), Part::Header);
         out += '/';
         AppendEscaped(out, section.Name(), Part::Header);
-        out += "]\n";
-        for (const auto& [key, value] : section.Entries()) {
-            AppendEscaped(out, key, Part::Key);
-            out += '=';
-            AppendEscaped(out, value, Part::Value);
-            out += '\n';
-        }
+        out += ']';
+        out += lineEnd;
+        newEntries(section);
     }
     return out;
 }

@@ -12,7 +12,12 @@
 // and "\=", "\[", "\]", "\;", "\#", "\/" where the character would mean
 // something to the reader. Unescaped spaces and tabs around keys and values
 // are ignored, as are blank lines and lines starting with ";" or "#".
-// Parsing never fails: a line that does not parse is skipped.
+// Parsing never fails: a line that does not parse is skipped when reading.
+//
+// A parsed document remembers every line of its text as it was: formatting
+// it again gives the same bytes, with only the lines of changed values
+// rewritten and new entries added after the last line of their section, so
+// comments, layout and lines the parser does not understand survive a save.
 
 #include "platform/Settings.h"
 
@@ -23,6 +28,10 @@
 #include <vector>
 
 namespace Platform {
+
+class SettingsDocument;
+SettingsDocument ParseSettings(std::string_view text);
+std::string FormatSettings(const SettingsDocument& document);
 
 class SettingsSection {
 public:
@@ -36,10 +45,22 @@ public:
     void Set(std::string_view key, std::string_view value);
 
 private:
+    friend SettingsDocument ParseSettings(std::string_view text);
+    friend std::string FormatSettings(const SettingsDocument& document);
+
+    static constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+    // An entry read from the given line (the last of its key's lines, which gives its value).
+    void Read(std::string key, std::string value, std::size_t line);
+
     std::string app_;
     std::string section_;
     SettingsStore::Entries entries_;
     std::unordered_map<std::string, std::size_t> index_;
+    // Per entry: the line its value came from (NoLine for a new entry) and
+    // whether the value has changed since.
+    std::vector<std::size_t> line_;
+    std::vector<bool> changed_;
+    std::size_t lastLine_ = NoLine;  // the section's last header or entry line
 };
 
 class SettingsDocument {
@@ -57,7 +78,11 @@ public:
     void Merge(const SettingsDocument& other);
 
 private:
+    friend SettingsDocument ParseSettings(std::string_view text);
+    friend std::string FormatSettings(const SettingsDocument& document);
+
     std::vector<SettingsSection> sections_;
+    std::vector<std::string> lines_;  // the parsed text, each line with its line end
 };
 
 SettingsDocument ParseSettings(std::string_view text);

@@ -66,7 +66,7 @@ TEST(Executable, ExitCodes)
     WriteAll(path, Audio(1000));
     EXPECT_EQ(RunCliExecutable({"write", path, "--year", "12345"}).exitCode, 2);
     EXPECT_EQ(RunCliExecutable({"read", "--bogus", path}).exitCode, 2);
-    const auto cp = RunCliExecutable({"read", path}, "VARNELLO_CODEPAGE=65001");
+    const auto cp = RunCliExecutable({"read", path}, {"VARNELLO_CODEPAGE=65001"});
     EXPECT_EQ(cp.exitCode, 2);
     EXPECT_NE(cp.err.find("VARNELLO_CODEPAGE"), std::string::npos) << cp.err;
     const auto missing = RunCliExecutable({"read", path, dir / "missing.mp3"});

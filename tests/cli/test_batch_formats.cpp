@@ -20,7 +20,6 @@ using TestSupport::Audio;
 using TestSupport::ReadAll;
 using TestSupport::RunCliExecutable;
 using TestSupport::RunCliInProcess;
-using TestSupport::ShellQuote;
 using TestSupport::TempDir;
 using TestSupport::WriteAll;
 namespace fs = std::filesystem;
@@ -286,6 +285,7 @@ TEST_F(BatchCommand, NoProgressLineWhenStandardErrorIsNotATerminal)
 // On a terminal a progress line appears on standard error, drawn over itself.
 TEST_F(BatchCommand, ProgressLineOnATerminal)
 {
+    const TestSupport::ExecVector argv = TestSupport::CliArgv({"batch", top, "--subdirs"});
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
@@ -293,8 +293,7 @@ TEST_F(BatchCommand, ProgressLineOnATerminal)
         // Standard output away from the terminal, so that only standard error reaches it.
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(VARNELLO_CLI_PATH, VARNELLO_CLI_PATH, "batch", top.c_str(), "--subdirs", nullptr);
-        ::_exit(127);
+        TestSupport::ExecCli(argv, environ);
     }
     std::string seen;
     char buffer[4096];
@@ -353,7 +352,7 @@ std::string AsLines(const std::vector<std::string>& list)
 class FormatsCommand : public ::testing::Test {
 protected:
     TempDir dir;
-    std::string env = "XDG_CONFIG_HOME=" + ShellQuote(dir.Path().string());
+    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path().string()};
 };
 
 TEST_F(FormatsCommand, FirstStartListsTheDefaultsThenAddedFormatsStay)
@@ -396,7 +395,7 @@ TEST_F(FormatsCommand, AFullListRefusesTheAdd)
 TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
 {
     WriteAll(dir / "not-a-directory", "x");
-    const std::string blocked = "XDG_CONFIG_HOME=" + ShellQuote(dir / "not-a-directory");
+    const std::vector<std::string> blocked = {"XDG_CONFIG_HOME=" + dir / "not-a-directory"};
     const auto r = RunCliExecutable({"formats", "--add", "mine"}, blocked);
     EXPECT_EQ(r.exitCode, 1);
     auto expected = Defaults;

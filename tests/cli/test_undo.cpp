@@ -143,8 +143,21 @@ TEST_F(CliUndo, ChangedAndLockedFilesAreLeftAloneWithALine)
     EXPECT_EQ(r.err, "varnello-cli: " + locked + ": locked by another program, left alone\n"
                      "varnello-cli: " + changed + ": changed since the run, left alone\n");
     EXPECT_NE(r.out.find("Restored 4 of 6 files; 2 left alone.\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Once they are free, try again with: varnello-cli undo "), std::string::npos) << r.out;
     EXPECT_EQ(ReadAll(changed), changedBytes);
     EXPECT_EQ(ReadAll(locked), lockedBytes);
+}
+
+// Trying again helps only with files another program held; a changed file stays changed.
+TEST_F(CliUndo, NoRetryHintWhenNoFileWasLocked)
+{
+    Batch();
+    const std::string changed = Music() + "/Plain - One.mp3";
+    WriteAll(changed, ReadAll(changed) + "x");
+    const auto r = RunCliInProcess({"undo"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("Restored 5 of 6 files; 1 left alone.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("try again"), std::string::npos) << r.out;
 }
 
 TEST_F(CliUndo, DryRunSaysWhatWouldBeDone)
@@ -259,6 +272,20 @@ TEST_F(CliUndo, WriteLandsInTheJournal)
     ExpectAllOriginal();
 }
 
+// A journal directory that is a file: the write still happens, and the reason is the right one.
+TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
+{
+    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    fs::create_directories(journal.parent_path());
+    WriteAll(journal.string(), "not a directory");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto r = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("varnello-cli: " + journal.string() + ": cannot write the journal (not a directory);"), 0u)
+        << r.err;
+    EXPECT_NE(ReadAll(file), original.at(file));
+}
+
 TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
 {
     ScopedEnv off("VARNELLO_JOURNAL", "off");
@@ -280,19 +307,17 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
     const std::string file = Music() + "/Plain - One.mp3";
     ::chmod(file.c_str(), 0666);
 
-    const int code = RunInChild(
-        [&] {
-            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
-            if (r.exitCode != 0)
-                return 10;
-            if (r.out != "Tag has been written.\n")
-                return 11;
+    const std::string failure = ChildFailure(
+        [&]() -> std::string {
+            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, {"XDG_STATE_HOME=" + blocked});
+            if (r.exitCode != 0 || r.out != "Tag has been written.\n")
+                return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + "stderr: " + r.err;
             if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
-                return 12;
-            return 0;
+                return "stderr: " + r.err;
+            return "";
         },
         true);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure, "");
     EXPECT_NE(ReadAll(file), original.at(file));
 }
 

@@ -77,6 +77,7 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
         original[path] = bytes;
     }
 
+    const TestSupport::ExecVector argv = TestSupport::CliArgv({"batch", Music()});
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t pid = ::fork();
@@ -87,8 +88,7 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
         ::close(out[1]);
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, STDERR_FILENO);
-        ::execl(VARNELLO_CLI_PATH, "varnello-cli", "batch", Music().c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
+        TestSupport::ExecCli(argv, environ);
     }
     ::close(out[1]);
 
@@ -142,20 +142,20 @@ TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
     fs::create_directory(blocked);
     ::chmod(blocked.c_str(), 0755);
 
-    const int code = RunInChild(
-        [&] {
-            const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, "XDG_STATE_HOME=" + ShellQuote(blocked));
+    const std::string failure = ChildFailure(
+        [&]() -> std::string {
+            const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, {"XDG_STATE_HOME=" + blocked});
             if (r.exitCode != 0)
-                return 10;
+                return "exit " + std::to_string(r.exitCode) + ", stderr: " + r.err;
             std::size_t lines = 0;
             for (char c : r.err)
                 lines += c == '\n';
             if (lines != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal") != 0)
-                return 11;
-            return 0;
+                return "stderr: " + r.err;
+            return "";
         },
         true);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(failure, "");
     for (const auto& [path, bytes] : original)
         EXPECT_NE(ReadAll(path), bytes) << path;
 }

@@ -133,7 +133,9 @@ TEST_F(CodePageEnvironment, UnknownValuesAreRefusedAndChangeNothing)
     ::setenv("VARNELLO_CODEPAGE", "1251", 1);
     std::string message;
     ASSERT_TRUE(Platform::SelectCodePageFromEnvironment(message));
-    for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252"}) {
+    for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252",
+                              // Numbers that wrap round to a supported one in 32 bits.
+                              "4294968548", "CP4294968548", "18446744073709552868"}) {
         ::setenv("VARNELLO_CODEPAGE", value, 1);
         message.clear();
         EXPECT_FALSE(Platform::SelectCodePageFromEnvironment(message)) << value;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using TestSupport::TempDir;
@@ -86,6 +90,39 @@ TEST(File, OpensExistingRegularFilesOnly)
     std::uint8_t buf[8];
     EXPECT_EQ(file->ReadAt(8, buf), 3u);
     EXPECT_EQ(file->ReadAt(100, buf), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Out of descriptors: the reason says so, in a child whose descriptor table is full.
+TEST(File, OutOfDescriptorsSaysSo)
+{
+    TempDir dir;
+    const std::string path = dir / "f.mp3";
+    TestSupport::WriteAll(path, std::string(200, 'a'));
+    const std::string failure = TestSupport::ChildFailure([&]() -> std::string {
+        int highest = 0;
+        for (int fd = 0; fd < 1024; ++fd) {
+            if (::fcntl(fd, F_GETFD) != -1)
+                highest = fd;
+        }
+        const rlimit limit{static_cast<rlim_t>(highest + 1), static_cast<rlim_t>(highest + 1)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return "setrlimit failed";
+        while (::open("/dev/null", O_RDONLY) >= 0) {
+            // the gaps below the limit are taken too (the child ends soon after)
+        }
+        if (errno != EMFILE)
+            return std::string("filling the descriptor table: ") + std::strerror(errno);
+        Platform::Error error = Platform::Error::None;
+        const auto file = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
+        if (file)
+            return "opened with no descriptor left";
+        return std::string(Platform::Describe(error));
+    });
+    EXPECT_EQ(failure, "too many open files");
 }
 
 }  // namespace

@@ -135,6 +135,57 @@ INSTANTIATE_TEST_SUITE_P(
         TolerantCase{"OnlyNewlines", "\n\r\n\r\r", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every line of the text comes back byte for byte; only the line of a changed
+// value is rewritten, and a new entry goes after its section's last line.
+struct KeptCase {
+    const char* name;
+    std::string text;
+    Entries saves;  // into [Varnello/Formats]
+    std::string expected;
+    friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SettingsKeepsTheText : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(SettingsKeepsTheText, OnlyWhatChangedIsWritten)
+{
+    const KeptCase& c = GetParam();
+    SettingsDocument document = ParseSettings(c.text);
+    EXPECT_EQ(FormatSettings(document), c.text) << "unchanged, the text comes back as it was";
+    for (const auto& [key, value] : c.saves)
+        document.Set("Varnello", "Formats", key, value);
+    const std::string saved = FormatSettings(document);
+    EXPECT_EQ(saved, c.expected);
+    EXPECT_EQ(SectionOf(ParseSettings(saved), "Varnello", "Formats"), SectionOf(document, "Varnello", "Formats"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SettingsKeepsTheText,
+    ::testing::Values(
+        KeptCase{"CommentsAndUnknownLines",
+                 "; my formats\n[Varnello/Formats]\n# the first\n0=a\n\x01\x02garbage\n\n[Other]\nx\n",
+                 {{"1", "b"}},
+                 "; my formats\n[Varnello/Formats]\n# the first\n0=a\n1=b\n\x01\x02garbage\n\n[Other]\nx\n"},
+        KeptCase{"AChangedValueRewritesOnlyItsLine", "[Varnello/Formats]\n  0 = a  ; not a comment\n 1 = b \n",
+                 {{"1", "B"}}, "[Varnello/Formats]\n  0 = a  ; not a comment\n1=B\n"},
+        KeptCase{"TheSameValueChangesNothing", "[Varnello/Formats]\n 0 = a \n", {{"0", "a"}},
+                 "[Varnello/Formats]\n 0 = a \n"},
+        KeptCase{"CrlfLinesStayCrlf", "\xEF\xBB\xBF[Varnello/Formats]\r\n0=a\r\n;x\r\n", {{"0", "A"}, {"1", "b"}},
+                 "\xEF\xBB\xBF[Varnello/Formats]\r\n0=A\r\n1=b\r\n;x\r\n"},
+        KeptCase{"NoFinalNewline", "[Varnello/Formats]\n0=a", {{"1", "b"}}, "[Varnello/Formats]\n0=a\n1=b\n"},
+        KeptCase{"LastLineEndsInACarriageReturn", "[Varnello/Formats]\r\n0=a\r", {{"1", "b"}},
+                 "[Varnello/Formats]\r\n0=a\r\n1=b\r\n"},
+        KeptCase{"DuplicateKeyTheLineThatCounts", "[Varnello/Formats]\n0=a\n0=b\n", {{"0", "c"}},
+                 "[Varnello/Formats]\n0=a\n0=c\n"},
+        KeptCase{"SectionInTwoPartsGrowsAtItsLastLine",
+                 "[Varnello/Formats]\n0=a\n[X/Y]\nk=v\n[Varnello/Formats]\n1=b\n#end\n", {{"2", "c"}},
+                 "[Varnello/Formats]\n0=a\n[X/Y]\nk=v\n[Varnello/Formats]\n1=b\n2=c\n#end\n"},
+        KeptCase{"RandomBytesStayAndTheSectionFollows", "\x89\xFB\x13=\x02\n\xC3(\xA0\xA1\x7F\n[\xFF\n", {{"0", "a"}},
+                 "\x89\xFB\x13=\x02\n\xC3(\xA0\xA1\x7F\n[\xFF\n\n[Varnello/Formats]\n0=a\n"},
+        KeptCase{"EntriesUnderABrokenHeaderStay", "[Varnello/Formats]\n0=a\n[Varnello/Formats\n1=hidden\n",
+                 {{"1", "b"}}, "[Varnello/Formats]\n0=a\n1=b\n[Varnello/Formats\n1=hidden\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the store -------------------------------------------------------------
 
 class SettingsFile : public ::testing::Test {
@@ -190,6 +241,46 @@ TEST_F(SettingsFile, AHandEditedFileIsReadAsFarAsItParses)
     EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"0", "a"}, {"1", "b"}}));
     ASSERT_TRUE(store->Save("Varnello", "Formats", "2", "c"));
     EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"0", "a"}, {"1", "b"}, {"2", "c"}}));
+}
+
+TEST_F(SettingsFile, ASaveKeepsTheLinesItDoesNotUnderstand)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    const std::string text = "; written by hand\n[Varnello/Formats]\n0=a\n\x01\x02garbage\n[broken\n5=lost\n";
+    WriteAll(path, text);
+    ASSERT_TRUE(store->Save("Varnello", "Formats", "1", "b"));
+    EXPECT_EQ(ReadAll(path), "; written by hand\n[Varnello/Formats]\n0=a\n1=b\n\x01\x02garbage\n[broken\n5=lost\n");
+}
+
+// A store in UTF-16 cannot take lines in UTF-8: it is left as it is, and the save says why.
+TEST_F(SettingsFile, AWideEncodedStoreIsLeftAsItIs)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[Varnello/Formats]\r\n0=%Artist%\r\n"))
+        utf16 += std::string{c, '\0'};
+    for (const std::string& text : {utf16, utf16.substr(2)}) {
+        WriteAll(path, text);
+        std::string message;
+        EXPECT_FALSE(store->Save("Varnello", "Formats", "1", "b", &message));
+        EXPECT_NE(message.find("not in UTF-8"), std::string::npos) << message;
+        EXPECT_EQ(ReadAll(path), text);
+    }
+}
+
+// A link that points nowhere is not replaced by a file.
+TEST_F(SettingsFile, ADanglingLinkStaysAndTheSaveSaysWhy)
+{
+    std::filesystem::create_directories(dir / "conf/Varnello");
+    std::filesystem::create_symlink(dir / "gone/dotfiles.ini", path);
+    std::string message;
+    EXPECT_FALSE(store->Save("Varnello", "Formats", "0", "a", &message));
+    EXPECT_NE(message.find("it is a link to " + (dir / "gone/dotfiles.ini") + ", which does not exist"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    EXPECT_EQ(store->List("Varnello", "Formats"), (Entries{{"0", "a"}})) << "kept for this run";
 }
 
 TEST_F(SettingsFile, ASymbolicLinkToTheStoreStaysALink)

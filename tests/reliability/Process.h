@@ -4,8 +4,11 @@
 // reliability test needs: another user, a file-size limit, its own home, a
 // kill at a chosen moment.
 
+#include "support/CliExecutable.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Reliability {
@@ -38,20 +42,11 @@ struct Finished {
     int signal = 0;
 };
 
-inline std::string CliPath()
-{
-    return VARNELLO_CLI_PATH;
-}
-
-// Forks and execs varnello-cli; returns the child's pid.
+// Forks and execs varnello-cli; returns the child's pid. When the child cannot
+// be set up or started, throws with the reason it reported.
 inline pid_t Start(const Launch& launch)
 {
-    std::vector<std::string> argv = {CliPath()};
-    argv.insert(argv.end(), launch.args.begin(), launch.args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv)
-        raw.push_back(a.data());
-    raw.push_back(nullptr);
+    const TestSupport::ExecVector argv = TestSupport::CliArgv(launch.args);
 
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8"};
     if (!launch.home.empty()) {
@@ -61,50 +56,65 @@ inline pid_t Start(const Launch& launch)
         env.push_back("XDG_DATA_HOME=" + launch.home + "/data");
         env.push_back("XDG_CACHE_HOME=" + launch.home + "/cache");
     }
-    std::vector<char*> rawEnv;
-    for (auto& e : env)
-        rawEnv.push_back(e.data());
-    rawEnv.push_back(nullptr);
+    const TestSupport::ExecVector envp(std::move(env));
 
+    // Closed by the exec: anything read from it is the child's reason for failing.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe failed: ") + std::strerror(errno));
     const pid_t pid = ::fork();
     if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid != 0)
-        return pid;
-
-    auto redirect = [](const std::string& path, int fd) {
-        const int f = ::open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (f < 0 || ::dup2(f, fd) < 0)
-            ::_exit(121);
-        ::close(f);
-    };
-    if (launch.outFd >= 0) {
-        if (::dup2(launch.outFd, STDOUT_FILENO) < 0)
-            ::_exit(121);
-    } else {
-        redirect(launch.outPath, STDOUT_FILENO);
+        throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    if (pid == 0) {
+        ::close(report[0]);
+        const int fd = report[1];
+        auto fail = [fd](const char* what) {
+            TestSupport::ReportChildFailure(fd, what, errno);
+            ::_exit(127);
+        };
+        auto redirect = [&](const std::string& path, int target) {
+            const int f = ::open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (f < 0 || ::dup2(f, target) < 0)
+                fail("cannot redirect output");
+            ::close(f);
+        };
+        if (launch.outFd >= 0) {
+            if (::dup2(launch.outFd, STDOUT_FILENO) < 0)
+                fail("cannot redirect standard output");
+        } else {
+            redirect(launch.outPath, STDOUT_FILENO);
+        }
+        redirect(launch.errPath, STDERR_FILENO);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in >= 0) {
+            ::dup2(in, STDIN_FILENO);
+            ::close(in);
+        }
+        if (launch.asNobody) {
+            if (::setgroups(0, nullptr) != 0 && errno != EPERM)
+                fail("cannot drop the supplementary groups");
+            if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
+                fail("cannot become user 65534");
+        }
+        if (launch.fileSizeLimit) {
+            // Ignored here as well as by the program, so the limit fails a write with EFBIG.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                fail("cannot set the file-size limit");
+        }
+        TestSupport::ExecCli(argv, envp.Raw(), fd);
     }
-    redirect(launch.errPath, STDERR_FILENO);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (in >= 0) {
-        ::dup2(in, STDIN_FILENO);
-        ::close(in);
+    ::close(report[1]);
+    const std::string reason = TestSupport::ReadToEnd(report[0]);
+    ::close(report[0]);
+    if (!reason.empty()) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        throw std::runtime_error("varnello-cli did not start: " + reason);
     }
-    if (launch.asNobody) {
-        if (::setgroups(0, nullptr) != 0 && errno != EPERM)
-            ::_exit(122);
-        if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
-            ::_exit(123);
-    }
-    if (launch.fileSizeLimit) {
-        // Ignored here as well as by the program, so the limit fails a write with EFBIG.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(124);
-    }
-    ::execve(raw[0], raw.data(), rawEnv.data());
-    ::_exit(127);
+    return pid;
 }
 
 inline Finished Wait(pid_t pid)

@@ -3,6 +3,10 @@
 // Runs varnello-cli in process, or the built executable, and captures its output.
 
 #include "cli/Cli.h"
+#ifdef VARNELLO_CLI_PATH
+#include "support/CliExecutable.h"
+#endif
+#include "support/Fixtures.h"
 #include "support/Shell.h"
 
 #include <array>
@@ -11,11 +15,12 @@
 #include <string>
 #include <vector>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
-
 
 inline CliResult RunCliInProcess(std::vector<std::string> args)
 {
@@ -66,14 +71,71 @@ inline CliResult RunShellWithErrors(const std::string& command)
 }
 
 #ifdef VARNELLO_CLI_PATH
-// Runs the built executable through the shell.
-inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::string& env = "")
+// The test program's environment with each NAME=value of overrides put in.
+inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides)
 {
-    std::string cmd = env.empty() ? "" : env + " ";
-    cmd += ShellQuote(VARNELLO_CLI_PATH);
-    for (const auto& a : args)
-        cmd += " " + ShellQuote(a);
-    return RunShellWithErrors(cmd + " </dev/null");
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& o : overrides)
+            replaced = replaced || o.substr(0, o.find('=')) == name;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
+// Runs the built executable with standard input from /dev/null; env holds
+// NAME=value settings added to the environment. When it cannot be started,
+// err says why and the exit code is 127.
+inline CliResult RunCliExecutable(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    CliResult r;
+    char errPath[] = "/tmp/varnello-cli-err-XXXXXX";
+    const int errFd = ::mkostemp(errPath, O_CLOEXEC);
+    if (errFd < 0) {
+        r.err = std::string("cannot create a file for standard error: ") + std::strerror(errno);
+        return r;
+    }
+    ::unlink(errPath);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        r.err = std::string("cannot create a pipe: ") + std::strerror(errno);
+        ::close(errFd);
+        return r;
+    }
+    const ExecVector argv = CliArgv(args);
+    const ExecVector envp(EnvironmentWith(env));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (::dup2(errFd, STDERR_FILENO) < 0 || ::dup2(out[1], STDOUT_FILENO) < 0 || in < 0 ||
+            ::dup2(in, STDIN_FILENO) < 0) {
+            ReportChildFailure(errFd, "cannot set up standard input and output", errno);
+            ::_exit(127);
+        }
+        ExecCli(argv, envp.Raw());
+    }
+    ::close(out[1]);
+    if (pid < 0) {
+        r.err = std::string("fork failed: ") + std::strerror(errno);
+        ::close(out[0]);
+        ::close(errFd);
+        return r;
+    }
+    r.out = ReadToEnd(out[0]);
+    ::close(out[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ::lseek(errFd, 0, SEEK_SET);
+    r.err = ReadToEnd(errFd);
+    ::close(errFd);
+    return r;
 }
 #endif
 

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -51,6 +53,21 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Everything a descriptor (a pipe) gives until its end.
+inline std::string ReadToEnd(int fd)
+{
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+}
 
 inline std::string ReadAll(const std::string& path)
 {
@@ -108,6 +125,54 @@ inline int RunInChild(const std::function<int()>& fn, bool dropPrivileges = fals
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return -1;
+}
+
+// Runs check in a forked child, like RunInChild, and returns what it found
+// wrong: empty when everything held, otherwise the child's own words (its
+// text, an exception's message, a failed privilege drop, a signal).
+inline std::string ChildFailure(const std::function<std::string()>& check, bool dropPrivileges = false)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        return std::string("pipe failed: ") + std::strerror(errno);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::string("fork failed: ") + std::strerror(errno);
+    if (pid == 0) {
+        ::close(report[0]);
+        std::string text;
+        if (dropPrivileges &&
+            (::setresgid(NobodyId, NobodyId, NobodyId) != 0 || ::setresuid(NobodyId, NobodyId, NobodyId) != 0)) {
+            text = std::string("cannot become user 65534: ") + std::strerror(errno);
+        } else {
+            try {
+                text = check();
+            } catch (const std::exception& e) {
+                text = std::string("exception: ") + e.what();
+            } catch (...) {
+                text = "unknown exception";
+            }
+        }
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(report[1], text.data() + done, text.size() - done);
+            if (n <= 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text = ReadToEnd(report[0]);
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return text + "waitpid failed";
+    }
+    if (WIFSIGNALED(status))
+        text += "child died of signal " + std::to_string(WTERMSIG(status));
+    return text;
 }
 
 }  // namespace TestSupport

@@ -4,6 +4,7 @@
 #include "platform/PosixSupport.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -47,18 +48,28 @@ std::string ConfigHome()
     return home.empty() ? std::string() : home + "/.config";
 }
 
-// A symbolic link to the store (dotfile managers make them) stays a link.
-std::string TargetPath(const std::string& path)
+// A symbolic link to the store (dotfile managers make them) stays a link:
+// the save goes to the file it points to. A link that points nowhere is
+// left alone rather than replaced by a file.
+bool TargetPath(const std::string& path, std::string& target, std::string& why)
 {
+    target = path;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
-        }
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return true;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        const int err = errno;
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        why = err == ENOENT ? path + ": not saved: it is a link to " + to + ", which does not exist"
+                            : Reason("cannot follow the link", path, err);
+        return false;
     }
-    return path;
+    target = resolved;
+    std::free(resolved);
+    return true;
 }
 
 }  // namespace
@@ -130,7 +141,9 @@ WriterLock::~WriterLock()
 
 bool WriteText(const std::string& path, const std::string& text, std::string& why)
 {
-    const std::string target = TargetPath(path);
+    std::string target;
+    if (!TargetPath(path, target, why))
+        return false;
     const std::string temp = target + ".new";
     ::unlink(temp.c_str());
     int fd;

@@ -1,0 +1,42 @@
+// How text output shows names and tag texts that hold characters a terminal
+// would act on.
+
+#include "cli/Output.h"
+#include "platform/Utf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ShownCase {
+    const char* name;
+    std::u16string text;
+    std::string shown;
+    friend void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TextOutput : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(TextOutput, EscapesWhatATerminalWouldActOn)
+{
+    const ShownCase& c = GetParam();
+    EXPECT_EQ(VarnelloCli::DisplayText(c.text), c.shown);
+    EXPECT_EQ(VarnelloCli::DisplayPath(Platform::EncodeUtf8(c.text)), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextOutput,
+    ::testing::Values(ShownCase{"Plain", u"Foo - Bar.mp3", "Foo - Bar.mp3"},
+                      ShownCase{"NonAsciiLetters", u"Caf\u00e9 \u20ac.mp3", "Caf\xC3\xA9 \xE2\x82\xAC.mp3"},
+                      ShownCase{"Escape", u"a\x1b[2Jb", "a\\x1B[2Jb"},
+                      ShownCase{"C1Control", u"a\u009bb", "a\\x9Bb"},
+                      // A right-to-left override would show "3pm.exe" for "exe.mp3" and the like.
+                      ShownCase{"RightToLeftOverride", u"song\u202Egpj.mp3", "song\\u202Egpj.mp3"},
+                      ShownCase{"EmbeddingsAndPop", u"\u202A\u202B\u202Cx\u202D", "\\u202A\\u202B\\u202Cx\\u202D"},
+                      ShownCase{"Isolates", u"\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
+                      ShownCase{"MarksBesideTheRangeShow", u"\u2029\u206A", "\xE2\x80\xA9\xE2\x81\xAA"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
