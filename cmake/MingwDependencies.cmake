@@ -22,12 +22,8 @@ if(BUILD_TESTING)
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  # Built without the project's warnings and hardening: it is not our code.
-  set(saved_options "${CMAKE_CXX_FLAGS}")
+  # Its own CMake file names the targets GTest::gtest, GTest::gmock, ...
   add_subdirectory(${VARNELLO_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
   enable_testing()
   include(GoogleTest)
 endif()
