@@ -2,15 +2,26 @@
 
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
+#include "platform/File.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 namespace TaggerModule {
 namespace {
+
+using Platform::EntryKind;
+using Platform::Error;
+
+// Directory descriptors held at once: the top one, for reopening from, and
+// the deepest few. The others are closed on the way down and opened again
+// on the way up, so a deep tree needs no more descriptors than a flat one.
+constexpr std::size_t OpenDirectories = 4;
 
 struct DirectoryIdHash {
     std::size_t operator()(const Platform::DirectoryId& id) const
@@ -40,11 +51,24 @@ bool IsDotEntry(std::string_view name)
     return name == "." || name == "..";
 }
 
-// One run of the walk: the options, and the directories entered so far, so
-// that links can never lead it round in a circle or over a tree twice.
+// One level of the walk: a directory being listed, with its entries read at
+// once and handled one at a time. Its descriptor may be closed while a level
+// below it is walked.
+struct Level {
+    Platform::DirectoryHandle directory;
+    Platform::DirectoryId id;
+    std::vector<Platform::DirectoryEntry> entries;
+    std::size_t next = 0;        // the entry after the one being handled
+    std::size_t pathLength = 0;  // of the walk's path text at this level
+};
+
+// One run of the walk, without recursion: the levels from the top to the
+// directory at hand are kept in a vector, so neither the stack nor the
+// descriptors grow with the depth. The directories entered so far are kept
+// too, so that links can never lead it round in a circle or over a tree twice.
 class Walk {
 public:
-    Walk(const BatchOptions& options, BatchSink& sink) : options_(options), sink_(sink)
+    Walk(const BatchOptions& options, BatchEvents& events) : options_(options), events_(events)
     {
         record_.bTruncLastSpace = options.bTruncLastSpace;
         record_.bTrimSpaces = options.bTrimSpaces;
@@ -52,37 +76,151 @@ public:
         record_.strComment = options.strComment;
     }
 
-    // False when the sink asked the run to stop.
-    bool Directory(const std::string& strPath)
+    // False when the front end asked the run to stop.
+    bool Run(const std::string& strPath)
     {
-        Platform::DirectoryListing listing;
-        Platform::Error error = Platform::Error::EmptyPath;
+        Level top;
+        Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !listing.Open(strPath, error)) {
-            sink_.ReplaceLog(ErrorOpeningDirectoryText);
-            sink_.DirectoryFailed(strPath, error);
+        if (strPath.empty() || !top.directory.Open(strPath, error) || !List(top, error)) {
+            Failed(strPath, error);
             return true;
         }
-        if (!entered_.insert(listing.Id()).second)
-            return true;
+        entered_.insert(top.id);
+        path_ = strPath;
+        top.pathLength = path_.size();
+        levels_.push_back(std::move(top));
 
-        const std::u16string dirText = Platform::DecodeUtf8(strPath) + u'/';
-        for (const Platform::DirectoryEntry& entry : listing.Entries()) {
-            if (!sink_.Yield())
-                return false;
-            if (entry.isDirectory) {
-                if (options_.bSubDirs && !IsDotEntry(entry.name) && !Directory(strPath + '/' + entry.name))
-                    return false;
+        while (!levels_.empty()) {
+            Level& level = levels_.back();
+            if (level.next == level.entries.size()) {
+                Leave();
                 continue;
             }
-            if (Qualifies(entry.name, options_.bAllFiles))
-                TagFile(strPath, dirText, entry.name);
+            const Platform::DirectoryEntry& entry = level.entries[level.next++];
+            if (!events_.Yield())
+                return false;
+            Handle(entry);
         }
         return true;
     }
 
+    bool AnyReported() const { return anyReported_; }
+
 private:
-    void TagFile(const std::string& strPath, const std::u16string& dirText, const std::string& name)
+    static bool List(Level& level, Error& error)
+    {
+        Platform::DirectoryListing listing;
+        if (!listing.Read(level.directory, error))
+            return false;
+        level.id = listing.Id();
+        level.entries = listing.Take();
+        return true;
+    }
+
+    void Failed(const std::string& path, Error error)
+    {
+        anyReported_ = true;
+        events_.DirectoryFailed(path, error);
+    }
+
+    void Handle(const Platform::DirectoryEntry& entry)
+    {
+        const std::string& name = entry.name;
+        EntryKind kind = entry.kind;
+        Error error = Error::None;
+        if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
+            // Nothing can come of it: no look at the entry at all.
+            if (!options_.bSubDirs && !Qualifies(name, options_.bAllFiles))
+                return;
+            const Platform::DirectoryHandle& directory = levels_.back().directory;
+            if (kind == EntryKind::Unknown)
+                kind = directory.KindOf(name);
+            if (kind == EntryKind::Link)
+                kind = directory.Follow(name, error);
+        }
+        if (kind == EntryKind::Directory) {
+            if (options_.bSubDirs && !IsDotEntry(name))
+                Enter(name, error);
+            return;
+        }
+        if (Qualifies(name, options_.bAllFiles))
+            TagFile(name, kind, error);
+    }
+
+    void Enter(const std::string& name, Error error)
+    {
+        const std::size_t parentLength = path_.size();
+        path_.append(1, '/').append(name);
+        Level child;
+        if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
+            !List(child, error)) {
+            Failed(path_, error);
+            path_.resize(parentLength);
+            return;
+        }
+        if (!entered_.insert(child.id).second) {
+            path_.resize(parentLength);
+            return;
+        }
+        child.pathLength = path_.size();
+        levels_.push_back(std::move(child));
+        // The deepest few stay open, and the top: see OpenDirectories.
+        if (levels_.size() > OpenDirectories)
+            levels_[levels_.size() - OpenDirectories].directory.Close();
+    }
+
+    void Leave()
+    {
+        Level done = std::move(levels_.back());
+        levels_.pop_back();
+        if (levels_.empty())
+            return;
+        Level& parent = levels_.back();
+        path_.resize(parent.pathLength);
+        if (parent.directory.IsOpen() || parent.next == parent.entries.size())
+            return;
+        Error error = Error::None;
+        if (!Reopen(levels_.size() - 1, done.directory, error)) {
+            // Moved away or replaced meanwhile: the rest of it is not walked.
+            Failed(path_, error);
+            parent.next = parent.entries.size();
+        }
+    }
+
+    // Opens the level at index again: through ".." of the child just left
+    // when that is still the same directory, otherwise down from the nearest
+    // open level above it, each step checked against the identity first seen.
+    bool Reopen(std::size_t index, const Platform::DirectoryHandle& child, Error& error)
+    {
+        Level& level = levels_[index];
+        if (child.IsOpen() && level.directory.OpenParentOf(child, level.id, error))
+            return true;
+        std::size_t from = index;
+        while (from > 0 && !levels_[from - 1].directory.IsOpen())
+            --from;
+        if (from == 0) {
+            error = Error::Replaced;
+            return false;
+        }
+        // Each step is held only until the next one is open.
+        Platform::DirectoryHandle above;
+        for (std::size_t i = from; i <= index; ++i) {
+            const Level& parent = levels_[i - 1];
+            Platform::DirectoryHandle step;
+            if (!step.OpenAt(above.IsOpen() ? above : parent.directory, parent.entries[parent.next - 1].name, error))
+                return false;
+            if (!(step.Id() == levels_[i].id)) {
+                error = Error::Replaced;
+                return false;
+            }
+            above = std::move(step);
+        }
+        level.directory = std::move(above);
+        return true;
+    }
+
+    void TagFile(const std::string& name, EntryKind kind, Error error)
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
@@ -90,24 +228,71 @@ private:
             BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
 
         // The name as listed: it names the file that was found, whatever the trim did.
-        path_.assign(strPath).append(1, '/').append(name);
-        Platform::Error error = Platform::Error::None;
-        if (!options_.dryRun)
-            error = WriteTagDetailed(path_, tag, options_.observer);
-
-        line_.assign(dirText).append(text);
-        if (!options_.dryRun)
-            line_.append(error == Platform::Error::None ? SuccessSuffix : ErrorSuffix);
-        sink_.AppendLogLine(line_);
-        sink_.FileDone(FileOutcome{path_, tag, warnings_, error});
+        path_.append(1, '/').append(name);
+        if (error == Error::None && kind == EntryKind::Other)
+            error = Error::NotRegularFile;  // never opened: a device may act on an open
+        std::unique_ptr<Platform::File> file;
+        if (!options_.dryRun && error == Error::None) {
+            file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, Platform::Access::ReadWrite,
+                                                       error);
+            if (file)
+                error = WriteTagOpened(*file, path_, tag, options_.observer);
+        }
+        anyReported_ = true;
+        const std::size_t directoryLength = levels_.back().pathLength;
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get()});
+        path_.resize(directoryLength);
     }
 
     const BatchOptions& options_;
-    BatchSink& sink_;
+    BatchEvents& events_;
     RecordOptions record_;
+    std::vector<Level> levels_;
+    std::string path_;  // the text of the directory at hand, or of the file at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
-    std::string path_;
+    bool anyReported_ = false;
+};
+
+// The window's log rules on top of the walk's events: a line per file, and
+// "Error Opening Directory!" in place of the whole log for a failed directory.
+class LogEvents final : public BatchEvents {
+public:
+    LogEvents(BatchSink& sink, bool dryRun) : sink_(sink), dryRun_(dryRun) {}
+
+    bool Yield() override { return sink_.Yield(); }
+
+    void FileDone(const FileOutcome& outcome) override
+    {
+        // The directory's text is decoded once for all of its files.
+        const std::string_view directory = std::string_view(outcome.path).substr(0, outcome.directoryLength);
+        if (!decoded_ || directory != directoryBytes_) {
+            directoryBytes_.assign(directory);
+            directoryText_ = Platform::DecodeUtf8(directory);
+            directoryText_.append(1, u'/');
+            decoded_ = true;
+        }
+        line_.assign(directoryText_).append(outcome.name);
+        if (!dryRun_)
+            line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
+        sink_.AppendLogLine(line_);
+        sink_.FileDone(outcome);
+    }
+
+    void DirectoryFailed(const std::string& path, Error error) override
+    {
+        sink_.ReplaceLog(ErrorOpeningDirectoryText);
+        sink_.DirectoryFailed(path, error);
+    }
+
+    void NothingFound() override {}  // told by the log's own text instead
+
+private:
+    BatchSink& sink_;
+    bool dryRun_;
+    bool decoded_ = false;
+    std::string directoryBytes_;
+    std::u16string directoryText_;
     std::u16string line_;
 };
 
@@ -115,16 +300,28 @@ private:
 
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {
-    Walk(options, sink).Directory(strPath);
+    LogEvents events(sink, options.dryRun);
+    Walk(options, events).Run(strPath);
 }
 
 void StartTagging(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {
     sink.ReplaceLog(ProgressText);
-    if (!Walk(options, sink).Directory(strPath))
+    LogEvents events(sink, options.dryRun);
+    if (!Walk(options, events).Run(strPath))
         return;  // stopped: nothing more is written
     if (sink.LogIs(ProgressText))
         sink.ReplaceLog(NoFilesFoundText);
+}
+
+bool RunTagging(const BatchOptions& options, const std::string& strPath, BatchEvents& events)
+{
+    Walk walk(options, events);
+    if (!walk.Run(strPath))
+        return false;
+    if (!walk.AnyReported())
+        events.NothingFound();
+    return true;
 }
 
 }  // namespace TaggerModule

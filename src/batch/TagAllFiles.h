@@ -3,17 +3,21 @@
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace Platform {
+class File;
+}
 
 namespace TaggerModule {
 
 class WriteObserver;
 
-// The options of a run, read once when it starts.
-struct BatchOptions {
-    std::u16string strFormat;  // with its "." appended
+// What the user chose for a run, besides the format and the directory.
+struct BatchChoices {
     bool bAllFiles = false;
     bool bTruncLastSpace = false;
     bool bTrimSpaces = false;
@@ -23,15 +27,36 @@ struct BatchOptions {
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+};
+
+// The options of a run, read once when it starts.
+struct BatchOptions : BatchChoices {
+    std::u16string strFormat;             // with its "." appended
     WriteObserver* observer = nullptr;    // told before every write (the journal)
 };
 
 // One tagged (or, in a dry run, qualifying) file.
 struct FileOutcome {
-    const std::string& path;              // native bytes, as handed to WriteTag
+    const std::string& path;              // native bytes: the directory's text, "/", the name as listed
     const MP3Tag& tag;
     const std::vector<std::string>& warnings;
     Platform::Error error;                // None on success
+    std::u16string_view name;             // the name as listed, decoded
+    std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
+    Platform::File* file = nullptr;       // the file written, still open; null when none was opened
+};
+
+// What a run tells a front end that shows more than the log, as it happens.
+class BatchEvents {
+public:
+    virtual ~BatchEvents() = default;
+    // Before every directory entry; false means the run must stop now.
+    virtual bool Yield() { return true; }
+    virtual void FileDone(const FileOutcome& outcome) = 0;
+    // A directory that could not be listed or entered; the walk goes on without it.
+    virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;
+    // At the end of a run that met no qualifying file and no failed directory.
+    virtual void NothingFound() = 0;
 };
 
 // Where a run puts its log, and how it lets the window breathe.
@@ -60,13 +85,21 @@ inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 
 // Walks one directory (and, with bSubDirs, the tree below it). Entries come in
-// the listing's order: "." and "..", then by name bytes. Links to directories
-// are walked, but no directory is entered twice in one call; an empty strPath
-// is never listed ("Error Opening Directory!").
+// the listing's order: "." and "..", then by name bytes. Every directory and
+// file is opened relative to its parent's descriptor, so the depth has no
+// limit and nothing renamed into a path meanwhile is followed. Links, to
+// files and directories alike, are followed under the link rule
+// (platform/Directory.h); no directory is entered twice in one call; devices,
+// FIFOs and sockets are never opened; an empty strPath is never listed
+// ("Error Opening Directory!").
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink);
 
 // A whole run: the log reset to "Progress...", the walk, and "No Files Found!"
 // when the log is still exactly "Progress..." at the end.
 void StartTagging(const BatchOptions& options, const std::string& strPath, BatchSink& sink);
+
+// A whole run told as typed events: NothingFound at the end when nothing was
+// tagged and no directory failed. False when Yield stopped it.
+bool RunTagging(const BatchOptions& options, const std::string& strPath, BatchEvents& events);
 
 }  // namespace TaggerModule

@@ -16,10 +16,20 @@
 #include <vector>
 
 namespace VarnelloCli {
+namespace {
+
+constexpr std::string_view Prefix = "varnello-cli: ";
+
+}  // namespace
 
 void Context::Error(std::string_view subject, std::string_view reason) const
 {
-    err << "varnello-cli: " << subject << ": " << reason << '\n';
+    // One insertion: standard error flushes after each, and a batch of a
+    // million failing files would otherwise cost five writes per line.
+    std::string line;
+    line.reserve(Prefix.size() + subject.size() + reason.size() + 3);
+    line.append(Prefix).append(subject).append(": ").append(reason).append(1, '\n');
+    err << line;
 }
 
 void Context::UsageError(std::string_view message)

@@ -4,9 +4,9 @@
 #include "cli/Output.h"
 #include "cli/RecordJson.h"
 
-#include "batch/TagAllFiles.h"
+#include "batch/BatchRun.h"
 #include "platform/CodePage.h"
-#include "platform/FileTimes.h"
+#include "platform/File.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -35,77 +35,25 @@ struct BatchCommandOptions {
     bool preserveMtime = false;
 };
 
-// Keeps the modification time of each file it is told about: taken after the
-// open for writing, put back once the write is done.
-class MtimeKeeper final : public TaggerModule::WriteObserver {
+// Prints each file's outcome and each failed directory as the run tells them.
+class PrintingEvents final : public TaggerModule::BatchEvents {
 public:
-    void BeforeWrite(const TaggerModule::TagWrite& write) override
-    {
-        Platform::Error error;
-        held_ = Platform::GetModificationTime(write.Path, time_, error);
-        path_ = write.Path;
-    }
-
-    // False with a reason when the time could not be put back.
-    bool Restore(const std::string& path, Platform::Error& error)
-    {
-        if (!held_ || path != path_)
-            return true;
-        held_ = false;
-        return Platform::SetModificationTime(path, time_, error);
-    }
-
-private:
-    bool held_ = false;
-    std::string path_;
-    Platform::FileTime time_;
-};
-
-class ObserverChain final : public TaggerModule::WriteObserver {
-public:
-    void Add(TaggerModule::WriteObserver* observer) { observers_.push_back(observer); }
-    bool Empty() const { return observers_.empty(); }
-    void BeforeWrite(const TaggerModule::TagWrite& write) override
-    {
-        for (TaggerModule::WriteObserver* observer : observers_)
-            observer->BeforeWrite(write);
-    }
-
-private:
-    std::vector<TaggerModule::WriteObserver*> observers_;
-};
-
-// Prints the log as it arises; the log itself is kept only as far as the end
-// test needs it (was it replaced, and was anything appended since).
-class PrintingSink final : public TaggerModule::BatchSink {
-public:
-    PrintingSink(const BatchCommandOptions& options, Context& context, MtimeKeeper* mtime)
-        : options_(options), context_(context), mtime_(mtime)
+    PrintingEvents(const BatchCommandOptions& options, Context& context) : options_(options), context_(context)
     {
     }
 
-    ~PrintingSink() override { ClearProgress(); }
+    ~PrintingEvents() override { ClearProgress(); }
 
     bool AnyFailed() const { return anyFailed_; }
 
-    void ReplaceLog(std::u16string_view text) override
+    void NothingFound() override
     {
-        replaced_ = text;
-        appended_ = false;
-        if (text == TaggerModule::NoFilesFoundText) {
-            ClearProgress();
-            if (options_.json)
-                context_.out << JsonLine({{"result", "no-files-found"}});
-            else
-                context_.out << Platform::EncodeUtf8(text) << '\n';
-        }
+        ClearProgress();
+        if (options_.json)
+            context_.out << JsonLine({{"result", "no-files-found"}});
+        else
+            context_.out << Platform::EncodeUtf8(TaggerModule::NoFilesFoundText) << '\n';
     }
-
-    // The line is printed from FileDone, from the path itself: a name's control
-    // characters are shown escaped there, so that no name can end a line early.
-    void AppendLogLine(std::u16string_view) override { appended_ = true; }
-
-    bool LogIs(std::u16string_view text) const override { return !appended_ && replaced_ == text; }
 
     bool Yield() override
     {
@@ -123,10 +71,12 @@ public:
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
-        // Only after a success: after a failure the time may be another program's.
-        if (mtime_ && !options_.dryRun && error == Platform::Error::None) {
+        // Only after a success: after a failure the time may be another
+        // program's. Put back on the file still open, so that nothing renamed
+        // into its place meanwhile gets it.
+        if (options_.preserveMtime && outcome.file && error == Platform::Error::None) {
             Platform::Error timeError = Platform::Error::None;
-            if (!mtime_->Restore(outcome.path, timeError)) {
+            if (!outcome.file->RestoreModificationTime(timeError)) {
                 ClearProgress();
                 context_.Error(DisplayPath(outcome.path),
                                "tagged, but its modification time could not be kept: " +
@@ -204,9 +154,6 @@ private:
 
     const BatchCommandOptions& options_;
     Context& context_;
-    MtimeKeeper* mtime_;
-    std::u16string replaced_;
-    bool appended_ = false;
     bool anyFailed_ = false;
     std::size_t entries_ = 0;
     std::size_t tagged_ = 0;
@@ -217,40 +164,24 @@ private:
 
 void RunBatch(const BatchCommandOptions& options, Context& context)
 {
-    TaggerModule::BatchOptions batch;
-    // As the batch view does: the format describes the name without its extension.
-    batch.strFormat = Platform::DecodeUtf8(options.format) + u".";
-    batch.bAllFiles = options.allFiles;
-    batch.bTruncLastSpace = options.truncLastSpace;
-    batch.bTrimSpaces = options.trimSpaces;
-    batch.bSubDirs = options.subDirs;
-    batch.bSetComment = options.commentOption->count() > 0;
-    batch.strComment = Platform::DecodeUtf8(options.comment);
-    batch.dryRun = options.dryRun;
+    TaggerModule::BatchSettings settings;
+    settings.directory = options.directory;
+    settings.format = Platform::DecodeUtf8(options.format);
+    settings.bAllFiles = options.allFiles;
+    settings.bTruncLastSpace = options.truncLastSpace;
+    settings.bTrimSpaces = options.trimSpaces;
+    settings.bSubDirs = options.subDirs;
+    settings.bSetComment = options.commentOption->count() > 0;
+    settings.strComment = Platform::DecodeUtf8(options.comment);
+    settings.dryRun = options.dryRun;
     // Only the JSON lines and the dry run show warnings.
-    batch.withWarnings = options.json || options.dryRun;
+    settings.withWarnings = options.json || options.dryRun;
 
-    // Every write is journaled first (so the run can be undone), then its time kept.
-    std::unique_ptr<TaggerModule::Journal> journal;
-    if (!options.dryRun)
-        journal = StartJournal(context, TaggerModule::RunKind::Batch, options.directory, options.format);
-    MtimeKeeper mtime;
-    ObserverChain observers;
-    if (journal)
-        observers.Add(journal.get());
-    if (options.preserveMtime)
-        observers.Add(&mtime);
-    batch.observer = observers.Empty() ? nullptr : &observers;
-
-    bool failed;
-    {
-        PrintingSink sink(options, context, options.preserveMtime ? &mtime : nullptr);
-        TaggerModule::StartTagging(batch, options.directory, sink);
-        failed = sink.AnyFailed();
-    }
-    if (journal)
-        journal->Finish();
-    if (failed)
+    TaggerModule::BatchRun run(std::move(settings));
+    run.OnJournalProblem(JournalProblemReporter(context));
+    PrintingEvents events(options, context);
+    run.Run(events);
+    if (events.AnyFailed())
         context.exitCode = ExitSomeFailed;
 }
 

@@ -5,14 +5,19 @@
 
 namespace VarnelloCli {
 
+TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context)
+{
+    return [&context](const std::string& where, std::string_view reason) {
+        context.Error(where, "cannot write the journal (" + std::string(reason) +
+                                "); tags are still written, but this run cannot be undone");
+    };
+}
+
 std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,
                                                     std::string target, std::string detail)
 {
     auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
-    journal->OnProblem([&context](const std::string& where, std::string_view reason) {
-        context.Error(where, "cannot write the journal (" + std::string(reason) +
-                                "); tags are still written, but this run cannot be undone");
-    });
+    journal->OnProblem(JournalProblemReporter(context));
     return journal;
 }
 

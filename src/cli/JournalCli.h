@@ -10,6 +10,10 @@
 
 namespace VarnelloCli {
 
+// What a writing command does when its journal cannot be written: it goes
+// on, and standard error says so once.
+TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context);
+
 // The journal of one writing command. When it cannot be written the command
 // goes on, and standard error says so once.
 std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,

@@ -16,6 +16,8 @@ std::string_view Describe(Error error)
     case Error::PermissionDenied: return "permission denied";
     case Error::Locked: return "locked by another program";
     case Error::NotRegularFile: return "not a regular file";
+    case Error::LinkNotOwned: return "link owned by another user";
+    case Error::Replaced: return "moved or replaced while the run was at it";
     case Error::TooShort: return "file is shorter than 128 bytes";
     case Error::ShortWrite: return "write fell short";
     case Error::NoSpace: return "no space left on device";

@@ -15,6 +15,8 @@ enum class Error {
     PermissionDenied,
     Locked,
     NotRegularFile,
+    LinkNotOwned,
+    Replaced,
     TooShort,
     ShortWrite,
     NoSpace,

@@ -10,6 +10,8 @@
 
 namespace Platform {
 
+class DirectoryHandle;
+
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
@@ -31,6 +33,14 @@ public:
 
     virtual bool Truncate(std::uint64_t size) = 0;
 
+    // Puts back the modification time the file had when it was opened, on the
+    // open file itself. A file held in memory has none to put back.
+    virtual bool RestoreModificationTime(Error& error)
+    {
+        error = Error::None;
+        return true;
+    }
+
     virtual Error LastError() const = 0;
 };
 
@@ -40,6 +50,10 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) = 0;
+    // The entry `name` of an open directory, resolved relative to it alone. A
+    // link is followed only under the link rule (Directory.h).
+    virtual std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
+                                         Error& error) = 0;
 };
 
 FileSystem& NativeFileSystem();

@@ -2,9 +2,12 @@
 
 // Small POSIX helpers shared inside the platform layer.
 
+#include "platform/Error.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Platform::Posix {
 
@@ -17,5 +20,37 @@ bool WriteAll(int fd, std::string_view data);
 
 // Appends everything up to the end of the file; false with errno set.
 bool ReadAll(int fd, std::string& out);
+
+// A descriptor closed when it goes out of scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+    UniqueFd& operator=(UniqueFd&&) = delete;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset(int fd = -1);
+
+private:
+    int fd_;
+};
+
+// The link rule (see Directory.h): whether a link owned by linkOwner may lead
+// to something owned by targetOwner.
+bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);
+
+// Opens, with flags, what the link `name` of dirFd leads to, under the link
+// rule; fileType (S_IFREG or S_IFDIR) is the only kind accepted, so that
+// nothing else is ever opened. -1 with error set.
+int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error);
 
 }  // namespace Platform::Posix

@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include "batch/BatchRun.h"
 #include "batch/Formats.h"
 #include "journal/Journal.h"
 #include "mpeginfo/Report.h"
@@ -493,24 +494,22 @@ void frmMain::btnTagWrite_Click()
 
 void frmMain::btnStartTagging_Click()
 {
-    TaggerModule::BatchOptions options;
+    TaggerModule::BatchSettings settings;
     // A typed format, not picked from the list, is used as it stands.
     const int index = nameFormatIndex_;
     const QString format = index >= 0 ? cboNameFormats->itemText(index) : cboNameFormats->currentText();
-    const std::string directory = NativePath(txtFile[2]->text());
-    options.bAllFiles = chkAllFiles->checkState() == Qt::Checked;
-    options.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
-    options.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
-    options.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
-    options.bSetComment = chkComment->checkState() == Qt::Checked;
-    options.strComment = ToU16(txtComment->text());
-    options.strFormat = ToU16(format + QLatin1Char('.'));
-    options.withWarnings = false;  // the log shows none
+    settings.directory = NativePath(txtFile[2]->text());
+    settings.format = ToU16(format);
+    settings.bAllFiles = chkAllFiles->checkState() == Qt::Checked;
+    settings.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
+    settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
+    settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
+    settings.bSetComment = chkComment->checkState() == Qt::Checked;
+    settings.strComment = ToU16(txtComment->text());
+    settings.withWarnings = false;  // the log shows none
 
-    TaggerModule::Journal journal(TaggerModule::RunKind::Batch, directory, format.toStdString());
-    options.observer = &journal;
-    TaggerModule::StartTagging(options, directory, log_);
-    journal.Finish();
+    TaggerModule::BatchRun run(std::move(settings));
+    run.Run(log_);
     log_.Flush();
 }
 

@@ -190,6 +190,60 @@ TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
     EXPECT_TRUE(Tagged(top + "/Zeta - Last.mp3"));
 }
 
+// As root, on a directory that user 65534 owns and has put links in.
+struct RefusedLinkCase {
+    const char* name;
+    bool json;
+    friend void PrintTo(const RefusedLinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RefusedLinks : public BatchCommand, public ::testing::WithParamInterface<RefusedLinkCase> {};
+
+TEST_P(RefusedLinks, EachRefusalIsReportedWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the directory to another user";
+    const std::string user = dir / "user";
+    const std::string secret = dir / "Music/Alpha - One.mp3";
+    fs::create_directory(user);
+    ASSERT_EQ(::chown(user.c_str(), TestSupport::NobodyId, TestSupport::NobodyId), 0);
+    for (const auto& [target, name] : {std::pair<std::string, std::string>{"../Music", "music"},
+                                       {"../Music/Alpha - One.mp3", "steal - it.mp3"}}) {
+        const std::string link = user + "/" + name;
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), TestSupport::NobodyId, TestSupport::NobodyId), 0);
+    }
+    ::setenv("VARNELLO_JOURNAL", "off", 1);
+    std::vector<std::string> args = {"batch", user, "--subdirs"};
+    if (GetParam().json)
+        args.push_back("--json");
+    const auto r = RunCliInProcess(args);
+    ::unsetenv("VARNELLO_JOURNAL");
+
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string reason = "link owned by another user";
+    EXPECT_EQ(r.err, "varnello-cli: " + user + "/music: cannot list the directory: " + reason +
+                         "\nvarnello-cli: " + user + "/steal - it.mp3: " + reason + "\n");
+    if (GetParam().json) {
+        const auto lines = JsonLines(r.out);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0]["path"], user + "/music");
+        EXPECT_EQ(lines[0]["result"], "error-opening-directory");
+        EXPECT_EQ(lines[0]["error"], reason);
+        EXPECT_EQ(lines[1]["path"], user + "/steal - it.mp3");
+        EXPECT_EQ(lines[1]["result"], "error");
+        EXPECT_EQ(lines[1]["error"], reason);
+    } else {
+        EXPECT_EQ(r.out, "Error Opening Directory!\n" + user + "/steal - it.mp3 - Error\n");
+    }
+    EXPECT_EQ(ReadAll(secret), Audio(AudioSize));
+    EXPECT_EQ(ReadAll(top + "/Live/Delta - Four.mp3"), Audio(AudioSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, RefusedLinks,
+                         ::testing::Values(RefusedLinkCase{"Text", false}, RefusedLinkCase{"Json", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
 {
     WriteAll(top + "/Lonely.mp3", Audio(AudioSize));

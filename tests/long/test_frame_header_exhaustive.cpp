@@ -7,6 +7,7 @@
 #include "mpeginfo/FrameHeader.h"
 #include "mpeginfo/Report.h"
 #include "platform/File.h"
+#include "support/PathFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using namespace TaggerModule;
 namespace {
 
 // One file of four bytes; nothing else is needed for the decoder.
-class FourByteFileSystem final : public Platform::FileSystem {
+class FourByteFileSystem final : public TestSupport::PathFileSystem {
 public:
     std::array<std::uint8_t, 4> bytes{};
 

@@ -11,15 +11,19 @@
 namespace {
 
 using Platform::DirectoryListing;
+using Platform::EntryKind;
 using Platform::Error;
 using TestSupport::TempDir;
 using TestSupport::WriteAll;
 
-std::vector<std::pair<std::string, bool>> Listed(const DirectoryListing& listing)
+constexpr EntryKind Dir = EntryKind::Directory;
+constexpr EntryKind File = EntryKind::File;
+
+std::vector<std::pair<std::string, EntryKind>> Listed(const DirectoryListing& listing)
 {
-    std::vector<std::pair<std::string, bool>> out;
+    std::vector<std::pair<std::string, EntryKind>> out;
     for (const auto& e : listing.Entries())
-        out.emplace_back(e.name, e.isDirectory);
+        out.emplace_back(e.name, e.kind);
     return out;
 }
 
@@ -34,10 +38,10 @@ TEST(DirectoryListing, DotEntriesFirstThenNamesSortedByBytes)
     Error error = Error::IoError;
     ASSERT_TRUE(listing.Open(dir.Path().string(), error));
     EXPECT_EQ(error, Error::None);
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {".", true},       {"..", true},       {" lead", false}, {"B.mp3", false},
-        {"Live", true},    {"Zeta", false},    {"a", false},     {"b.mp3", false},
-        {"\xC3\xA9t\xC3\xA9.mp3", false},      {"\xFF.mp3", false},
+    const std::vector<std::pair<std::string, EntryKind>> expected = {
+        {".", Dir},       {"..", Dir},       {" lead", File}, {"B.mp3", File},
+        {"Live", Dir},    {"Zeta", File},    {"a", File},     {"b.mp3", File},
+        {"\xC3\xA9t\xC3\xA9.mp3", File},     {"\xFF.mp3", File},
     };
     EXPECT_EQ(Listed(listing), expected);
 }
@@ -59,7 +63,9 @@ TEST(DirectoryListing, ALargeDirectoryListsEveryEntryOnce)
         ASSERT_EQ(listing.Entries()[i + 2].name, names[i]) << i;
 }
 
-TEST(DirectoryListing, LinksCountAsWhatTheyPointTo)
+// Links are left for the walk to follow under its rule; devices and FIFOs are
+// told apart from files, so that they are never opened.
+TEST(DirectoryListing, LinksAndSpecialFilesAreListedAsWhatTheyAre)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
@@ -72,9 +78,9 @@ TEST(DirectoryListing, LinksCountAsWhatTheyPointTo)
     DirectoryListing listing;
     Error error;
     ASSERT_TRUE(listing.Open(dir.Path().string(), error));
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {".", true},         {"..", true},     {"dangling", false}, {"fifo.mp3", false},
-        {"file.mp3", false}, {"real", true},   {"to-dir", true},    {"to-file", false},
+    const std::vector<std::pair<std::string, EntryKind>> expected = {
+        {".", Dir},         {"..", Dir},          {"dangling", EntryKind::Link}, {"fifo.mp3", EntryKind::Other},
+        {"file.mp3", File}, {"real", Dir},        {"to-dir", EntryKind::Link},   {"to-file", EntryKind::Link},
     };
     EXPECT_EQ(Listed(listing), expected);
 }

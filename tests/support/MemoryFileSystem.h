@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "support/PathFileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +20,7 @@
 
 namespace TestSupport {
 
-class MemoryFileSystem final : public Platform::FileSystem {
+class MemoryFileSystem final : public PathFileSystem {
 public:
     // What the next write call does: it stores at most `limit` bytes and then
     // reports `error` (None: a bare short count, as a full disk may give).

@@ -6,6 +6,7 @@
 // only written bytes are stored. Faults are injected per file system.
 
 #include "platform/File.h"
+#include "support/PathFileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -94,7 +95,7 @@ struct SparseFaults {
     bool swapAfterFirstOpen = false;
 };
 
-class SparseFileSystem final : public Platform::FileSystem {
+class SparseFileSystem final : public PathFileSystem {
 public:
     std::map<std::string, SparseContent> files;
     SparseFaults faults;

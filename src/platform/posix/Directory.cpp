@@ -1,5 +1,7 @@
 #include "platform/Directory.h"
 
+#include "platform/PosixSupport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -10,44 +12,67 @@
 namespace Platform {
 namespace {
 
+constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
 bool IsDotEntry(const char* name)
 {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// d_type answers for most entries; only links and file systems that leave the
-// type open cost a stat, which follows the link (a dangling one is a file).
-bool EntryIsDirectory(int dirFd, const dirent& entry)
+EntryKind KindOfType(unsigned char type)
 {
-    if (entry.d_type == DT_DIR)
-        return true;
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
-        return false;
-    struct stat st {};
-    return ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    switch (type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Directory;
+    case DT_LNK: return EntryKind::Link;
+    case DT_UNKNOWN: return EntryKind::Unknown;
+    default: return EntryKind::Other;
+    }
+}
+
+EntryKind KindOfMode(mode_t mode)
+{
+    return S_ISREG(mode) ? EntryKind::File : S_ISDIR(mode) ? EntryKind::Directory : S_ISLNK(mode) ? EntryKind::Link
+                                                                                                   : EntryKind::Other;
+}
+
+int OpenRetrying(int dirFd, const char* name, int flags)
+{
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 }  // namespace
 
-bool DirectoryListing::Open(const std::string& path, Error& error)
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(other.fd_), id_(other.id_)
 {
-    id_ = {};
-    entries_.clear();
-    error = Error::None;
-    if (path.empty()) {
-        error = Error::EmptyPath;
-        return false;
-    }
-    // The system would stop at a NUL byte and list some other directory.
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return false;
-    }
+    other.fd_ = -1;
+}
 
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        id_ = other.id_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void DirectoryHandle::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool DirectoryHandle::Adopt(int fd, Error& error)
+{
+    Close();
     if (fd < 0) {
         error = FromErrno(errno);
         return false;
@@ -58,14 +83,116 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
         ::close(fd);
         return false;
     }
+    fd_ = fd;
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    error = Error::None;
+    return true;
+}
 
+bool DirectoryHandle::Open(const std::string& path, Error& error)
+{
+    Close();
+    if (path.empty()) {
+        error = Error::EmptyPath;
+        return false;
+    }
+    // The system would stop at a NUL byte and open some other directory.
+    if (path.find('\0') != std::string::npos) {
+        error = Error::NotFound;
+        return false;
+    }
+    return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
+}
+
+bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)
+{
+    Close();
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('/') != std::string::npos) {
+        error = Error::NotFound;
+        return false;
+    }
+    const int fd = OpenRetrying(parent.fd_, name.c_str(), DirectoryFlags | O_NOFOLLOW);
+    const int openErrno = errno;
+    // A link, listed as one or swapped in since the listing. With O_DIRECTORY
+    // the system may call a link "not a directory".
+    struct stat st {};
+    if (fd < 0 && (openErrno == ELOOP || (openErrno == ENOTDIR &&
+                                         ::fstatat(parent.fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                         S_ISLNK(st.st_mode)))) {
+        const int linked = Posix::OpenThroughLink(parent.fd_, name.c_str(), DirectoryFlags, S_IFDIR, error);
+        if (linked < 0)
+            return false;
+        return Adopt(linked, error);
+    }
+    errno = openErrno;
+    return Adopt(fd, error);
+}
+
+bool DirectoryHandle::OpenParentOf(const DirectoryHandle& child, DirectoryId expected, Error& error)
+{
+    if (!Adopt(OpenRetrying(child.fd_, "..", DirectoryFlags), error))
+        return false;
+    if (id_ == expected)
+        return true;
+    Close();
+    error = Error::Replaced;
+    return false;
+}
+
+EntryKind DirectoryHandle::KindOf(const std::string& name) const
+{
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::Unknown;
+    return KindOfMode(st.st_mode);
+}
+
+EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
+{
+    error = Error::None;
+    struct stat link {};
+    struct stat target {};
+    if (::fstatat(fd_, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::File;
+    if (!S_ISLNK(link.st_mode))
+        return KindOfMode(link.st_mode);
+    if (::fstatat(fd_, name.c_str(), &target, 0) != 0)
+        return EntryKind::File;
+    if (!Posix::LinkMayBeFollowed(link.st_uid, target.st_uid))
+        error = Error::LinkNotOwned;
+    return KindOfMode(target.st_mode);
+}
+
+bool DirectoryListing::Open(const std::string& path, Error& error)
+{
+    DirectoryHandle directory;
+    if (!directory.Open(path, error)) {
+        id_ = {};
+        entries_.clear();
+        return false;
+    }
+    return Read(directory, error);
+}
+
+bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
+{
+    id_ = {};
+    entries_.clear();
+    // The stream takes its own descriptor: the handle stays open for the
+    // opens relative to it.
+    const int fd = ::fcntl(directory.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         error = FromErrno(errno);
         ::close(fd);
         return false;
     }
+    id_ = directory.Id();
+    error = Error::None;
 
     bool sawDot = false;
     bool sawDotDot = false;
@@ -78,7 +205,7 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
             (entry->d_name[1] == '\0' ? sawDot : sawDotDot) = true;
             continue;
         }
-        entries_.push_back({entry->d_name, EntryIsDirectory(fd, *entry)});
+        entries_.push_back({entry->d_name, KindOfType(entry->d_type)});
     }
     ::closedir(dir);
 
@@ -93,9 +220,9 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
         entries_.insert(entries_.begin(), dots, DirectoryEntry{});
         std::size_t i = 0;
         if (sawDot)
-            entries_[i++] = {".", true};
+            entries_[i++] = {".", EntryKind::Directory};
         if (sawDotDot)
-            entries_[i] = {"..", true};
+            entries_[i] = {"..", EntryKind::Directory};
     }
     return true;
 }

@@ -1,5 +1,8 @@
 #include "platform/File.h"
 
+#include "platform/Directory.h"
+#include "platform/PosixSupport.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,7 +15,11 @@ namespace {
 
 class NativeFile final : public File {
 public:
-    NativeFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    // Without a time from the open, there is none to put back.
+    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT})
+        : fd_(fd), size_(size), modified_(modified)
+    {
+    }
     ~NativeFile() override { ::close(fd_); }
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
@@ -70,13 +77,65 @@ public:
         return true;
     }
 
+    bool RestoreModificationTime(Error& error) override
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, modified_};
+        if (::futimens(fd_, times) != 0) {
+            error = FromErrno(errno);
+            return false;
+        }
+        error = Error::None;
+        return true;
+    }
+
     Error LastError() const override { return last_; }
 
 private:
     int fd_;
     std::uint64_t size_;
+    timespec modified_;
     Error last_ = Error::None;
 };
+
+// O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
+int OpenFlags(Access access)
+{
+    const int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    return mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+}
+
+// The lock and the one fstat every open ends with.
+std::unique_ptr<File> Held(int fd, Error& error)
+{
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return nullptr;
+    }
+    // One fstat, under the lock, so that the size is the one we own. A
+    // lock refused on a FIFO or device must not hide the real reason, so
+    // a refusal looks at the kind of file first.
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockErrno = errno;
+        error = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) ? Error::NotRegularFile
+                : lockErrno == EWOULDBLOCK                    ? Error::Locked
+                                                              : FromErrno(lockErrno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = Error::NotRegularFile;
+        ::close(fd);
+        return nullptr;
+    }
+    error = Error::None;
+    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim);
+}
 
 class NativeFileSystemImpl final : public FileSystem {
 public:
@@ -91,38 +150,26 @@ public:
             error = Error::NotFound;
             return nullptr;
         }
-        // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
-        const int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-        const int flags = mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-        int fd = ::open(path.c_str(), flags);
-        if (fd < 0) {
-            error = FromErrno(errno);
+        return Held(::open(path.c_str(), OpenFlags(access)), error);
+    }
+
+    std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
+                                 Error& error) override
+    {
+        if (name.empty() || name.find('\0') != std::string::npos || name.find('/') != std::string::npos) {
+            error = Error::NotFound;
             return nullptr;
         }
-        // One fstat, under the lock, so that the size is the one we own. A
-        // lock refused on a FIFO or device must not hide the real reason, so
-        // a refusal looks at the kind of file first.
-        struct stat st {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int lockErrno = errno;
-            error = ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) ? Error::NotRegularFile
-                    : lockErrno == EWOULDBLOCK                    ? Error::Locked
-                                                                  : FromErrno(lockErrno);
-            ::close(fd);
-            return nullptr;
+        const int flags = OpenFlags(access);
+        const int fd = ::openat(directory.Descriptor(), name.c_str(), flags | O_NOFOLLOW);
+        // A link, listed as one or swapped in since the listing.
+        if (fd < 0 && errno == ELOOP) {
+            const int linked = Posix::OpenThroughLink(directory.Descriptor(), name.c_str(), flags, S_IFREG, error);
+            if (linked < 0)
+                return nullptr;
+            return Held(linked, error);
         }
-        if (::fstat(fd, &st) != 0) {
-            error = FromErrno(errno);
-            ::close(fd);
-            return nullptr;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            error = Error::NotRegularFile;
-            ::close(fd);
-            return nullptr;
-        }
-        error = Error::None;
-        return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size));
+        return Held(fd, error);
     }
 };
 

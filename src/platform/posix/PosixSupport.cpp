@@ -1,8 +1,12 @@
 #include "platform/PosixSupport.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform::Posix {
@@ -50,6 +54,83 @@ bool ReadAll(int fd, std::string& out)
             return true;
         out.append(buffer, static_cast<std::size_t>(n));
     }
+}
+
+void UniqueFd::Reset(int fd)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner)
+{
+    return linkOwner == ::geteuid() || linkOwner == targetOwner;
+}
+
+int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error)
+{
+    // The link itself, held open: its owner and its text come from the one
+    // that is followed, whatever is renamed into its place meanwhile.
+    const UniqueFd link(::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat linkStat {};
+    if (!link || ::fstat(link.Get(), &linkStat) != 0) {
+        error = FromErrno(errno);
+        return -1;
+    }
+    if (!S_ISLNK(linkStat.st_mode)) {
+        error = Error::Replaced;  // a link a moment ago
+        return -1;
+    }
+    char text[PATH_MAX];
+    const ssize_t length = ::readlinkat(link.Get(), "", text, sizeof text);
+    if (length < 0) {
+        error = FromErrno(errno);
+        return -1;
+    }
+    if (static_cast<std::size_t>(length) >= sizeof text) {
+        error = Error::NameTooLong;
+        return -1;
+    }
+    text[length] = '\0';
+
+    // O_PATH opens nothing (a device is not touched); the kind and the owner
+    // are checked on it before the real open. A relative text is resolved
+    // from the link's own directory, as the system does.
+    const UniqueFd target(::openat(dirFd, text, O_PATH | O_CLOEXEC));
+    struct stat targetStat {};
+    if (!target || ::fstat(target.Get(), &targetStat) != 0) {
+        error = FromErrno(errno);
+        return -1;
+    }
+    if (!LinkMayBeFollowed(linkStat.st_uid, targetStat.st_uid)) {
+        error = Error::LinkNotOwned;
+        return -1;
+    }
+    if ((targetStat.st_mode & S_IFMT) != fileType) {
+        error = fileType == S_IFDIR ? Error::NotADirectory : Error::NotRegularFile;
+        return -1;
+    }
+
+    // Reopened through the checked handle, so that no name is resolved again;
+    // without /proc the text is, and the identity must then match.
+    const int openFlags = flags & ~O_NOFOLLOW;
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", target.Get());
+    UniqueFd opened(::open(self, openFlags));
+    if (!opened && errno == ENOENT)
+        opened.Reset(::openat(dirFd, text, openFlags));
+    struct stat openedStat {};
+    if (!opened || ::fstat(opened.Get(), &openedStat) != 0) {
+        error = FromErrno(errno);
+        return -1;
+    }
+    if (openedStat.st_dev != targetStat.st_dev || openedStat.st_ino != targetStat.st_ino) {
+        error = Error::Replaced;
+        return -1;
+    }
+    error = Error::None;
+    return opened.Release();
 }
 
 }  // namespace Platform::Posix

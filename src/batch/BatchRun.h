@@ -1,0 +1,46 @@
+#pragma once
+
+#include "batch/TagAllFiles.h"
+#include "journal/Journal.h"
+
+#include <string>
+#include <vector>
+
+namespace TaggerModule {
+
+// What a front end chose for one batch run.
+struct BatchSettings : BatchChoices {
+    std::string directory;      // native bytes
+    std::u16string format;      // as chosen: the run appends its "."
+};
+
+// One batch run as both front ends start it: the options mapped, the "."
+// appended to the format, every write journaled first (so that the run can
+// be undone) and then told to the observers added, the journal finished.
+class BatchRun {
+public:
+    explicit BatchRun(BatchSettings settings);
+
+    // Told once when the journal cannot be written; the run goes on.
+    void OnJournalProblem(Journal::ProblemHandler handler) { onJournalProblem_ = std::move(handler); }
+    // Told before every write, after the journal.
+    void AddObserver(WriteObserver& observer) { observers_.push_back(&observer); }
+
+    // The window: the log rules on the sink ("Progress...", a line per file,
+    // "No Files Found!" when the log still reads "Progress..." at the end).
+    void Run(BatchSink& sink);
+    // Front ends that show more: typed events, NothingFound at the end of a
+    // run that met no file and no failed directory.
+    void Run(BatchEvents& events);
+
+private:
+    class Observers;
+    template <typename Walk> void Start(Walk walk);
+
+    BatchSettings settings_;
+    BatchOptions options_;
+    Journal::ProblemHandler onJournalProblem_;
+    std::vector<WriteObserver*> observers_;
+};
+
+}  // namespace TaggerModule
