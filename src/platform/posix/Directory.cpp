@@ -2,7 +2,7 @@
 
 #include "platform/PosixSupport.h"
 
-#include <algorithm>
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,6 +61,11 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
         other.fd_ = -1;
     }
     return *this;
+}
+
+bool DirectoryHandle::IsOpen() const
+{
+    return fd_ >= 0;
 }
 
 void DirectoryHandle::Close()
@@ -209,21 +214,7 @@ bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
     }
     ::closedir(dir);
 
-    std::sort(entries_.begin(), entries_.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-    // A directory changed while it is read may show a name twice; list each once.
-    entries_.erase(std::unique(entries_.begin(), entries_.end(),
-                               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name == b.name; }),
-                   entries_.end());
-    const std::size_t dots = (sawDot ? 1 : 0) + (sawDotDot ? 1 : 0);
-    if (dots > 0) {
-        entries_.insert(entries_.begin(), dots, DirectoryEntry{});
-        std::size_t i = 0;
-        if (sawDot)
-            entries_[i++] = {".", EntryKind::Directory};
-        if (sawDotDot)
-            entries_[i] = {"..", EntryKind::Directory};
-    }
+    OrderEntries(entries_, sawDot, sawDotDot);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/Directory.h"
+#include "platform/Path.h"
 #include "platform/win32/Win32Support.h"
 
 #include <windows.h>
@@ -107,6 +109,38 @@ public:
             return nullptr;
         }
         return Win32::AdoptHandle(std::move(handle), error);
+    }
+
+    // The entry is opened as itself first: a link (a reparse point) is then
+    // followed only under the link rule, and never written through as itself.
+    std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
+                                 Error& error) override
+    {
+        if (!Win32::IsPlainName(name) || !directory.IsOpen()) {
+            error = name.empty() ? Error::EmptyPath : Error::NotFound;
+            return nullptr;
+        }
+        const std::wstring wide = Win32::Widen(JoinPath(directory.FullPath(), name));
+        UniqueHandle entry(::CreateFileW(wide.c_str(), DesiredAccess(access) | READ_CONTROL, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!entry) {
+            error = OpenFailure(wide, ::GetLastError());
+            return nullptr;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(entry.Get(), &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return Win32::AdoptHandle(std::move(entry), error);
+        UniqueHandle target(::CreateFileW(wide.c_str(), DesiredAccess(access) | READ_CONTROL, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!target) {
+            error = OpenFailure(wide, ::GetLastError());
+            return nullptr;
+        }
+        if (!Win32::LinkMayBeFollowed(entry.Get(), target.Get())) {
+            error = Error::LinkNotOwned;
+            return nullptr;
+        }
+        return Win32::AdoptHandle(std::move(target), error);
     }
 };
 

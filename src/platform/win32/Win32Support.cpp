@@ -108,6 +108,11 @@ std::wstring LongPath(const std::string& path)
     return Normalised(L"\\\\?\\" + wide.substr(0, 2) + L'\\', std::wstring_view(wide).substr(3));
 }
 
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
+}
+
 Error FromLastError(unsigned long code)
 {
     switch (code) {
@@ -247,25 +252,61 @@ bool ReadAll(void* handle, std::string& out, unsigned long& code)
     }
 }
 
-bool OwnedByCurrentUser(void* handle)
+namespace {
+
+// The owner's SID of an open file or directory, copied out; empty when it cannot be read.
+std::vector<std::uint8_t> OwnerOf(void* handle)
 {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (::GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                           &descriptor) != ERROR_SUCCESS)
-        return false;
-    bool owned = false;
-    HANDLE token = nullptr;
-    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        DWORD size = 0;
-        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<std::uint8_t> user(size);
-        if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size))
-            owned = ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
-        ::CloseHandle(token);
+        return {};
+    std::vector<std::uint8_t> sid;
+    if (owner && ::IsValidSid(owner)) {
+        sid.resize(::GetLengthSid(owner));
+        ::CopySid(static_cast<DWORD>(sid.size()), sid.data(), owner);
     }
     ::LocalFree(descriptor);
-    return owned;
+    return sid;
+}
+
+std::vector<std::uint8_t> CurrentUser()
+{
+    std::vector<std::uint8_t> sid;
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        return sid;
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<std::uint8_t> user(size);
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, user.data(), size, &size)) {
+        const PSID id = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+        sid.resize(::GetLengthSid(id));
+        ::CopySid(static_cast<DWORD>(sid.size()), sid.data(), id);
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+}  // namespace
+
+bool OwnedByCurrentUser(void* handle)
+{
+    const std::vector<std::uint8_t> owner = OwnerOf(handle);
+    return !owner.empty() && owner == CurrentUser();
+}
+
+bool LinkMayBeFollowed(void* link, void* target)
+{
+    const std::vector<std::uint8_t> linkOwner = OwnerOf(link);
+    return !linkOwner.empty() && (linkOwner == CurrentUser() || linkOwner == OwnerOf(target));
+}
+
+bool IsReparsePoint(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 std::string EnvironmentValue(const wchar_t* name)

@@ -23,6 +23,9 @@ std::string Narrow(std::wstring_view wide);
 // be made absolute.
 std::wstring LongPath(const std::string& path);
 
+// One name of a directory: never a path that leads anywhere else.
+bool IsPlainName(const std::string& name);
+
 // Maps a GetLastError() value to a reason.
 Error FromLastError(unsigned long code);
 
@@ -59,6 +62,14 @@ bool OwnedByCurrentUser(void* handle);
 // used); returns the count read, less at the end of the file. A read error
 // sets code.
 std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size_t size, unsigned long& code);
+
+// The link rule (Directory.h) on Windows, where links are reparse points
+// (symbolic links and junctions): true when the link's owner is the running
+// user or the owner of what it leads to. Both handles need READ_CONTROL.
+bool LinkMayBeFollowed(void* link, void* target);
+
+// Whether the entry at a long path is a reparse point (a link), not following it.
+bool IsReparsePoint(const std::wstring& path);
 
 // Writes size bytes at position (the handle's own file position is not used);
 // returns the count written. A short count comes with code set, or 0 when the
