@@ -19,9 +19,9 @@ unset DISPLAY
 # The session is started before CTest and kept up while it runs: a test that
 # starts the first Wine process of a session can otherwise wait for the whole
 # profile set-up, or hang until its time-out.
-"$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -p
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
+"$wine" wineboot --init >/dev/null 2>&1
 
 cd "$build"
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure --timeout 300 -j "$jobs"

@@ -25,6 +25,27 @@
 
 namespace TestSupport {
 
+// Test paths are UTF-8, as the platform layer's are. On Windows a narrow
+// std::filesystem path or stream name would be ANSI instead.
+inline std::filesystem::path FsPath(const std::string& utf8)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return utf8;
+#endif
+}
+
+inline std::string Utf8Path(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
 // A new directory under the system's temporary directory, named from prefix.
 inline std::filesystem::path MakeTemporaryDirectory(const std::string& prefix)
 {
@@ -90,7 +111,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return Utf8Path(path_ / FsPath(name)); }
 
 private:
     std::filesystem::path path_;
@@ -113,13 +134,13 @@ inline std::string ReadToEnd(int fd)
 
 inline std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);

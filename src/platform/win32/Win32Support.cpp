@@ -84,7 +84,8 @@ bool IsSeparator(wchar_t ch)
 std::wstring LongPath(const std::string& path)
 {
     std::wstring wide = Widen(path);
-    if (wide.rfind(L"\\\\?\\", 0) == 0)
+    // Already in the system's own form: \\?\ or a device (\\.\nul).
+    if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0)
         return wide;
     if (!IsAbsolutePath(path)) {
         // The directory part ends after the last separator, or after "C:" in "C:x".
