@@ -301,4 +301,14 @@ bool JournalStore::Remove(const std::string& name, Error& error)
     return true;
 }
 
+// The entry itself, not what a link leads to, as the listing sees it.
+std::uint64_t JournalStore::SizeOf(const std::string& name) const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WideIn(directory_, name).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+        return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 }  // namespace Platform
