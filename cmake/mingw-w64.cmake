@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One .exe that runs anywhere: the C++ runtime and winpthreads linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# Debian packages no Qt for mingw: the window program is off unless
+# -DVARNELLO_BUILD_UI=ON points at a Qt of one's own (see the README).
+set(VARNELLO_BUILD_UI OFF CACHE BOOL "Build the Qt window program")
+
 # Debian's wine64 package puts its loader outside PATH.
 find_program(VARNELLO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VARNELLO_WINE})

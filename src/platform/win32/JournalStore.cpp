@@ -163,6 +163,11 @@ bool JournalSwitchedOff()
     return Win32::EnvironmentValue(L"VARNELLO_JOURNAL") == "off";
 }
 
+std::string JournalMaxSetting()
+{
+    return Win32::EnvironmentValue(L"VARNELLO_JOURNAL_MAX");
+}
+
 bool JournalStore::Prepare(Error& error)
 {
     if (directory_.empty()) {
