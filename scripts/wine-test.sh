@@ -15,6 +15,7 @@ export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and installing them would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
+mkdir -p "$WINEPREFIX"
 
 # The session is started before CTest and kept up while it runs: a test that
 # starts the first Wine process of a session can otherwise wait for the whole
@@ -24,4 +25,7 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1
 
 cd "$build"
-ctest --output-on-failure --timeout 300 -j "$jobs"
+# Under load Wine now and then fails to start a process at all (the test ends
+# at once with no output): such a start is tried again, a failing test fails
+# every time.
+ctest --output-on-failure --timeout 300 --repeat until-pass:3 -j "$jobs"

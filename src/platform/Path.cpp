@@ -61,6 +61,17 @@ std::string ParentPath(std::string_view path)
     return std::string(path.substr(0, separator));
 }
 
+bool IsUsablePath(std::string_view path, Error& error)
+{
+    if (path.empty())
+        error = Error::EmptyPath;
+    else if (path.find('\0') != std::string_view::npos)
+        error = Error::NotFound;
+    else
+        return true;
+    return false;
+}
+
 std::string PathFromText(std::u16string_view text)
 {
     return EncodeUtf8(text);

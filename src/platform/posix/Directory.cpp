@@ -1,5 +1,7 @@
 #include "platform/Directory.h"
 
+#include "platform/Path.h"
+
 #include "platform/PosixSupport.h"
 
 
@@ -97,15 +99,8 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
 bool DirectoryHandle::Open(const std::string& path, Error& error)
 {
     Close();
-    if (path.empty()) {
-        error = Error::EmptyPath;
+    if (!IsUsablePath(path, error))
         return false;
-    }
-    // The system would stop at a NUL byte and open some other directory.
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return false;
-    }
     return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/Path.h"
+
 #include "platform/Directory.h"
 #include "platform/PosixSupport.h"
 
@@ -141,15 +143,8 @@ class NativeFileSystemImpl final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
     {
-        if (path.empty()) {
-            error = Error::EmptyPath;
+        if (!IsUsablePath(path, error))
             return nullptr;
-        }
-        // The system would stop at a NUL byte and open some other file.
-        if (path.find('\0') != std::string::npos) {
-            error = Error::NotFound;
-            return nullptr;
-        }
         return Held(::open(path.c_str(), OpenFlags(access)), error);
     }
 

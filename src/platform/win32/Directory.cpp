@@ -130,15 +130,8 @@ bool DirectoryHandle::Adopt(void* handle, std::string path, Error& error)
 bool DirectoryHandle::Open(const std::string& path, Error& error)
 {
     Close();
-    if (path.empty()) {
-        error = Error::EmptyPath;
+    if (!IsUsablePath(path, error))
         return false;
-    }
-    // The system would stop at a NUL character and open some other directory.
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return false;
-    }
     const std::wstring wide = Win32::LongPath(path);
     if (wide.empty()) {
         error = Win32::FromLastError(::GetLastError());

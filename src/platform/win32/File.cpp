@@ -86,15 +86,8 @@ class NativeFileSystemImpl final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
     {
-        if (path.empty()) {
-            error = Error::EmptyPath;
+        if (!IsUsablePath(path, error))
             return nullptr;
-        }
-        // The system would stop at a NUL character and open some other file.
-        if (path.find('\0') != std::string::npos) {
-            error = Error::NotFound;
-            return nullptr;
-        }
         const std::wstring wide = Win32::LongPath(path);
         if (wide.empty()) {
             error = Win32::FromLastError(::GetLastError());

@@ -1,5 +1,7 @@
 #include "platform/FileTimes.h"
 
+#include "platform/Path.h"
+
 #include "platform/win32/Win32Support.h"
 
 #include <windows.h>
@@ -16,15 +18,8 @@ constexpr std::int64_t EpochOffsetSeconds = 11'644'473'600;
 // The file itself (a link is followed), opened only to look at or set its times.
 Win32::UniqueHandle OpenForTimes(const std::string& path, DWORD access, Error& error)
 {
-    if (path.empty()) {
-        error = Error::EmptyPath;
+    if (!IsUsablePath(path, error))
         return {};
-    }
-    // The system would stop at a NUL character and name some other file.
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return {};
-    }
     const std::wstring wide = Win32::LongPath(path);
     Win32::UniqueHandle handle(
         wide.empty() ? INVALID_HANDLE_VALUE

@@ -19,6 +19,17 @@ std::wstring WideIn(const std::string& directory, const std::string& name)
     return Win32::LongPath(JoinPath(directory, name));
 }
 
+// A journal directory or file is believed only when it is the user's own.
+UniqueHandle Trusted(UniqueHandle handle, Error& error)
+{
+    if (!Win32::OwnedByCurrentUser(handle.Get())) {
+        error = Error::Untrusted;
+        return {};
+    }
+    error = Error::None;
+    return handle;
+}
+
 // The journal directory itself, never through a link or junction.
 UniqueHandle OpenDirectory(const std::string& directory, Error& error)
 {
@@ -41,12 +52,7 @@ UniqueHandle OpenDirectory(const std::string& directory, Error& error)
         error = Error::NotADirectory;
         return {};
     }
-    if (!Win32::OwnedByCurrentUser(handle.Get())) {
-        error = Error::Untrusted;
-        return {};
-    }
-    error = Error::None;
-    return handle;
+    return Trusted(std::move(handle), error);
 }
 
 // A file of the journal opened for reading, never through a link.
@@ -67,12 +73,7 @@ UniqueHandle OpenJournalFile(const std::string& directory, const std::string& na
         error = Error::NotRegularFile;
         return {};
     }
-    if (!Win32::OwnedByCurrentUser(handle.Get())) {
-        error = Error::Untrusted;
-        return {};
-    }
-    error = Error::None;
-    return handle;
+    return Trusted(std::move(handle), error);
 }
 
 bool WriteWhole(void* handle, std::string_view data, Error& error)

@@ -177,18 +177,21 @@ OVERLAPPED At(std::uint64_t position)
 
 }  // namespace
 
-std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size_t size, unsigned long& code)
+namespace {
+
+// One positioned call after another until size bytes have moved, the system
+// moved none, or a call failed (code set).
+template <typename Call>
+std::size_t Positioned(std::uint64_t position, std::size_t size, unsigned long& code, Call call)
 {
-    auto* bytes = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     code = 0;
     while (done < size) {
         OVERLAPPED at = At(position + done);
         const DWORD want = static_cast<DWORD>(std::min(size - done, MaxTransfer));
         DWORD n = 0;
-        if (!::ReadFile(handle, bytes + done, want, &n, &at)) {
-            if (::GetLastError() != ERROR_HANDLE_EOF)
-                code = ::GetLastError();
+        if (!call(done, want, n, at)) {
+            code = ::GetLastError();
             break;
         }
         if (n == 0)
@@ -198,24 +201,25 @@ std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size
     return done;
 }
 
+}  // namespace
+
+std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size_t size, unsigned long& code)
+{
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    const std::size_t done = Positioned(position, size, code, [&](std::size_t at, DWORD want, DWORD& n, OVERLAPPED& where) {
+        return ::ReadFile(handle, bytes + at, want, &n, &where) != FALSE;
+    });
+    if (code == ERROR_HANDLE_EOF)
+        code = 0;  // the end of the file: a short count, no error
+    return done;
+}
+
 std::size_t WriteAt(void* handle, std::uint64_t position, const void* data, std::size_t size, unsigned long& code)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    code = 0;
-    while (done < size) {
-        OVERLAPPED at = At(position + done);
-        const DWORD want = static_cast<DWORD>(std::min(size - done, MaxTransfer));
-        DWORD n = 0;
-        if (!::WriteFile(handle, bytes + done, want, &n, &at)) {
-            code = ::GetLastError();
-            break;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return Positioned(position, size, code, [&](std::size_t at, DWORD want, DWORD& n, OVERLAPPED& where) {
+        return ::WriteFile(handle, bytes + at, want, &n, &where) != FALSE;
+    });
 }
 
 bool WriteAll(void* handle, std::string_view data, unsigned long& code)
