@@ -94,7 +94,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
 
     // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
-    auto file = fs.Open(entry.Path, Platform::Access::ReadWrite, error);
+    // Found again by its names, links under the link rule: the path may have
+    // been given a link by another user since the run.
+    auto file = fs.OpenUnderLinkRule(entry.Path, Platform::Access::ReadWrite, error);
     if (!file) {
         result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked
@@ -189,7 +191,9 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
         return false;
     RunReader reader(*file);
     if (!reader.Start()) {
-        error = reader.ReadFailed() ? Error::ReadFailed : Error::None;
+        error = !reader.ReadFailed()                     ? Error::Damaged
+                : file->LastError() == Error::None       ? Error::ReadFailed
+                                                         : file->LastError();
         return false;
     }
     out.Summary.Id = id;
@@ -240,7 +244,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
         if (Scan(store, id, scanned, readError)) {
             scanned.Summary.Bytes = RunBytes(store, id);
             runs.push_back(std::move(scanned.Summary));
-        } else if (readError == Error::Untrusted) {
+        } else if (readError != Error::NotFound) {  // not removed meanwhile
             RunSummary run;
             run.Id = id;
             run.Problem = readError;
@@ -275,14 +279,14 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
             continue;
         ScannedRun scanned;
         if (!Scan(store, id, scanned, error)) {
-            // A run file nobody may trust is never passed over for an older run.
-            if (error == Error::Untrusted) {
-                result.Status = UndoStatus::RunUntrusted;
-                result.Run.Id = id;
-                result.Error = error;
-                return result;
-            }
-            continue;
+            // A run file nobody may trust, or that cannot be read, is never
+            // passed over for an older run: undo would seem to have undone it.
+            if (error == Error::NotFound)
+                continue;  // removed meanwhile
+            result.Status = error == Error::Untrusted ? UndoStatus::RunUntrusted : UndoStatus::JournalUnreadable;
+            result.Run.Id = id;
+            result.Error = error;
+            return result;
         }
         // A run whose journal lost everything is still undone, to say what it cannot do.
         if (runId.empty() && (scanned.Summary.Undone ||

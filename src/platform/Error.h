@@ -26,6 +26,7 @@ enum class Error {
     IoError,
     NoFrameFound,
     Untrusted,
+    Damaged,
 };
 
 std::string_view Describe(Error error);

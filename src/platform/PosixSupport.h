@@ -53,4 +53,10 @@ bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);
 // nothing else is ever opened. -1 with error set.
 int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error);
 
+// Opens, with flags, the regular file that the entry `name` of dirFd is now,
+// never opening anything else: the name is held without opening it (O_PATH),
+// its kind checked, and the open made through what is held. A link goes on
+// to OpenThroughLink. -1 with error set.
+int OpenRegularHeld(int dirFd, const char* name, int flags, Error& error);
+
 }  // namespace Platform::Posix

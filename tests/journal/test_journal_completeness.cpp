@@ -199,6 +199,58 @@ INSTANTIATE_TEST_SUITE_P(
                                  RunLength - 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run file whose start is damaged holds nothing that can be undone, yet
+// its run wrote files: it stays listed, and undo stops at it rather than
+// going on to an older run as if the newest were undone already.
+struct DamagedStartCase {
+    const char* name;
+    void (*damage)(std::string& bytes);
+};
+
+inline void PrintTo(const DamagedStartCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedStartOfTheNewestRun : public JournalRun, public ::testing::WithParamInterface<DamagedStartCase> {};
+
+TEST_P(DamagedStartOfTheNewestRun, IsListedAndStopsUndo)
+{
+    Journal older(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string olderId = Run(older);
+    Journal newest(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string newestId = Run(newest);
+    ASSERT_LT(olderId, newestId);
+    const std::string file = JournalDir() + "/" + newestId + ".run";
+    std::string bytes = ReadAll(file);
+    GetParam().damage(bytes);
+    WriteAll(file, bytes);
+    std::vector<std::string> before;
+    for (const auto& path : paths)
+        before.push_back(ReadAll(path));
+
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(JournalDir(), error);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Id, newestId);
+    EXPECT_EQ(runs[0].Problem, Platform::Error::Damaged);
+    EXPECT_EQ(runs[1].Problem, Platform::Error::None);
+
+    for (const std::string& named : {std::string(), newestId}) {
+        const UndoResult result = UndoRun(JournalDir(), named, false);
+        EXPECT_EQ(result.Status, UndoStatus::JournalUnreadable) << "undo of \"" << named << "\"";
+        EXPECT_EQ(result.Run.Id, newestId);
+        EXPECT_EQ(result.Error, Platform::Error::Damaged);
+        EXPECT_FALSE(AllRestored(result));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(ReadAll(paths[i]) == before[i]) << paths[i] << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedStartOfTheNewestRun,
+    ::testing::Values(DamagedStartCase{"ByteOfTheMagic", [](std::string& b) { b[2] ^= 0x01; }},
+                      DamagedStartCase{"ByteOfTheHeader", [](std::string& b) { b[15] ^= 0x01; }},
+                      DamagedStartCase{"CutInsideTheHeader", [](std::string& b) { b.resize(12); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
 TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
 {

@@ -1,9 +1,7 @@
 #include "platform/Directory.h"
 
 #include "platform/Path.h"
-
 #include "platform/PosixSupport.h"
-
 
 #include <cerrno>
 #include <dirent.h>
@@ -49,7 +47,8 @@ int OpenRetrying(int dirFd, const char* name, int flags)
 
 }  // namespace
 
-DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(other.fd_), id_(other.id_)
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : fd_(other.fd_), id_(other.id_), othersMayRename_(other.othersMayRename_)
 {
     other.fd_ = -1;
 }
@@ -60,6 +59,7 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
         Close();
         fd_ = other.fd_;
         id_ = other.id_;
+        othersMayRename_ = other.othersMayRename_;
         other.fd_ = -1;
     }
     return *this;
@@ -92,6 +92,7 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
     }
     fd_ = fd;
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    othersMayRename_ = st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     error = Error::None;
     return true;
 }

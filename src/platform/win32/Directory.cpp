@@ -73,7 +73,7 @@ std::string ParentOfLongPath(const std::string& path)
 }  // namespace
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), id_(other.id_)
+    : handle_(other.handle_), path_(std::move(other.path_)), id_(other.id_), othersMayRename_(other.othersMayRename_)
 {
     other.handle_ = nullptr;
 }
@@ -85,6 +85,7 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
         handle_ = other.handle_;
         path_ = std::move(other.path_);
         id_ = other.id_;
+        othersMayRename_ = other.othersMayRename_;
         other.handle_ = nullptr;
     }
     return *this;
@@ -120,6 +121,9 @@ bool DirectoryHandle::Adopt(void* handle, std::string path, Error& error)
         error = Error::NotADirectory;
         return false;
     }
+    // Who else may rename entries in is the ACL's to say; a directory that is
+    // not the user's own is taken to be open to others.
+    othersMayRename_ = !Win32::OwnedByCurrentUser(owned.Get());
     handle_ = owned.Release();
     path_ = std::move(path);
     id_ = IdOf(info);
