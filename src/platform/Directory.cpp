@@ -4,6 +4,17 @@
 
 namespace Platform {
 
+bool DirectoryListing::Open(const std::string& path, Error& error)
+{
+    DirectoryHandle directory;
+    if (!directory.Open(path, error)) {
+        id_ = {};
+        entries_.clear();
+        return false;
+    }
+    return Read(directory, error);
+}
+
 void OrderEntries(std::vector<DirectoryEntry>& entries, bool sawDot, bool sawDotDot)
 {
     std::sort(entries.begin(), entries.end(),

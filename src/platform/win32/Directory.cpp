@@ -215,17 +215,6 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfHandle(target.Get());
 }
 
-bool DirectoryListing::Open(const std::string& path, Error& error)
-{
-    DirectoryHandle directory;
-    if (!directory.Open(path, error)) {
-        id_ = {};
-        entries_.clear();
-        return false;
-    }
-    return Read(directory, error);
-}
-
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
 {
     id_ = {};
