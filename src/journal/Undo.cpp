@@ -114,14 +114,17 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
     }
 
     const std::uint64_t leftSize = entry.Overwrites ? entry.SizeBefore : entry.SizeBefore + Trailer::Size;
-    if (size == leftSize && haveLast && last == entry.NewTrailer) {
+    if (size == leftSize && haveLast && DigestOfTrailer(last) == entry.NewDigest) {
         if (dryRun) {
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        // An overwrite that falls short puts the run's bytes back.
-        if (entry.Overwrites)
-            error = OverwriteTrailer(*file, size - Trailer::Size, entry.NewTrailer, entry.OldTrailer);
+        // An overwrite that falls short puts the run's bytes back. Bytes
+        // overwritten with themselves are already as they were.
+        if (entry.Overwrites && entry.OldIsNew)
+            error = Error::None;
+        else if (entry.Overwrites)
+            error = OverwriteTrailer(*file, size - Trailer::Size, last, entry.OldTrailer);
         else if (!file->Truncate(entry.SizeBefore))
             error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
         if (error != Error::None) {
@@ -133,7 +136,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
         return result;
     }
 
-    const bool asBefore = entry.Overwrites ? size == entry.SizeBefore && haveLast && last == entry.OldTrailer
+    // An old trailer that was the new one would have matched above.
+    const bool asBefore = entry.Overwrites ? !entry.OldIsNew && size == entry.SizeBefore && haveLast &&
+                                                 last == entry.OldTrailer
                                            : size == entry.SizeBefore;
     result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
     return result;
@@ -158,7 +163,7 @@ struct ScannedRun {
 RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint64_t sequenceEnd)
 {
     RunCompleteness c;
-    if (!reader.CurrentVersion()) {
+    if (!reader.HasStatusRecord()) {
         // The first version marked neither its end nor a failed journal.
         c.Finished = true;
         c.Incomplete = reader.DamagedInside();
