@@ -11,8 +11,9 @@ endif
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
+WINDOWS_DIR ?= build-windows
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench package clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package clean
 
 all: build
 
@@ -61,5 +62,18 @@ ifneq ($(LATENCY_MS),)
 	@$(BUILD_DIR)/bench/bench_e2e --latency-ms $(LATENCY_MS) $(LATENCY_ARGS)
 endif
 
+# varnello-cli.exe and its tests for 64-bit Windows, cross-built with mingw-w64.
+windows: deps
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The Windows tests, run under Wine in a Wine profile of their own.
+test-windows: windows
+	@scripts/wine-test.sh $(WINDOWS_DIR) $(JOBS)
+
+# The Windows zip: varnello-cli.exe, the README and the licence.
+windows-package: windows
+	@cmake --build $(WINDOWS_DIR) --target windows-package
+
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-windows

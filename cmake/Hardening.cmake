@@ -5,6 +5,14 @@ if(VARNELLO_SANITIZE OR VARNELLO_FUZZ)
   return()
 endif()
 
+# A PE image gets ASLR and DEP from the linker's defaults; of the rest only
+# the stack protector applies (fortification would need mingw's libssp).
+if(WIN32)
+  add_compile_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-fstack-protector-strong>")
+  add_link_options("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-fstack-protector-strong>")
+  return()
+endif()
+
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -15,6 +15,7 @@ packages=(
   id3v2 python3-mutagen
   clang libclang-rt-14-dev cppcheck
   desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
+  g++-mingw-w64-x86-64-posix wine64 zip
 )
 optional=0
 if [ "${1:-}" = "--bench" ]; then

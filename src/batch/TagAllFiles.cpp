@@ -4,6 +4,7 @@
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -152,7 +153,7 @@ private:
     void Enter(const std::string& name, Error error)
     {
         const std::size_t parentLength = path_.size();
-        path_.append(1, '/').append(name);
+        path_.append(1, Platform::PathSeparator).append(name);
         Level child;
         if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
             !List(child, error)) {
@@ -230,7 +231,7 @@ private:
             tag.Genre = options_.genre;
 
         // The name as listed: it names the file that was found, whatever the trim did.
-        path_.append(1, '/').append(name);
+        path_.append(1, Platform::PathSeparator).append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
         std::unique_ptr<Platform::File> file;
@@ -281,7 +282,7 @@ public:
         if (!decoded_ || directory != directoryBytes_) {
             directoryBytes_.assign(directory);
             directoryText_ = Platform::DecodeUtf8(directory);
-            directoryText_.append(1, u'/');
+            directoryText_.append(1, static_cast<char16_t>(Platform::PathSeparator));
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);

@@ -153,6 +153,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     context.stderrTakesEscapes = Platform::StandardErrorTakesEscapes();
 
     CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
+    // CLI11 would take "/x" for an option on Windows: options are --x on both
+    // systems, and an argument is always a value.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
     app.require_subcommand(1, 1);
     app.fallthrough(false);

@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "platform/Path.h"
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
@@ -66,7 +67,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
     // A run file that cannot be trusted or read is named, never shown as a run.
     for (const auto& run : runs) {
         if (run.Problem != Platform::Error::None) {
-            context.Error(directory + "/" + run.Id + std::string(TaggerModule::RunSuffix),
+            context.Error(Platform::JoinPath(directory, run.Id + std::string(TaggerModule::RunSuffix)),
                           run.Problem == Platform::Error::Untrusted ? UntrustedText(Platform::Describe(run.Problem))
                                                                     : UnreadableRunText(Platform::Describe(run.Problem)));
             context.exitCode = ExitSomeFailed;

@@ -4,6 +4,7 @@
 #include "cli/Output.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "platform/Path.h"
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
@@ -134,7 +135,7 @@ void RunUndo(const UndoOptions& options, Context& context)
     }
     if (result.Status == UndoStatus::RunUntrusted)
         context.Error(result.Run.Id.empty() ? directory
-                                            : directory + "/" + result.Run.Id + std::string(TaggerModule::RunSuffix),
+                                            : Platform::JoinPath(directory, result.Run.Id + std::string(TaggerModule::RunSuffix)),
                       UntrustedText(Platform::Describe(result.Error)) + ", nothing was undone");
     const auto tellIncomplete = [&] {
         if (incomplete)

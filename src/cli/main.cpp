@@ -1,9 +1,12 @@
 #include "cli/Cli.h"
+#include "platform/CommandLine.h"
 #include "platform/File.h"
 #include "platform/OutputBuffer.h"
 #include "platform/Terminal.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -22,5 +25,10 @@ int main(int argc, char** argv)
     // two in order where they meet; elsewhere that is a write per failed file.
     if (Platform::OutputBuffer::SharedWithTheOther())
         err.tie(&out);
-    return VarnelloCli::Run(argc, argv, out, err);
+    const std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+    return VarnelloCli::Run(static_cast<int>(arguments.size()), pointers.data(), out, err);
 }

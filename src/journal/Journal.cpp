@@ -1,5 +1,7 @@
 #include "journal/Journal.h"
 
+#include "platform/Path.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -136,9 +138,9 @@ Journal::Journal(RunKind kind, const std::string& target, std::string detail,
 // Undo may run from anywhere: a relative path is kept joined to where the run ran.
 std::string Journal::Absolute(const std::string& path) const
 {
-    if (path.empty() || path.front() == '/' || workingDirectory_.empty())
+    if (path.empty() || Platform::IsAbsolutePath(path) || workingDirectory_.empty())
         return path;
-    return workingDirectory_ + "/" + path;
+    return Platform::JoinPath(workingDirectory_, path);
 }
 
 Journal::~Journal()
@@ -221,7 +223,7 @@ void Journal::BeforeWrite(const TagWrite& write)
     bytes_.clear();
     const TrailerDigest digest = DigestOfTrailer(write.NewTrailer);
     const bool same = write.Overwrites && write.OldTrailer == write.NewTrailer;
-    if (!write.Path.empty() && write.Path.front() == '/')
+    if (Platform::IsAbsolutePath(write.Path))
         AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer, same, digest,
                     header_.Target, write.Removes);
     else

@@ -118,7 +118,7 @@ const CodePage& ActiveCodePage()
 {
     const CodePage* page = active.load(std::memory_order_acquire);
     if (!page) {
-        page = CodePage::Find(1252);
+        page = CodePage::Find(SystemCodePageNumber());
         active.store(page, std::memory_order_release);
     }
     return *page;
@@ -133,7 +133,7 @@ bool SelectCodePageFromEnvironment(std::string& message)
 {
     const char* value = std::getenv("VARNELLO_CODEPAGE");
     if (!value || !*value) {
-        SetActiveCodePage(*CodePage::Find(1252));
+        SetActiveCodePage(*CodePage::Find(SystemCodePageNumber()));
         return true;
     }
     std::string text = value;

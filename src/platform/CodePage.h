@@ -11,6 +11,7 @@ namespace Platform {
 
 // The code pages a trailer can be read and written in; 1252 is the default.
 inline constexpr std::array<int, 10> SupportedCodePages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+inline constexpr int DefaultCodePageNumber = SupportedCodePages[0];
 
 // A Windows single-byte code page as a bijection between the 256 bytes and 256
 // characters: bytes the code page leaves undefined map to U+00xx (or, should
@@ -55,11 +56,15 @@ private:
     std::vector<std::pair<char16_t, std::uint8_t>> other_;  // sorted by character
 };
 
-// The code page of trailer text for this process (1252 unless changed).
+// The system's own code page for text in files: on Windows the ANSI code page
+// (GetACP) where it is a supported one; otherwise, and on Linux, 1252.
+int SystemCodePageNumber();
+
+// The code page of trailer text for this process (the system's unless changed).
 const CodePage& ActiveCodePage();
 void SetActiveCodePage(const CodePage& codePage);
 
-// Applies VARNELLO_CODEPAGE, or 1252 when it is unset or empty. Returns false
+// Applies VARNELLO_CODEPAGE, or the system's when it is unset or empty. Returns false
 // with a message when it names no supported code page; the active code page is
 // then left as it was.
 bool SelectCodePageFromEnvironment(std::string& message);

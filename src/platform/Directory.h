@@ -52,7 +52,7 @@ public:
     bool OpenParentOf(const DirectoryHandle& child, DirectoryId expected, Error& error);
 
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const;
     DirectoryId Id() const { return id_; }
     // Whether a user other than the running one may rename entries into it
     // (it is theirs, or open to writing by others): what a name stands for
@@ -68,6 +68,17 @@ public:
     // link rule refuses it. The open that follows checks again.
     EntryKind Follow(const std::string& name, Error& error) const;
 
+#ifdef _WIN32
+    // For the platform layer only. Windows opens below a directory by its
+    // full path, which the held handle keeps from being renamed or removed.
+    const std::string& FullPath() const { return path_; }
+
+private:
+    bool Adopt(void* handle, std::string path, Error& error);
+
+    void* handle_ = nullptr;
+    std::string path_;
+#else
     // For the platform layer only.
     int Descriptor() const { return fd_; }
 
@@ -75,9 +86,14 @@ private:
     bool Adopt(int fd, Error& error);
 
     int fd_ = -1;
+#endif
     DirectoryId id_;
     bool othersMayRename_ = true;
 };
+
+// The listing's order, for both systems: "." and ".." first when the system
+// listed them, then the other names sorted by their bytes, each once.
+void OrderEntries(std::vector<DirectoryEntry>& entries, bool sawDot, bool sawDotDot);
 
 // The entries of one directory: "." and ".." first, then every other entry
 // sorted by its name bytes. A read error part-way ends the listing there.

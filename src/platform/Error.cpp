@@ -50,7 +50,10 @@ Error FromErrno(int e)
     case ENXIO:
     case ENODEV: return Error::NotRegularFile;
     case ENOSPC:
-    case EDQUOT: return Error::NoSpace;
+#ifdef EDQUOT  // not in the Windows C runtime
+    case EDQUOT:
+#endif
+        return Error::NoSpace;
     case EFBIG: return Error::FileTooLarge;
     case EMFILE:
     case ENFILE: return Error::TooManyOpenFiles;

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 
 #include <cstdint>
 #include <memory>
@@ -75,7 +76,7 @@ public:
     // Bytes of a file; 0 when it is missing or cannot be told.
     std::uint64_t SizeOf(const std::string& name) const;
 
-    std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+    std::string PathOf(const std::string& name) const { return JoinPath(directory_, name); }
 
 private:
     std::string directory_;

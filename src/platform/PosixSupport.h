@@ -15,11 +15,6 @@ namespace Platform::Posix {
 // A relative value counts as none.
 std::string HomeDirectory();
 
-// Whether path can be handed to the system: not empty (Error::EmptyPath) and
-// without a NUL byte, where the system would stop and open something else
-// (Error::NotFound).
-bool PathCanBeOpened(const std::string& path, Error& error);
-
 // Writes all of data; false with errno set (EIO when the system wrote nothing).
 bool WriteAll(int fd, std::string_view data);
 

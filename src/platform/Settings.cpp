@@ -1,112 +1,14 @@
 #include "platform/Settings.h"
 
-#include "platform/PosixSupport.h"
+#include "platform/Path.h"
+#include "platform/SettingsFile.h"
 #include "platform/SettingsFormat.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform {
 namespace {
-
-// "<path>: <what>: <why>", ready to follow "varnello-cli: ".
-std::string Reason(const std::string& what, const std::string& path, int errnoValue)
-{
-    return path + ": " + what + ": " + std::strerror(errnoValue);
-}
-
-std::string ParentOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-// mkdir -p, private to the user for the levels it creates.
-bool MakeDirectories(const std::string& dir, int& err)
-{
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return true;
-        err = ENOTDIR;
-        return false;
-    }
-    const std::string parent = ParentOf(dir);
-    if (parent != dir && !MakeDirectories(parent, err))
-        return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        err = errno;
-        return false;
-    }
-    return true;
-}
-
-// The whole store file; a missing file is an empty store.
-bool ReadStoreText(const std::string& path, std::string& text, std::string& why)
-{
-    text.clear();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        why = Reason("cannot read", path, errno);
-        return false;
-    }
-    if (!Posix::ReadAll(fd, text)) {
-        why = Reason("cannot read", path, errno);
-        ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
-// An exclusive advisory lock on the store's lock file, held while it lives.
-// The store file itself cannot carry the lock: every save replaces it.
-class WriterLock {
-public:
-    bool Acquire(const std::string& lockPath, std::string& why)
-    {
-        do {
-            fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) {
-            why = Reason("cannot open", lockPath, errno);
-            return false;
-        }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                why = Reason("cannot lock", lockPath, errno);
-                return false;
-            }
-        }
-        return true;
-    }
-    ~WriterLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);  // releases the lock
-    }
-
-private:
-    int fd_ = -1;
-};
 
 struct Change {
     std::string app;
@@ -181,7 +83,7 @@ private:
     {
         std::string text;
         std::string reason;
-        const bool read = path_.empty() || ReadStoreText(path_, text, reason);
+        const bool read = path_.empty() || SettingsFile::ReadText(path_, text, reason);
         if (!read && why)
             *why = reason;
         if (read && why && InWideEncoding(text))
@@ -210,18 +112,12 @@ private:
     SaveOutcome Commit(Plan plan, std::string* message)
     {
         std::string why;
-        WriterLock lock;
+        SettingsFile::WriterLock lock;
         bool writable = false;
         if (path_.empty()) {
-            why = "settings: not saved: neither XDG_CONFIG_HOME nor HOME names a directory";
+            why = SettingsFile::NoPlaceText;
         } else {
-            const std::string dir = ParentOf(path_);
-            int dirError = 0;
-            writable = MakeDirectories(dir, dirError);
-            if (!writable)
-                why = Reason("cannot create", dir, dirError);
-            else
-                writable = lock.Acquire(lockPath_, why);
+            writable = SettingsFile::MakeDirectories(ParentPath(path_), why) && lock.Acquire(lockPath_, why);
         }
 
         std::string readWhy;
@@ -256,7 +152,7 @@ private:
             unsaved_ = SettingsDocument{};
             return SaveOutcome::Saved;
         }
-        if (writable && WriteStore(text, why)) {
+        if (writable && SettingsFile::WriteText(path_, text, why)) {
             unsaved_ = SettingsDocument{};
             return SaveOutcome::Saved;
         }
@@ -279,101 +175,17 @@ private:
         return true;
     }
 
-    // A symbolic link to the store (dotfile managers make them) stays a link:
-    // the save goes to the file it points to. A link that points nowhere is
-    // left alone rather than replaced by a file.
-    bool TargetPath(std::string& target, std::string& why) const
-    {
-        target = path_;
-        struct stat st {};
-        if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        char* resolved = ::realpath(path_.c_str(), nullptr);
-        if (!resolved) {
-            const int err = errno;
-            std::string to(PATH_MAX, '\0');
-            const ssize_t n = ::readlink(path_.c_str(), to.data(), to.size());
-            to.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-            why = err == ENOENT ? path_ + ": not saved: it is a link to " + to + ", which does not exist"
-                                : Reason("cannot follow the link", path_, err);
-            return false;
-        }
-        target = resolved;
-        std::free(resolved);
-        return true;
-    }
-
-    // The new text goes to a temporary file beside the store, reaches the disk,
-    // and then replaces the store in one rename: a reader sees the old or the
-    // new store, never a part of one. Only the lock holder uses the temporary
-    // name, so one left by a killed writer is simply reused.
-    bool WriteStore(const std::string& text, std::string& why)
-    {
-        std::string target;
-        if (!TargetPath(target, why))
-            return false;
-        const std::string temp = target + ".new";
-        ::unlink(temp.c_str());
-        int fd;
-        do {
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            why = Reason("cannot write", temp, errno);
-            return false;
-        }
-        struct stat old {};
-        if (::stat(target.c_str(), &old) == 0)
-            (void)::fchmod(fd, old.st_mode & 07777);
-
-        bool ok = Posix::WriteAll(fd, text);
-        while (ok && ::fsync(fd) != 0) {
-            if (errno != EINTR)
-                ok = false;
-        }
-        const int writeErrno = errno;
-        if (::close(fd) != 0 && ok)
-            ok = false;
-        if (!ok) {
-            why = Reason("cannot write", temp, writeErrno);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        if (::rename(temp.c_str(), target.c_str()) != 0) {
-            why = Reason("cannot replace", target, errno);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        // The rename itself must reach the disk too.
-        const int dirFd = ::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            (void)::fsync(dirFd);
-            ::close(dirFd);
-        }
-        return true;
-    }
-
     std::string path_;
     std::string lockPath_;
     SettingsDocument unsaved_;
 };
 
-std::string ConfigHome()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;  // relative values are to be ignored
-    const std::string home = Posix::HomeDirectory();
-    return home.empty() ? std::string() : home + "/.config";
-}
-
 }  // namespace
 
 std::unique_ptr<SettingsStore> OpenUserSettings()
 {
-    const std::string home = ConfigHome();
     // Without a home the store lives in memory only; every save says so.
-    return OpenSettingsFile(home.empty() ? std::string() : home + "/Varnello/settings.ini");
+    return OpenSettingsFile(SettingsFile::UserStorePath());
 }
 
 std::unique_ptr<SettingsStore> OpenSettingsFile(const std::string& path)

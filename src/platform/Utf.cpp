@@ -1,10 +1,8 @@
 #include "platform/Utf.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include "platform/Compose.h"
 
-#include <utf8proc.h>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -146,16 +144,7 @@ std::u16string DecodeName(std::string_view bytes)
     std::u16string text = Decode(bytes, ascii);
     if (ascii)
         return text;
-    // utf8proc takes well-formed UTF-8 only: the replacements come first.
-    const std::string valid = EncodeUtf8(text);
-    utf8proc_uint8_t* composed = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(valid.data()), static_cast<utf8proc_ssize_t>(valid.size()),
-                     &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owner(composed, &std::free);
-    if (length < 0)
-        return DecodeUtf8(valid);
-    return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(length)));
+    return ComposeCanonical(text);
 }
 
 std::string EncodeUtf8(std::u16string_view text)

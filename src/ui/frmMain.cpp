@@ -6,6 +6,7 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
+#include "platform/Path.h"
 #include "platform/Settings.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
@@ -50,11 +51,11 @@ std::u16string ToU16(const QString& text)
     return text.toStdU16String();
 }
 
-// Paths go to the file layer as the file system's own bytes, which the
-// platform layer makes of the text.
+// Paths go to the file layer as the platform layer's own bytes (UTF-8 on both
+// systems; QFile::encodeName would give ANSI bytes on Windows).
 std::string NativePath(const QString& text)
 {
-    return Platform::EncodeUtf8(text.toStdU16String());
+    return Platform::PathFromText(ToU16(text));
 }
 
 constexpr int KeyEnter = 13;

@@ -91,9 +91,9 @@ TEST(Cli, UnknownCodePageIsAUsageError)
     TempDir dir;
     const std::string path = dir / "song.mp3";
     WriteAll(path, Audio(500));
-    ::setenv("VARNELLO_CODEPAGE", "1259", 1);
+    TestSupport::SetEnvironment("VARNELLO_CODEPAGE", "1259");
     const auto r = RunCliInProcess({"write", path, "--title", "x"});
-    ::unsetenv("VARNELLO_CODEPAGE");
+    TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("VARNELLO_CODEPAGE"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(path), Audio(500));
@@ -102,12 +102,12 @@ TEST(Cli, UnknownCodePageIsAUsageError)
 // Help and the version need no code page.
 TEST(Cli, HelpAndVersionWithAnUnknownCodePage)
 {
-    ::setenv("VARNELLO_CODEPAGE", "1259", 1);
+    TestSupport::SetEnvironment("VARNELLO_CODEPAGE", "1259");
     const auto help = RunCliInProcess({"--help"});
     const auto version = RunCliInProcess({"--version"});
     const auto commandHelp = RunCliInProcess({"write", "--help"});
     const auto read = RunCliInProcess({"read", "/nonexistent.mp3"});
-    ::unsetenv("VARNELLO_CODEPAGE");
+    TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
     EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_NE(help.out.find("varnello-cli"), std::string::npos) << help.out;
     EXPECT_EQ(version.exitCode, 0) << version.err;
@@ -159,6 +159,9 @@ TEST(Read, TextShowsValuesWithoutPadding)
 
 TEST(Read, TextEscapesControlCharacters)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names cannot hold control characters";
+#endif
     TempDir dir;
     const std::string path = dir / "a\nb.mp3";
     std::string trailer = NulPaddedTrailer();
@@ -173,6 +176,9 @@ TEST(Read, TextEscapesControlCharacters)
 
 TEST(Read, JsonHoldsEveryCharacter)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: there is no name that is not valid UTF-8";
+#endif
     TempDir dir;
     const std::string tagged = dir / "tagged.mp3";
     const std::string plain = dir / "plain.mp3";
@@ -217,9 +223,9 @@ TEST(Read, CodePageFromTheEnvironment)
     std::string trailer = NulPaddedTrailer();
     trailer.replace(3, 4, "\xC0\xC1\xC2\xC3");
     WriteAll(path, Audio(300) + trailer);
-    ::setenv("VARNELLO_CODEPAGE", "1251", 1);
+    TestSupport::SetEnvironment("VARNELLO_CODEPAGE", "1251");
     const auto r = RunCliInProcess({"read", "--json", path});
-    ::unsetenv("VARNELLO_CODEPAGE");
+    TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(JsonLines(r.out).at(0)["tag"]["title"], "\xD0\x90\xD0\x91\xD0\x92\xD0\x93");
     // Without the variable the next run is back to 1252.
@@ -351,10 +357,10 @@ TEST(Write, CodePageFromTheEnvironment)
     TempDir dir;
     const std::string path = dir / "song.mp3";
     WriteAll(path, Audio(400));
-    ::setenv("VARNELLO_CODEPAGE", "1251", 1);
+    TestSupport::SetEnvironment("VARNELLO_CODEPAGE", "1251");
     const auto r = RunCliInProcess({"write", path, "--title", "\xD0\x90\xD0\x91"});
     const auto refused = RunCliInProcess({"write", path, "--title", "\xC3\xA4"});  // no a-umlaut in 1251
-    ::unsetenv("VARNELLO_CODEPAGE");
+    TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadAll(path).substr(403, 30), Pad("\xC0\xC1", 30));
     EXPECT_EQ(refused.exitCode, 2);

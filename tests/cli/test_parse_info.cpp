@@ -208,9 +208,9 @@ TEST(CliInfo, ReportWithTag)
 TEST(CliInfo, NulShownAsSpaceAndControlsEscaped)
 {
     TempDir dir;
-    WriteAll(dir / "nul.mp3", MakeFile(TrailerOf("Bar" + Nuls(27), "F" + Nuls(1) + "o" + Nuls(27), Pad("A\x1B[2J\rB", 30),
+    WriteAll(dir / "nul-bytes.mp3", MakeFile(TrailerOf("Bar" + Nuls(27), "F" + Nuls(1) + "o" + Nuls(27), Pad("A\x1B[2J\rB", 30),
                                                  Nuls(4), Nuls(30), '\xFF')));
-    const auto r = RunCliInProcess({"info", dir / "nul.mp3"});
+    const auto r = RunCliInProcess({"info", dir / "nul-bytes.mp3"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const auto lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 22u) << r.out;

@@ -3,6 +3,7 @@
 
 #include "journal/Journal.h"
 #include "journal/Undo.h"
+#include "platform/Path.h"
 #include "support/JournalFixtures.h"
 #include "support/MemoryFileSystem.h"
 
@@ -14,7 +15,13 @@ using Platform::Error;
 
 namespace {
 
-const std::string Path = "/music/song.mp3";
+// Absolute on each system: the journal keeps it as it is.
+#ifdef _WIN32
+const std::string Music = "C:\\music";
+#else
+const std::string Music = "/music";
+#endif
+const std::string Path = Platform::JoinPath(Music, "song.mp3");
 
 class UndoFaults : public ::testing::Test {
 protected:
@@ -25,7 +32,7 @@ protected:
     {
         fs.Add(Path, content);
         original = content;
-        Journal journal(RunKind::Batch, "/music", "%Title%", JournalDir());
+        Journal journal(RunKind::Batch, Music, "%Title%", JournalDir());
         EXPECT_EQ(WriteTagDetailed(Path, TagWithTitle(u"New"), &journal, fs), Error::None);
         journal.Finish();
         EXPECT_EQ(journal.Entries(), 1u);

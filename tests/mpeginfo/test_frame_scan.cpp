@@ -182,8 +182,13 @@ protected:
     static void SetUpTestSuite()
     {
         fresh_ = std::make_unique<TempDir>();
+#ifdef _WIN32
+        // The encoders and ffprobe are Linux programs: the committed samples.
+        const int status = -1;
+#else
         const std::string command = SampleDir + "/make-samples.sh '" + fresh_->Path().string() + "' 2>/dev/null";
         const int status = std::system(command.c_str());
+#endif
         dir_ = status == 0 ? fresh_->Path().string() : SampleDir;
         std::ifstream table(dir_ + "/expected.tsv");
         std::string line;

@@ -1,9 +1,12 @@
 #include "platform/CodePage.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
                          ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874),
                          [](const auto& info) { return "CP" + std::to_string(info.param); });
 
+#ifndef _WIN32  // the C runtime of Windows has no iconv
 // The compiled-in tables against the system's converters, where it has them.
 TEST_P(EveryCodePage, SameAsIconvForEveryByteItDefines)
 {
@@ -69,6 +73,7 @@ TEST_P(EveryCodePage, SameAsIconvForEveryByteItDefines)
         }
     }
 }
+#endif
 
 struct Mapping {
     int codePage;
@@ -109,20 +114,28 @@ class CodePageEnvironment : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        ::unsetenv("VARNELLO_CODEPAGE");
+        TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
         Platform::SetActiveCodePage(*CodePage::Find(1252));
     }
 };
 
-TEST_F(CodePageEnvironment, DefaultIs1252AndValuesSelect)
+// Linux has no ANSI code page; on Windows the system's is the default
+// (tests/windows checks it against GetACP).
+#ifdef _WIN32
+const int SystemDefault = Platform::SystemCodePageNumber();
+#else
+constexpr int SystemDefault = 1252;
+#endif
+
+TEST_F(CodePageEnvironment, DefaultIsTheSystemsAndValuesSelect)
 {
     std::string message;
-    ::unsetenv("VARNELLO_CODEPAGE");
+    TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
     EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message));
-    EXPECT_EQ(Platform::ActiveCodePage().Number(), 1252);
-    for (const auto& [value, number] : std::vector<std::pair<const char*, int>>{{"1251", 1251}, {"CP1250", 1250},
-                                                                                {"874", 874}, {"", 1252}}) {
-        ::setenv("VARNELLO_CODEPAGE", value, 1);
+    EXPECT_EQ(Platform::ActiveCodePage().Number(), SystemDefault);
+    for (const auto& [value, number] : std::vector<std::pair<const char*, int>>{
+             {"1251", 1251}, {"CP1250", 1250}, {"874", 874}, {"", SystemDefault}}) {
+        TestSupport::SetEnvironment("VARNELLO_CODEPAGE", value);
         EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message)) << value;
         EXPECT_EQ(Platform::ActiveCodePage().Number(), number) << value;
     }
@@ -130,13 +143,13 @@ TEST_F(CodePageEnvironment, DefaultIs1252AndValuesSelect)
 
 TEST_F(CodePageEnvironment, UnknownValuesAreRefusedAndChangeNothing)
 {
-    ::setenv("VARNELLO_CODEPAGE", "1251", 1);
+    TestSupport::SetEnvironment("VARNELLO_CODEPAGE", "1251");
     std::string message;
     ASSERT_TRUE(Platform::SelectCodePageFromEnvironment(message));
     for (const char* value : {"1249", "1259", "65001", "437", "latin1", "12 52", "1252x", "CP", "-1252",
                               // Numbers that wrap round to a supported one in 32 bits.
                               "4294968548", "CP4294968548", "18446744073709552868"}) {
-        ::setenv("VARNELLO_CODEPAGE", value, 1);
+        TestSupport::SetEnvironment("VARNELLO_CODEPAGE", value);
         message.clear();
         EXPECT_FALSE(Platform::SelectCodePageFromEnvironment(message)) << value;
         EXPECT_NE(message.find(value), std::string::npos) << message;

@@ -3,7 +3,7 @@
 // Runs varnello-cli in process, or the built executable, and captures its output.
 
 #include "cli/Cli.h"
-#ifdef VARNELLO_CLI_PATH
+#if defined(VARNELLO_CLI_PATH) && !defined(_WIN32)
 #include "support/CliExecutable.h"
 #endif
 #include "support/Fixtures.h"
@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "support/WindowsProcess.h"
+#else
+#include <sys/wait.h>
+#endif
 
 namespace TestSupport {
 
@@ -36,6 +40,7 @@ inline CliResult RunCliInProcess(std::vector<std::string> args)
     return r;
 }
 
+#ifndef _WIN32
 // Single-quotes an argument for /bin/sh.
 inline std::string ShellQuote(const std::string& s)
 {
@@ -70,7 +75,9 @@ inline CliResult RunShellWithErrors(const std::string& command)
     return r;
 }
 
-#ifdef VARNELLO_CLI_PATH
+#endif  // !_WIN32
+
+#if defined(VARNELLO_CLI_PATH) && !defined(_WIN32)
 // The test program's environment with each NAME=value of overrides put in.
 inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& overrides)
 {

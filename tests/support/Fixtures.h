@@ -15,19 +15,82 @@
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <random>
+#else
+#include <sys/wait.h>
+#endif
 
 namespace TestSupport {
+
+// Test paths are UTF-8, as the platform layer's are. On Windows a narrow
+// std::filesystem path or stream name would be ANSI instead.
+inline std::filesystem::path FsPath(const std::string& utf8)
+{
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return utf8;
+#endif
+}
+
+inline std::string Utf8Path(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
+// A new directory under the system's temporary directory, named from prefix.
+inline std::filesystem::path MakeTemporaryDirectory(const std::string& prefix)
+{
+#ifdef _WIN32
+    // The C runtime has no mkdtemp: a random name, made only when it is new.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+        if (std::filesystem::create_directory(path))
+            return path;
+    }
+    throw std::runtime_error("no new temporary directory");
+#else
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+#endif
+}
+
+// The process's environment, on both systems (Windows has no setenv).
+inline void SetEnvironment(const std::string& name, const std::string& value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), value.c_str());
+#else
+    ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+inline void UnsetEnvironment(const std::string& name)
+{
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), "");  // an empty value removes it
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
 
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnello-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        path_ = MakeTemporaryDirectory("varnello-test-");
         // World-accessible so that a child that drops to an unprivileged user can reach it.
         std::filesystem::permissions(path_, std::filesystem::perms::all);
     }
@@ -48,7 +111,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return Utf8Path(path_ / FsPath(name)); }
 
 private:
     std::filesystem::path path_;
@@ -71,13 +134,13 @@ inline std::string ReadToEnd(int fd)
 
 inline std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteAll(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -92,6 +155,7 @@ inline std::string Audio(std::size_t n, char seed = 'a')
     return s;
 }
 
+#ifndef _WIN32
 inline constexpr uid_t NobodyId = 65534;
 
 // Runs fn in a forked child and returns its exit code (128 + signal when it
@@ -174,5 +238,7 @@ inline std::string ChildFailure(const std::function<std::string()>& check, bool 
         text += "child died of signal " + std::to_string(WTERMSIG(status));
     return text;
 }
+
+#endif  // !_WIN32
 
 }  // namespace TestSupport

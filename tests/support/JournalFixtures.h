@@ -24,16 +24,16 @@ public:
         if (const char* old = std::getenv(name_.c_str()))
             old_ = old;
         if (value)
-            ::setenv(name_.c_str(), value->c_str(), 1);
+            SetEnvironment(name_, *value);
         else
-            ::unsetenv(name_.c_str());
+            UnsetEnvironment(name_);
     }
     ~ScopedEnv()
     {
         if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
+            SetEnvironment(name_, *old_);
         else
-            ::unsetenv(name_.c_str());
+            UnsetEnvironment(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -2,6 +2,8 @@
 // directory. Tests must never write into the real one: each test program
 // gets a private state directory, inherited by the executables it starts.
 
+#include "support/Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +17,16 @@ class PrivateStateDirectory final : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "varnello-state-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        path_ = TestSupport::MakeTemporaryDirectory("varnello-state-").string();
         // Reachable by a child that drops to an unprivileged user.
         std::filesystem::permissions(path_, std::filesystem::perms::all);
+#ifdef _WIN32
+        // Set here, in the process: Wine takes neither from the Linux environment.
+        ::_putenv_s("LOCALAPPDATA", path_.c_str());
+        ::_putenv_s("APPDATA", path_.c_str());
+#else
         ::setenv("XDG_STATE_HOME", path_.c_str(), 1);
+#endif
     }
     void TearDown() override
     {

@@ -22,19 +22,6 @@ std::string HomeDirectory()
     return {};
 }
 
-bool PathCanBeOpened(const std::string& path, Error& error)
-{
-    if (path.empty()) {
-        error = Error::EmptyPath;
-        return false;
-    }
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return false;
-    }
-    return true;
-}
-
 bool WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {

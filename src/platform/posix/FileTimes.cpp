@@ -1,30 +1,16 @@
 #include "platform/FileTimes.h"
 
+#include "platform/Path.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace Platform {
 
-namespace {
-
-// The system would stop at a NUL byte and name some other file.
-bool Refused(const std::string& path, Error& error)
-{
-    if (path.empty())
-        error = Error::EmptyPath;
-    else if (path.find('\0') != std::string::npos)
-        error = Error::NotFound;
-    else
-        return false;
-    return true;
-}
-
-}  // namespace
-
 bool GetModificationTime(const std::string& path, FileTime& time, Error& error)
 {
-    if (Refused(path, error))
+    if (!IsUsablePath(path, error))
         return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -39,7 +25,7 @@ bool GetModificationTime(const std::string& path, FileTime& time, Error& error)
 
 bool SetModificationTime(const std::string& path, const FileTime& time, Error& error)
 {
-    if (Refused(path, error))
+    if (!IsUsablePath(path, error))
         return false;
     struct timespec times[2] {};
     times[0].tv_nsec = UTIME_OMIT;

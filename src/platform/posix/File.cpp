@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/Path.h"
+
 #include "platform/Directory.h"
 #include "platform/PosixSupport.h"
 
@@ -141,7 +143,7 @@ class NativeFileSystemImpl final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
     {
-        if (!Posix::PathCanBeOpened(path, error))
+        if (!IsUsablePath(path, error))
             return nullptr;
         return Held(::open(path.c_str(), OpenFlags(access)), error);
     }
@@ -175,7 +177,7 @@ public:
 
     std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error) override
     {
-        if (!Posix::PathCanBeOpened(path, error))
+        if (!IsUsablePath(path, error))
             return nullptr;
         // Two directories open at a time, whatever the depth.
         const std::size_t lastSlash = path.rfind('/');

@@ -1,0 +1,33 @@
+# The libraries of a mingw-w64 build. Debian packages no mingw builds of them:
+# CLI11 and nlohmann-json are header-only and xxHash can be (XXH_INLINE_ALL),
+# so their headers are copied into the build directory (never /usr/include
+# itself on the include path: its C headers are glibc's), and GoogleTest is
+# built from Debian's sources.
+set(VARNELLO_MINGW_INCLUDE ${PROJECT_BINARY_DIR}/mingw-include)
+foreach(header CLI nlohmann xxhash.h)
+  if(NOT EXISTS /usr/include/${header})
+    message(FATAL_ERROR "/usr/include/${header} is missing: run scripts/deps.sh")
+  endif()
+  file(COPY /usr/include/${header} DESTINATION ${VARNELLO_MINGW_INCLUDE})
+endforeach()
+
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${VARNELLO_MINGW_INCLUDE})
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${VARNELLO_MINGW_INCLUDE})
+add_library(PkgConfig::XXHASH INTERFACE IMPORTED)
+target_include_directories(PkgConfig::XXHASH SYSTEM INTERFACE ${VARNELLO_MINGW_INCLUDE})
+target_compile_definitions(PkgConfig::XXHASH INTERFACE XXH_INLINE_ALL)
+
+if(BUILD_TESTING)
+  set(VARNELLO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for mingw")
+  if(NOT EXISTS ${VARNELLO_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "${VARNELLO_GOOGLETEST_SOURCE} is missing: run scripts/deps.sh (package googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # Its own CMake file names the targets GTest::gtest, GTest::gmock, ...
+  add_subdirectory(${VARNELLO_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  enable_testing()
+  include(GoogleTest)
+endif()

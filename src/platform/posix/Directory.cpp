@@ -1,0 +1,206 @@
+#include "platform/Directory.h"
+
+#include "platform/Path.h"
+#include "platform/PosixSupport.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+bool IsDotEntry(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+EntryKind KindOfType(unsigned char type)
+{
+    switch (type) {
+    case DT_REG: return EntryKind::File;
+    case DT_DIR: return EntryKind::Directory;
+    case DT_LNK: return EntryKind::Link;
+    case DT_UNKNOWN: return EntryKind::Unknown;
+    default: return EntryKind::Other;
+    }
+}
+
+EntryKind KindOfMode(mode_t mode)
+{
+    return S_ISREG(mode) ? EntryKind::File : S_ISDIR(mode) ? EntryKind::Directory : S_ISLNK(mode) ? EntryKind::Link
+                                                                                                   : EntryKind::Other;
+}
+
+int OpenRetrying(int dirFd, const char* name, int flags)
+{
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : fd_(other.fd_), id_(other.id_), othersMayRename_(other.othersMayRename_)
+{
+    other.fd_ = -1;
+}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        id_ = other.id_;
+        othersMayRename_ = other.othersMayRename_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool DirectoryHandle::IsOpen() const
+{
+    return fd_ >= 0;
+}
+
+void DirectoryHandle::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool DirectoryHandle::Adopt(int fd, Error& error)
+{
+    Close();
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    othersMayRename_ = st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    error = Error::None;
+    return true;
+}
+
+bool DirectoryHandle::Open(const std::string& path, Error& error)
+{
+    Close();
+    if (!IsUsablePath(path, error))
+        return false;
+    return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
+}
+
+bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)
+{
+    Close();
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('/') != std::string::npos) {
+        error = Error::NotFound;
+        return false;
+    }
+    const int fd = OpenRetrying(parent.fd_, name.c_str(), DirectoryFlags | O_NOFOLLOW);
+    const int openErrno = errno;
+    // A link, listed as one or swapped in since the listing. With O_DIRECTORY
+    // the system may call a link "not a directory".
+    struct stat st {};
+    if (fd < 0 && (openErrno == ELOOP || (openErrno == ENOTDIR &&
+                                         ::fstatat(parent.fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                         S_ISLNK(st.st_mode)))) {
+        const int linked = Posix::OpenThroughLink(parent.fd_, name.c_str(), DirectoryFlags, S_IFDIR, error);
+        if (linked < 0)
+            return false;
+        return Adopt(linked, error);
+    }
+    errno = openErrno;
+    return Adopt(fd, error);
+}
+
+bool DirectoryHandle::OpenParentOf(const DirectoryHandle& child, DirectoryId expected, Error& error)
+{
+    if (!Adopt(OpenRetrying(child.fd_, "..", DirectoryFlags), error))
+        return false;
+    if (id_ == expected)
+        return true;
+    Close();
+    error = Error::Replaced;
+    return false;
+}
+
+EntryKind DirectoryHandle::KindOf(const std::string& name) const
+{
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::Unknown;
+    return KindOfMode(st.st_mode);
+}
+
+EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
+{
+    error = Error::None;
+    struct stat link {};
+    struct stat target {};
+    if (::fstatat(fd_, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::File;
+    if (!S_ISLNK(link.st_mode))
+        return KindOfMode(link.st_mode);
+    if (::fstatat(fd_, name.c_str(), &target, 0) != 0)
+        return EntryKind::File;
+    if (!Posix::LinkMayBeFollowed(link.st_uid, target.st_uid))
+        error = Error::LinkNotOwned;
+    return KindOfMode(target.st_mode);
+}
+
+bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
+{
+    id_ = {};
+    entries_.clear();
+    // The stream takes its own descriptor: the handle stays open for the
+    // opens relative to it.
+    const int fd = ::fcntl(directory.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return false;
+    }
+    id_ = directory.Id();
+    error = Error::None;
+
+    bool sawDot = false;
+    bool sawDotDot = false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;  // the end, or a read error: either way the listing stops here
+        if (IsDotEntry(entry->d_name)) {
+            (entry->d_name[1] == '\0' ? sawDot : sawDotDot) = true;
+            continue;
+        }
+        entries_.push_back({entry->d_name, KindOfType(entry->d_type)});
+    }
+    ::closedir(dir);
+
+    OrderEntries(entries_, sawDot, sawDotDot);
+    return true;
+}
+
+}  // namespace Platform
