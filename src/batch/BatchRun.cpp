@@ -3,6 +3,8 @@
 #include "platform/Utf.h"
 
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace TaggerModule {
 
@@ -20,6 +22,63 @@ private:
     std::vector<WriteObserver*> observers_;
 };
 
+// With jobs the journal is written from worker threads: a problem it has is
+// kept and told on the walk's thread, before the next thing the front end hears.
+class BatchRun::DeferredProblems final : public BatchEvents {
+public:
+    DeferredProblems(BatchEvents& inner, Journal::ProblemHandler handler)
+        : inner_(inner), handler_(std::move(handler))
+    {
+    }
+
+    Journal::ProblemHandler Keeper()
+    {
+        return [this](const std::string& where, std::string_view reason) {
+            const std::lock_guard lock(mutex_);
+            kept_.emplace_back(where, std::string(reason));
+        };
+    }
+
+    // Whatever is still kept at the end of the run.
+    void TellKept()
+    {
+        std::vector<std::pair<std::string, std::string>> kept;
+        {
+            const std::lock_guard lock(mutex_);
+            kept.swap(kept_);
+        }
+        for (const auto& [where, reason] : kept)
+            handler_(where, reason);
+    }
+
+    bool Yield() override
+    {
+        TellKept();
+        return inner_.Yield();
+    }
+    void FileDone(const FileOutcome& outcome) override
+    {
+        TellKept();
+        inner_.FileDone(outcome);
+    }
+    void DirectoryFailed(const std::string& path, Platform::Error error) override
+    {
+        TellKept();
+        inner_.DirectoryFailed(path, error);
+    }
+    void NothingFound() override
+    {
+        TellKept();
+        inner_.NothingFound();
+    }
+
+private:
+    BatchEvents& inner_;
+    Journal::ProblemHandler handler_;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, std::string>> kept_;
+};
+
 BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 {
     static_cast<BatchChoices&>(options_) = settings_;
@@ -27,14 +86,14 @@ BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 }
 
 template <typename Walk>
-void BatchRun::Start(Walk walk)
+void BatchRun::Start(Walk walk, const Journal::ProblemHandler& onJournalProblem)
 {
     std::unique_ptr<Journal> journal;
     std::vector<WriteObserver*> observers;
     if (!settings_.dryRun) {
         journal = std::make_unique<Journal>(RunKind::Batch, settings_.directory, Platform::EncodeUtf8(settings_.format));
-        if (onJournalProblem_)
-            journal->OnProblem(onJournalProblem_);
+        if (onJournalProblem)
+            journal->OnProblem(onJournalProblem);
         observers.push_back(journal.get());
     }
     observers.insert(observers.end(), observers_.begin(), observers_.end());
@@ -48,12 +107,23 @@ void BatchRun::Start(Walk walk)
 
 void BatchRun::Run(BatchSink& sink)
 {
-    Start([&](const BatchOptions& options) { StartTagging(options, settings_.directory, sink); });
+    // The window's run stays one file at a time (a second run may start
+    // during a yield, and nothing may be written once the window is closed).
+    options_.jobs = 1;
+    Start([&](const BatchOptions& options) { StartTagging(options, settings_.directory, sink); }, onJournalProblem_);
 }
 
 void BatchRun::Run(BatchEvents& events)
 {
-    Start([&](const BatchOptions& options) { RunTagging(options, settings_.directory, events); });
+    if (options_.jobs <= 1 || !onJournalProblem_) {
+        Start([&](const BatchOptions& options) { RunTagging(options, settings_.directory, events); },
+              onJournalProblem_);
+        return;
+    }
+    DeferredProblems deferred(events, onJournalProblem_);
+    Start([&](const BatchOptions& options) { RunTagging(options, settings_.directory, deferred); },
+          deferred.Keeper());
+    deferred.TellKept();
 }
 
 }  // namespace TaggerModule

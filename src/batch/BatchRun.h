@@ -35,7 +35,8 @@ public:
 
 private:
     class Observers;
-    template <typename Walk> void Start(Walk walk);
+    class DeferredProblems;
+    template <typename Walk> void Start(Walk walk, const Journal::ProblemHandler& onJournalProblem);
 
     BatchSettings settings_;
     BatchOptions options_;

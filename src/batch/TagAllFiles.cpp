@@ -1,5 +1,6 @@
 #include "batch/TagAllFiles.h"
 
+#include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
 #include "platform/File.h"
@@ -60,6 +61,9 @@ struct Level {
     std::vector<Platform::DirectoryEntry> entries;
     std::size_t next = 0;        // the entry after the one being handled
     std::size_t pathLength = 0;  // of the walk's path text at this level
+    // A second descriptor for the files in flight, which may outlive the
+    // level's own; made with the first of them.
+    std::shared_ptr<const Platform::DirectoryHandle> shared;
 };
 
 // One run of the walk, without recursion: the levels from the top to the
@@ -74,6 +78,15 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
+        if (options.jobs > 1 && !options.dryRun) {
+            FilePipeline::Settings settings;
+            settings.jobs = options.jobs;
+            settings.observer = options.observer;
+            settings.fileSystem = fileSystem_;
+            settings.keepModificationTime = options.keepModificationTime;
+            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { Tell(job); });
+        }
     }
 
     // False when the front end asked the run to stop.
@@ -98,10 +111,17 @@ public:
                 continue;
             }
             const Platform::DirectoryEntry& entry = level.entries[level.next++];
-            if (!events_.Yield())
+            if (pipeline_)
+                pipeline_->TellFinished();
+            if (!events_.Yield()) {
+                if (pipeline_)
+                    pipeline_->Stop();
                 return false;
+            }
             Handle(entry);
         }
+        if (pipeline_)
+            pipeline_->Drain();
         return true;
     }
 
@@ -120,6 +140,9 @@ private:
 
     void Failed(const std::string& path, Error error)
     {
+        // Told in the walk's order: after every file before it.
+        if (pipeline_)
+            pipeline_->Drain();
         anyReported_ = true;
         events_.DirectoryFailed(path, error);
     }
@@ -231,21 +254,62 @@ private:
         path_.append(1, '/').append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        const std::size_t directoryLength = levels_.back().pathLength;
+        anyReported_ = true;
+        if (pipeline_ && Hand(name, text, tag, error)) {
+            path_.resize(directoryLength);
+            return;
+        }
         std::unique_ptr<Platform::File> file;
+        Error timeError = Error::None;
         if (!options_.dryRun && error == Error::None) {
-            file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, Platform::Access::ReadWrite,
-                                                       error);
+            file = fileSystem_->OpenAt(levels_.back().directory, name, Platform::Access::ReadWrite, error);
             if (file)
                 error = WriteTagOpened(*file, path_, tag, options_.observer);
+            if (file && error == Error::None && options_.keepModificationTime)
+                file->RestoreModificationTime(timeError);
         }
-        anyReported_ = true;
-        const std::size_t directoryLength = levels_.back().pathLength;
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get()});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
         path_.resize(directoryLength);
+    }
+
+    // Hands the file at path_ to the pipeline; false when it must be done
+    // here instead (no second descriptor of its directory could be had).
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error)
+    {
+        Level& level = levels_.back();
+        if (!level.shared) {
+            auto shared = std::make_shared<Platform::DirectoryHandle>();
+            Error dupError = Error::None;
+            if (!shared->Duplicate(level.directory, dupError)) {
+                pipeline_->Drain();  // the files before it are told first
+                return false;
+            }
+            level.shared = std::move(shared);
+        }
+        auto job = std::make_unique<FileJob>();
+        job->path = path_;
+        job->name = name;
+        job->text = text;
+        job->directoryLength = level.pathLength;
+        job->tag = tag;
+        job->warnings = warnings_;
+        job->directory = level.shared;
+        job->error = error;
+        pipeline_->Submit(std::move(job));
+        return true;
+    }
+
+    void Tell(FileJob& job)
+    {
+        events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
+                                     nullptr, job.timeError});
     }
 
     const BatchOptions& options_;
     BatchEvents& events_;
+    Platform::FileSystem* fileSystem_ = nullptr;
+    std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand

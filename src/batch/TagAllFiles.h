@@ -10,6 +10,7 @@
 
 namespace Platform {
 class File;
+class FileSystem;
 }
 
 namespace TaggerModule {
@@ -27,12 +28,17 @@ struct BatchChoices {
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+    bool keepModificationTime = false;    // put back each written file's time (FileOutcome::timeError)
+    // Files in flight at once (opened, written and closed on worker threads);
+    // what a front end is told stays as with one: see FilePipeline.h.
+    unsigned jobs = 1;
 };
 
 // The options of a run, read once when it starts.
 struct BatchOptions : BatchChoices {
     std::u16string strFormat;             // with its "." appended
     WriteObserver* observer = nullptr;    // told before every write (the journal)
+    Platform::FileSystem* fileSystem = nullptr;  // where files are opened; null: the native one
 };
 
 // One tagged (or, in a dry run, qualifying) file.
@@ -43,7 +49,9 @@ struct FileOutcome {
     Platform::Error error;                // None on success
     std::u16string_view name;             // the name as listed, decoded
     std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
-    Platform::File* file = nullptr;       // the file written, still open; null when none was opened
+    Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
+                                          // when it was closed already (a run with jobs)
+    Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
 };
 
 // What a run tells a front end that shows more than the log, as it happens.

@@ -5,6 +5,7 @@
 #include "cli/RecordJson.h"
 
 #include "batch/BatchRun.h"
+#include "batch/FilePipeline.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
@@ -33,6 +34,7 @@ struct BatchCommandOptions {
     bool dryRun = false;
     bool json = false;
     bool preserveMtime = false;
+    unsigned jobs = 0;  // 0: chosen from the directory's file system
 };
 
 // Prints each file's outcome and each failed directory as the run tells them.
@@ -71,18 +73,14 @@ public:
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
-        // Only after a success: after a failure the time may be another
-        // program's. Put back on the file still open, so that nothing renamed
-        // into its place meanwhile gets it.
-        if (options_.preserveMtime && outcome.file && error == Platform::Error::None) {
-            Platform::Error timeError = Platform::Error::None;
-            if (!outcome.file->RestoreModificationTime(timeError)) {
-                ClearProgress();
-                context_.Error(DisplayPath(outcome.path),
-                               "tagged, but its modification time could not be kept: " +
-                                   std::string(Platform::Describe(timeError)));
-                anyFailed_ = true;
-            }
+        // Put back by the run only after a success (after a failure the time
+        // may be another program's), on the file still open, so that nothing
+        // renamed into its place meanwhile gets it.
+        if (outcome.timeError != Platform::Error::None) {
+            ClearProgress();
+            context_.Error(DisplayPath(outcome.path), "tagged, but its modification time could not be kept: " +
+                                                          std::string(Platform::Describe(outcome.timeError)));
+            anyFailed_ = true;
         }
         if (error == Platform::Error::None)
             ++tagged_;
@@ -176,6 +174,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.dryRun = options.dryRun;
     // Only the JSON lines and the dry run show warnings.
     settings.withWarnings = options.json || options.dryRun;
+    settings.keepModificationTime = options.preserveMtime;
+    settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
@@ -206,6 +206,11 @@ void RegisterBatch(CLI::App& app, Context& context)
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
     sub->add_flag("--json", options->json, "One JSON object per file (and per failed directory) per line");
     sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
+    sub->add_option("-j,--jobs", options->jobs,
+                    "Files written at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " on a network share, else 1; 1 forces one at a time)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     sub->callback([options, &context] { RunBatch(*options, context); });
 }
 

@@ -26,6 +26,7 @@ enum class Error {
     IoError,
     NoFrameFound,
     Untrusted,
+    Stopped,
 };
 
 std::string_view Describe(Error error);
