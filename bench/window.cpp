@@ -24,7 +24,7 @@
 namespace {
 
 // Answers nothing: the batch path asks the desktop for nothing.
-class QuietServices final : public Ui::UiServices {
+class QuietServices final : public VarnelloUi::UiServices {
 public:
     void ShowMessage(QWidget*, const QString&, const QString&, Icon) override {}
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
@@ -47,11 +47,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     auto settings = Platform::OpenUserSettings();
     QuietServices services;
-    Ui::frmMain form(*settings, services);
+    VarnelloUi::frmMain form(*settings, services);
     form.show();
-    form.btnMenu[2]->click();  // the batch view
-    form.txtFile[2]->setText(QString::fromLocal8Bit(argv[1]));
-    form.chkSubDirs->setChecked(subDirs);
+    form.findChild<QPushButton*>(QStringLiteral("btnMenu(2)"))->click();  // the batch view
+    form.findChild<QLineEdit*>(QStringLiteral("txtFile(2)"))->setText(QString::fromLocal8Bit(argv[1]));
+    form.findChild<QCheckBox*>(QStringLiteral("chkSubDirs"))->setChecked(subDirs);
     app.processEvents();
 
     QElapsedTimer clock;
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     timer.start();
 
     clock.start();
-    form.btnStartTagging->click();
+    form.findChild<QPushButton*>(QStringLiteral("btnStartTagging"))->click();
     const qint64 end = clock.nsecsElapsed();
     if (end - lastTick > maxGap) {
         maxGap = end - lastTick;
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     }
     timer.stop();
 
-    const QString log = form.txtProgress->toPlainText();
+    const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("txtProgress"))->toPlainText();
     const long lines = static_cast<long>(log.count(QStringLiteral(" - Success\n")) +
                                          (log.endsWith(QStringLiteral(" - Success")) ? 1 : 0));
     std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9,

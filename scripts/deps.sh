@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libutf8proc-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
-  xvfb xauth xdotool x11-apps imagemagick libx11-dev
+  xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
   id3v2 python3-mutagen
   clang libclang-rt-14-dev cppcheck
   desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish

@@ -101,8 +101,10 @@ void BatchRun::Start(Walk walk, const Journal::ProblemHandler& onJournalProblem)
     BatchOptions options = options_;
     options.observer = &chain;
     walk(options);
-    if (journal)
+    if (journal) {
         journal->Finish();
+        runId_ = journal->RunId();
+    }
 }
 
 void BatchRun::Run(BatchSink& sink)

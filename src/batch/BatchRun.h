@@ -33,6 +33,9 @@ public:
     // run that met no file and no failed directory.
     void Run(BatchEvents& events);
 
+    // The journal's id of the last run; empty when it wrote nothing or kept no journal.
+    const std::string& RunId() const { return runId_; }
+
 private:
     class Observers;
     class DeferredProblems;
@@ -42,6 +45,7 @@ private:
     BatchOptions options_;
     Journal::ProblemHandler onJournalProblem_;
     std::vector<WriteObserver*> observers_;
+    std::string runId_;
 };
 
 }  // namespace TaggerModule

@@ -1,17 +1,19 @@
 #include "ui/Controls.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
 #include <QWidget>
 
 #include <algorithm>
 
-namespace Ui {
+namespace VarnelloUi {
 
 void Place(QWidget* control, int left, int top, int width, int height)
 {
@@ -70,18 +72,109 @@ void PictureBox::paintEvent(QPaintEvent* event)
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(palette);
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    FollowBackground();
 }
+
+void LinkLabel::FollowBackground()
+{
+    const QColor background = palette().color(QPalette::Window);
+    const QColor wanted = background.lightness() < 128 ? palette().color(QPalette::Link) : Blue;
+    // Setting the colour is itself a palette change: only set what differs.
+    if (palette().color(QPalette::WindowText) == wanted)
+        return;
+    QPalette changed = palette();
+    changed.setColor(QPalette::WindowText, wanted);
+    setPalette(changed);
+}
+
+void LinkLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        FollowBackground();
+}
+
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+CommandButton::CommandButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat() &&
+        event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    // A button too narrow for any of its text (the sliver Command1) shows the
+    // button alone: a clipped glyph would be a stray mark.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width();
+    if (text().isEmpty() || fontMetrics().horizontalAdvance(text().at(0)) <= room) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    option.text.clear();
+    style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+}
+
+VarnelloStyle::VarnelloStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+int VarnelloStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+        return IndicatorSize;
+    case PM_CheckBoxLabelSpacing:
+        return IndicatorGap;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+int VarnelloStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                             QStyleHintReturn* returnData) const
+{
+    if (hint == SH_ComboBox_Popup)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QStyle* MainStyle()
+{
+    // Lives as long as the program; a widget does not own the style it is given.
+    static VarnelloStyle* style = new VarnelloStyle();
+    return style;
+}
+
+QIcon ProgramIcon()
+{
+    // Every size rendered for the desktop's icon theme (scripts/render-icons.sh),
+    // so that the title bar, the task bar and the switcher each get a sharp one.
+    QIcon icon;
+    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        icon.addFile(it.next());
+    return icon;
 }
 
 Line::Line(int x1Twips, int x2Twips, int yTwips, QWidget* parent) : QFrame(parent)
@@ -111,4 +204,4 @@ void CentreOnScreen(QWidget* window)
                  available.top() + (available.height() - outer.height()) / 2);
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

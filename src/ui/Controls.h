@@ -2,14 +2,17 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
 class QWidget;
 
-namespace Ui {
+namespace VarnelloUi {
 
 // Places and sizes are given in twips; 15 twips make one logical pixel.
 inline constexpr int TwipsPerPixel = 15;
@@ -42,10 +45,14 @@ private:
     QString picture_;
 };
 
-// A blue label with the pointing hand over it; a click reports it.
+// A blue label with the pointing hand over it; a click reports it. On a dark
+// window background the blue would be unreadable: there it takes the
+// palette's link colour.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
+    static inline const QColor Blue = QColor(0, 0, 255);
+
     LinkLabel(const QString& text, QWidget* parent);
 
 signals:
@@ -53,7 +60,42 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FollowBackground();
 };
+
+// A push button that a focused Enter clicks, as Space does.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const QString& text, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The metrics of the toolkit the layout tables were drawn for, where Fusion's
+// differ: a 13-pixel check box with a small gap before its text, and a genre
+// list that opens as a scrolling list instead of one as tall as the screen.
+class VarnelloStyle : public QProxyStyle {
+public:
+    static constexpr int IndicatorSize = 13;
+    static constexpr int IndicatorGap = 4;
+
+    VarnelloStyle();
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+};
+
+// The one style of the main window's check boxes and combo boxes.
+QStyle* MainStyle();
+
+// The program's icon, for every window that shows one.
+QIcon ProgramIcon();
 
 // A straight line between two points (horizontal only in our windows).
 class Line : public QFrame {
@@ -68,4 +110,4 @@ QFont NamedFont(const QString& family, qreal points);
 // Centres a top-level window on its screen by its outer size.
 void CentreOnScreen(QWidget* window);
 
-}  // namespace Ui
+}  // namespace VarnelloUi

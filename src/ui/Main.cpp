@@ -7,21 +7,22 @@
 
 namespace TaggerModule {
 
-void Main(Platform::SettingsStore& settings, Ui::UiServices& ui)
+void Main(Platform::SettingsStore& settings, VarnelloUi::UiServices& ui, const QString& startPath)
 {
     // The exit window, not the main window, is the last one: the program ends
     // when it unloads itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto* form = new Ui::frmMain(settings, ui);
+    auto* form = new VarnelloUi::frmMain(settings, ui);
     // The main window lives until the event loop ends: a walk may still be
     // unwinding inside its handler when it closes. Deleted once the loop has
     // returned, when nothing of it is on the stack.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, form, &QObject::deleteLater);
-    QObject::connect(form, &Ui::frmMain::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(form, &VarnelloUi::frmMain::programEnded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     form->show();
+    form->OpenAtStart(startPath);
 
-    auto* splash = new Ui::frmSplash(*form);
+    auto* splash = new VarnelloUi::frmSplash(*form);
     splash->show();
 }
 

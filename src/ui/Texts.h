@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Ui::Texts {
+namespace VarnelloUi::Texts {
 
 inline const QString AppTitle = QStringLiteral("Varnello");
 
@@ -76,4 +76,4 @@ inline QStringList HelpLines()
     };
 }
 
-}  // namespace Ui::Texts
+}  // namespace VarnelloUi::Texts

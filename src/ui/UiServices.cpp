@@ -11,9 +11,17 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-namespace Ui {
+namespace VarnelloUi {
 
 namespace {
+
+// A dialog is a window of its own and would get the desktop's font: it takes
+// the font of the window it belongs to.
+void TakeOwnersLook(QWidget& dialog, const QWidget* owner)
+{
+    if (owner)
+        dialog.setFont(owner->window()->font());
+}
 
 // The open dialog of the tag editor and the information view. A typed name of a
 // file that does not exist is offered for creation; on yes its path is returned
@@ -47,6 +55,7 @@ void QtUiServices::ShowMessage(QWidget* owner, const QString& text, const QStrin
 {
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
                     QMessageBox::Ok, owner);
+    TakeOwnersLook(box, owner);
     box.setWindowModality(Qt::WindowModal);
     box.exec();
 }
@@ -54,6 +63,7 @@ void QtUiServices::ShowMessage(QWidget* owner, const QString& text, const QStrin
 bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    TakeOwnersLook(box, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::WindowModal);
     return box.exec() == QMessageBox::Yes;
@@ -62,6 +72,7 @@ bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& 
 QString QtUiServices::SelectMp3File(QWidget* owner)
 {
     Mp3FileDialog dialog(owner, *this);
+    TakeOwnersLook(dialog, owner);
     dialog.setWindowTitle(QStringLiteral("Select Mp3 File..."));
     dialog.setWindowModality(Qt::WindowModal);
     // Qt's own dialog behaves the same on every desktop. A link is returned as
@@ -96,6 +107,7 @@ QString QtUiServices::SelectFolder(QWidget* owner)
 {
     QFileDialog dialog(owner, QStringLiteral("Select the directory that contains the MP3s to be tagged..."),
                        DesktopFolder());
+    TakeOwnersLook(dialog, owner);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
@@ -131,4 +143,4 @@ void QtUiServices::CloseTips()
         tips_->close();
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace Ui {
+namespace VarnelloUi {
 
 class frmHelpPopup;
 
@@ -57,4 +57,4 @@ private:
     QPointer<frmHelpPopup> tips_;
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <QLabel>
 
-namespace Ui {
+namespace VarnelloUi {
 
 frmHelpPopup::frmHelpPopup()
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -14,6 +14,9 @@ frmHelpPopup::frmHelpPopup()
     setObjectName(QStringLiteral("frmHelpPopup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Tips..."));
+    setWindowIcon(ProgramIcon());
+    // It opens beside the batch view: the keyboard stays in the main window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Px(5175), Px(4680));
 
     // The panel starts just above the client area, so only its sides and bottom show.
@@ -39,4 +42,4 @@ void frmHelpPopup::Form_Load()
     lblHelp->setText(Texts::JoinLines(Texts::HelpLines()));
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

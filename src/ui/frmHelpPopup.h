@@ -5,7 +5,7 @@
 class QFrame;
 class QLabel;
 
-namespace Ui {
+namespace VarnelloUi {
 
 // The tips window: the keywords of name formats, beside the batch view.
 class frmHelpPopup : public QWidget {
@@ -13,11 +13,12 @@ class frmHelpPopup : public QWidget {
 public:
     frmHelpPopup();
 
+private:
+    // Found by object name from outside, as the main window's controls are.
     QFrame* Frame1 = nullptr;
     QLabel* lblHelp = nullptr;
 
-private:
     void Form_Load();
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

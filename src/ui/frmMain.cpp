@@ -3,21 +3,31 @@
 #include "batch/BatchRun.h"
 #include "batch/Formats.h"
 #include "journal/Journal.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "platform/Settings.h"
+#include "platform/Utf.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
 #include "ui/Controls.h"
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
+#include "ui/LogBatcher.h"
+#include "ui/UndoText.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
@@ -31,38 +41,28 @@
 #include <utility>
 #include <vector>
 
-namespace Ui {
+namespace VarnelloUi {
 
 namespace {
-
-constexpr int KeyEnter = 13;
-
-// Every size rendered for the desktop's icon theme (scripts/render-icons.sh),
-// so that the title bar, the task bar and the switcher each get a sharp one.
-QIcon ApplicationIcon()
-{
-    QIcon icon;
-    QDirIterator it(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        icon.addFile(it.next());
-    return icon;
-}
-
-QString FromU16(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
 
 std::u16string ToU16(const QString& text)
 {
     return text.toStdU16String();
 }
 
-// Paths go to the file layer as the file system's own bytes.
+// Paths go to the file layer as the file system's own bytes, which the
+// platform layer makes of the text.
 std::string NativePath(const QString& text)
 {
-    return QFile::encodeName(text).toStdString();
+    return Platform::EncodeUtf8(text.toStdU16String());
 }
+
+constexpr int KeyEnter = 13;
+
+constexpr int DefaultFontStretch = 96;  // percent
+
+const QString UndoTitle = QStringLiteral("Undo");
+const QString UndoThisRunText = QStringLiteral("Undo This Run...");
 
 // A box shows a fixed-width field up to its first NUL.
 template <std::size_t N>
@@ -72,292 +72,103 @@ QString UpToNul(const TaggerModule::FixedText<N>& field)
     return FromU16(view.substr(0, std::min(view.find(u'\0'), view.size())));
 }
 
-// The engine joins lines with CR LF; a text box holds them as paragraphs.
-QString BoxText(std::u16string_view text)
-{
-    QString result = FromU16(text);
-    // Most texts (every log line) hold no CR: spare them the search.
-    if (text.find(u'\r') != std::u16string_view::npos)
-        result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return result;
-}
-
-QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent, int left, int top, int width,
-                  int height)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    Place(label, left, top, width, height);
-    return label;
-}
-
-QLineEdit* MakeTextBox(const QString& name, QWidget* parent, int left, int top, int width, int height,
-                       int maxLength = 0)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    Place(box, left, top, width, height);
-    return box;
-}
-
-QPushButton* MakeButton(const QString& name, const QString& text, QWidget* parent, int left, int top, int width,
-                        int height)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    Place(button, left, top, width, height);
-    return button;
-}
-
-QCheckBox* MakeCheckBox(const QString& name, const QString& text, QWidget* parent, int left, int top, int width,
-                        int height)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    Place(box, left, top, width, height);
-    return box;
-}
-
-QPlainTextEdit* MakeLogBox(const QString& name, QWidget* parent, int left, int top, int width, int height,
-                           qreal points)
-{
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->setTabChangesFocus(true);
-    box->setFont(NamedFont(QStringLiteral("Courier New"), points));
-    Place(box, left, top, width, height);
-    return box;
-}
-
-QString Indexed(const char* name, int index)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
-}
-
 }  // namespace
 
 frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings),
-      ui_(ui),
-      log_(*this)
+      ui_(ui)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Texts::AppTitle);
-    setWindowIcon(ApplicationIcon());
-    setFont(NamedFont(QStringLiteral("Arial"), 8));
+    setWindowIcon(ProgramIcon());
+    // The window's default font: Arial 8 pt, a little narrower, as the font
+    // the layout was drawn for is narrower than Arial; so the longest label
+    // ("File Name Format:") keeps a gap before its combo box.
+    QFont font = NamedFont(QStringLiteral("Arial"), 8);
+    font.setStretch(DefaultFontStretch);
+    setFont(font);
     setFixedSize(Px(6675), Px(5655));
 
-    CreateTopLevel();
-    CreateInfoView();
-    CreateEditorView();
-    CreateBatchView();
-    CreateWelcomeView();
-    SetTabOrder();
+    CreateMainLayout(*this, *this);
+    log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_; });
+    new ErrorLineHighlighter(*txtProgress);  // owned by the log's document
+    ConnectHandlers();
 
     Form_Load();
 }
 
 frmMain::~frmMain() = default;
 
-void frmMain::CreateTopLevel()
+void frmMain::ConnectHandlers()
 {
-    picLogo = new PictureBox(QStringLiteral("logo"), QSize(Px(6675), Px(555)), this);
-    picLogo->setObjectName(QStringLiteral("picLogo"));
-    picLogo->move(0, 0);
     connect(picLogo, &PictureBox::doubleClicked, this, &frmMain::picLogo_DblClick);
-
-    const std::array<QString, 3> menuTexts = {QStringLiteral("Get MP3 File Info"),
-                                              QStringLiteral("Write MP3 Tag for One File"),
-                                              QStringLiteral("Write MP3 Tags for Multiple Files")};
-    const std::array<std::pair<int, int>, 3> menuPlaces = {{{0, 1995}, {0, 3315}, {3360, 3315}}};
     for (int i = 0; i < 3; ++i) {
-        btnMenu[i] = MakeButton(Indexed("btnMenu", i), menuTexts[i], this, menuPlaces[i].first, 540,
-                                menuPlaces[i].second, 315);
         connect(btnMenu[i], &QPushButton::clicked, this, [this, i] { btnMenu_Click(i); });
-    }
-    btnMenu[0]->hide();
-
-    Command1 = MakeButton(QStringLiteral("Command1"), QStringLiteral("Command1"), this, 3300, 540, 75, 315);
-    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
-
-    for (int i = 0; i < 4; ++i) {
-        frameMain[i] = new QFrame(this);
-        frameMain[i]->setObjectName(Indexed("frameMain", i));
-        frameMain[i]->setFrameShape(QFrame::Box);
-        frameMain[i]->setFrameShadow(QFrame::Sunken);
-        Place(frameMain[i], 60, 900, 6555, 4695);
-        frameMain[i]->setVisible(i == 3);
-    }
-
-    // One path box and one "Browse..." button per view, at the same place in each.
-    for (int i = 0; i < 3; ++i) {
-        txtFile[i] = MakeTextBox(Indexed("txtFile", i), frameMain[i], 900, 240, 4575, 315);
         txtFile[i]->installEventFilter(this);
-        btnBrowse[i] = MakeButton(Indexed("btnBrowse", i), QStringLiteral("Browse..."), frameMain[i], 5580, 240,
-                                  855, 315);
         connect(btnBrowse[i], &QPushButton::clicked, this, [this, i] { btnBrowse_Click(i); });
     }
-}
-
-void frmMain::CreateInfoView()
-{
-    QFrame* view = frameMain[0];
-    lblFile = MakeLabel(QStringLiteral("lblFile"), QStringLiteral("File Path:"), view, 120, 300, 795, 255);
-    Line3 = new Line(120, 6420, 720, view);
-    Line3->setObjectName(QStringLiteral("Line3"));
-    Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("MP3 Information:"), view, 120, 840, 1755, 255);
-    txtInfo = MakeLogBox(QStringLiteral("txtInfo"), view, 120, 1080, 6315, 3495, 9.75);
-    txtInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-void frmMain::CreateEditorView()
-{
-    QFrame* view = frameMain[1];
-    Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("File Path:"), view, 120, 300, 795, 255);
-    Line1 = new Line(6360, 120, 720, view);
-    Line1->setObjectName(QStringLiteral("Line1"));
-
-    // The pictures go first so that the labels lie on top of them.
-    Picture1 = new PictureBox(QStringLiteral("editor-strip"), QSize(Px(765), Px(2985)), view);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->move(Px(180), Px(900));
-    Picture2 = new PictureBox(QStringLiteral("editor-corner"), QSize(Px(3120), Px(1620)), view);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->move(Px(3120), Px(2880));
-
-    struct Field {
-        QLabel** label;
-        QLineEdit** box;
-        const char* labelName;
-        const char* boxName;
-        const char* text;
-        int top;
-        int width;
-        int maxLength;
-    };
-    const std::array<Field, 5> fields = {{
-        {&lblTagArtist, &txtTagArtist, "lblTagArtist", "txtTagArtist", "Artist:", 900, 4395, 30},
-        {&lblTagTitle, &txtTagTitle, "lblTagTitle", "txtTagTitle", "Title:", 1380, 4395, 30},
-        {&lblTagAlbum, &txtTagAlbum, "lblTagAlbum", "txtTagAlbum", "Album:", 1860, 4395, 30},
-        {&lblTagComment, &txtTagComment, "lblTagComment", "txtTagComment", "Comment:", 2340, 4395, 30},
-        {&lblTagYear, &txtTagYear, "lblTagYear", "txtTagYear", "Year:", 2820, 855, 4},
-    }};
-    for (const Field& f : fields) {
-        *f.label = MakeLabel(QLatin1String(f.labelName), QLatin1String(f.text), view, 180, f.top + 60, 1575, 255);
-        (*f.label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        *f.box = MakeTextBox(QLatin1String(f.boxName), view, 1980, f.top, f.width, 315, f.maxLength);
-    }
-    lblTagGenre = MakeLabel(QStringLiteral("lblTagGenre"), QStringLiteral("Genre:"), view, 180, 3360, 1575, 255);
-    lblTagGenre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    cboTagGenre = new QComboBox(view);
-    cboTagGenre->setObjectName(QStringLiteral("cboTagGenre"));
-    cboTagGenre->setEditable(false);
-    cboTagGenre->setMaxVisibleItems(12);
-    Place(cboTagGenre, 1980, 3300, 855, 315);
-
-    btnTagWrite = MakeButton(QStringLiteral("btnTagWrite"), QStringLiteral("Write Tag..."), view, 180, 4050, 1935, 495);
+    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(btnTagWrite, &QPushButton::clicked, this, &frmMain::btnTagWrite_Click);
-}
 
-void frmMain::CreateBatchView()
-{
-    QFrame* view = frameMain[2];
-    Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Directory:"), view, 120, 300, 795, 255);
-    Line2 = new Line(120, 6420, 720, view);
-    Line2->setObjectName(QStringLiteral("Line2"));
-    lblNameFormat =
-        MakeLabel(QStringLiteral("lblNameFormat"), QStringLiteral("File Name Format:"), view, 180, 960, 1395, 255);
-
-    cboNameFormats = new QComboBox(view);
-    cboNameFormats->setObjectName(QStringLiteral("cboNameFormats"));
-    cboNameFormats->setEditable(true);
-    // The box adds formats itself, on Enter, only through the store.
-    cboNameFormats->setInsertPolicy(QComboBox::NoInsert);
-    cboNameFormats->setDuplicatesEnabled(true);
-    cboNameFormats->setCompleter(nullptr);
     cboNameFormats->installEventFilter(this);
-    Place(cboNameFormats, 1560, 900, 4275, 315);
     connect(cboNameFormats, &QComboBox::activated, this, [this](int index) { nameFormatIndex_ = index; });
     connect(cboNameFormats->lineEdit(), &QLineEdit::textEdited, this, [this] { nameFormatIndex_ = -1; });
-
-    Label12 = MakeLabel(QStringLiteral("Label12"), QStringLiteral(".mp3"), view, 5880, 960, 495, 255);
-
-    chkTruncLastSpace =
-        MakeCheckBox(QStringLiteral("chkTruncLastSpace"),
-                     QStringLiteral("Truncate overlength values at last space instead of last character"), view, 180,
-                     1380, 5055, 315);
-    chkAllFiles = MakeCheckBox(QStringLiteral("chkAllFiles"), QStringLiteral("Tag all files (not only .mp3 files)"),
-                               view, 180, 1740, 2595, 315);
-    chkTrimSpaces = MakeCheckBox(QStringLiteral("chkTrimSpaces"), QStringLiteral("Trim trailing and leading spaces"),
-                                 view, 180, 2100, 2595, 315);
-    chkSubDirs =
-        MakeCheckBox(QStringLiteral("chkSubDirs"), QStringLiteral("Process Subdirectories"), view, 180, 2460, 2595, 315);
-    btnStartTagging =
-        MakeButton(QStringLiteral("btnStartTagging"), QStringLiteral("Start Tagging..."), view, 3720, 1900, 1815, 615);
     connect(btnStartTagging, &QPushButton::clicked, this, &frmMain::btnStartTagging_Click);
-    chkComment =
-        MakeCheckBox(QStringLiteral("chkComment"), QStringLiteral("Set Comment to:"), view, 180, 2850, 1695, 255);
-    txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
 
-    txtProgress = MakeLogBox(QStringLiteral("txtProgress"), view, 180, 3240, 6255, 1335, 9);
-    txtProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtProgress->setUndoRedoEnabled(false);
-}
-
-void frmMain::CreateWelcomeView()
-{
-    QFrame* view = frameMain[3];
-    const QFont arial = NamedFont(QStringLiteral("Arial"), 9);
-    lblWelcome =
-        MakeLabel(QStringLiteral("lblWelcome"), QStringLiteral("Welcome to Varnello!"), view, 120, 240, 6315, 3135);
-    lblWelcome->setWordWrap(true);
-    lblWelcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Dervo's Site:"), view, 150, 3540, 1275, 255);
-    Label5 = MakeLabel(QStringLiteral("Label5"), Texts::FirstArtist + QStringLiteral("'s Site:"), view, 150, 3900,
-                       2115, 255);
-    Label6 = MakeLabel(QStringLiteral("Label6"), Texts::SecondArtist + QStringLiteral("'s Site:"), view, 150, 4260,
-                       2415, 255);
-    const std::array<std::pair<LinkLabel**, const QString*>, 3> links = {
-        {{&Label7, &Texts::AuthorSite}, {&Label8, &Texts::FirstArtistSite}, {&Label9, &Texts::SecondArtistSite}}};
-    for (int i = 0; i < 3; ++i) {
-        LinkLabel* link = new LinkLabel(*links[i].second, view);
-        link->setObjectName(QStringLiteral("Label%1").arg(7 + i));
-        Place(link, 2610, 3540 + 360 * i, 3555, 255);
+    for (LinkLabel* link : {Label7, Label8, Label9})
         connect(link, &LinkLabel::clicked, this, [this, link] { Label_Click(link); });
-        *links[i].first = link;
-    }
-    for (QLabel* label : {lblWelcome, Label4, Label5, Label6, static_cast<QLabel*>(Label7),
-                          static_cast<QLabel*>(Label8), static_cast<QLabel*>(Label9)})
-        label->setFont(arial);
+
+    // Undo: the log's menu undoes the run it shows; Ctrl+Z the newest run in
+    // the batch view, the newest write in the tag editor.
+    txtProgress->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtProgress, &QWidget::customContextMenuRequested, this, &frmMain::txtProgress_ContextMenu);
+    auto* undoBatch = new QShortcut(QKeySequence::Undo, frameMain[2], nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(undoBatch, &QShortcut::activated, this, [this] { UndoNewest(std::nullopt); });
+    auto* undoEditor = new QShortcut(QKeySequence::Undo, frameMain[1], nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(undoEditor, &QShortcut::activated, this, [this] { UndoNewest(TaggerModule::RunKind::SingleFile); });
 }
 
-void frmMain::SetTabOrder()
+void frmMain::txtProgress_ContextMenu(const QPoint& place)
 {
-    const std::vector<std::pair<int, QWidget*>> order = {
-        {0, picLogo},           {1, btnMenu[0]},       {2, btnMenu[1]},         {3, btnMenu[2]},
-        {6, txtFile[0]},        {7, txtInfo},          {8, btnBrowse[0]},       {11, btnBrowse[1]},
-        {12, txtFile[1]},       {14, txtTagArtist},    {15, txtTagTitle},       {16, txtTagAlbum},
-        {17, txtTagComment},    {18, txtTagYear},      {19, cboTagGenre},       {20, btnTagWrite},
-        {28, cboNameFormats},   {30, txtFile[2]},      {31, btnBrowse[2]},      {41, chkTruncLastSpace},
-        {42, chkTrimSpaces},    {43, chkAllFiles},     {44, btnStartTagging},   {46, chkSubDirs},
-        {47, chkComment},       {48, txtComment},      {49, Command1},          {50, txtProgress},
-        {51, Picture1},         {52, Picture2},
-    };
-    for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1].second, order[i].second);
+    std::unique_ptr<QMenu> menu(txtProgress->createStandardContextMenu(place));
+    menu->setObjectName(QStringLiteral("mnuProgress"));
+    menu->addSeparator();
+    QAction* undo = menu->addAction(UndoThisRunText);
+    undo->setObjectName(QStringLiteral("mnuUndoThisRun"));
+    undo->setEnabled(!shownRun_.empty());
+    connect(undo, &QAction::triggered, this, [this] { UndoRunAfterQuestion(shownRun_); });
+    menu->exec(txtProgress->viewport()->mapToGlobal(place));
+}
+
+void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
+{
+    Platform::Error error = Platform::Error::None;
+    for (const TaggerModule::RunSummary& run : TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error)) {
+        if (!run.Undone && (!kind || run.Header.Kind == *kind)) {
+            UndoRunAfterQuestion(run.Id);
+            return;
+        }
+    }
+    ui_.ShowMessage(this, QStringLiteral("Nothing left to undo."), UndoTitle, UiServices::Icon::Information);
+}
+
+void frmMain::UndoRunAfterQuestion(const std::string& runId)
+{
+    const std::string directory = Platform::DefaultJournalDirectory();
+    Platform::Error error = Platform::Error::None;
+    const auto runs = TaggerModule::ListRuns(directory, error);
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.Id == runId; });
+    if (run == runs.end()) {
+        ui_.ShowMessage(this, QStringLiteral("This run is not in the journal."), UndoTitle, UiServices::Icon::Warning);
+        return;
+    }
+    if (!ui_.AskYesNo(this, UndoQuestion(*run), UndoTitle))
+        return;
+    const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, runId, false);
+    ui_.ShowMessage(this, UndoResultText(result), UndoTitle,
+                    UndoWentWell(result) ? UiServices::Icon::Information : UiServices::Icon::Warning);
 }
 
 void frmMain::Form_Load()
@@ -378,6 +189,16 @@ void frmMain::Form_Load()
     nameFormatIndex_ = cboNameFormats->currentIndex();
 
     picLogo->setFocus();
+}
+
+void frmMain::BecomeUsable()
+{
+    raise();
+    activateWindow();
+    // Disabling the window took the focus from its controls; the window
+    // manager may activate the window only later, and then the focus goes to
+    // the control that holds it now.
+    picLogo->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmMain::btnMenu_Click(int index)
@@ -412,35 +233,78 @@ void frmMain::Label_Click(LinkLabel* label)
 void frmMain::btnBrowse_Click(int index)
 {
     switch (index) {
-    case 0: {
-        const QString path = ui_.SelectMp3File(this);
-        txtFile[0]->setText(path);
-        TaggerModule::FrameHeader header;
-        TaggerModule::MP3Tag tag;
-        TaggerModule::ReadFrameHeader(NativePath(path), header);
-        TaggerModule::ReadTag(NativePath(path), tag);
-        ShowFileInfo(header, tag);
+    case 0:
+    case 1:
+        LoadFile(index, ui_.SelectMp3File(this));
         break;
-    }
-    case 1: {
-        const QString path = ui_.SelectMp3File(this);
-        txtFile[1]->setText(path);
-        TaggerModule::MP3Tag tag;
-        TaggerModule::ReadTag(NativePath(path), tag);
-        txtTagArtist->setText(UpToNul(tag.Artist));
-        txtTagTitle->setText(UpToNul(tag.Title));
-        txtTagAlbum->setText(UpToNul(tag.Album));
-        txtTagYear->setText(UpToNul(tag.Year));
-        txtTagComment->setText(UpToNul(tag.Comment));
-        cboTagGenre->setCurrentIndex(std::clamp<int>(tag.Genre, 0, cboTagGenre->count() - 1));
-        break;
-    }
     case 2:
         txtFile[2]->setText(ui_.SelectFolder(this));
         break;
     default:
         break;
     }
+}
+
+void frmMain::LoadFile(int index, const QString& path)
+{
+    txtFile[index]->setText(path);
+    if (index == 0) {
+        TaggerModule::FrameHeader header;
+        TaggerModule::MP3Tag tag;
+        TaggerModule::ReadFrameHeader(NativePath(path), header);
+        TaggerModule::ReadTag(NativePath(path), tag);
+        ShowFileInfo(header, tag);
+        return;
+    }
+    TaggerModule::MP3Tag tag;
+    TaggerModule::ReadTag(NativePath(path), tag);
+    txtTagArtist->setText(UpToNul(tag.Artist));
+    txtTagTitle->setText(UpToNul(tag.Title));
+    txtTagAlbum->setText(UpToNul(tag.Album));
+    txtTagYear->setText(UpToNul(tag.Year));
+    txtTagComment->setText(UpToNul(tag.Comment));
+    cboTagGenre->setCurrentIndex(std::clamp<int>(tag.Genre, 0, cboTagGenre->count() - 1));
+}
+
+void frmMain::OpenAtStart(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isDir()) {
+        btnMenu_Click(2);
+        txtFile[2]->setText(path);
+    } else {
+        btnMenu_Click(1);
+        LoadFile(1, path);
+    }
+}
+
+bool frmMain::DropOnPathBox(int index, QEvent* event)
+{
+    // One local file on the file boxes, one directory on the batch view's.
+    auto droppedPath = [index](const QMimeData* data) -> QString {
+        if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+            return {};
+        const QString path = data->urls().first().toLocalFile();
+        return QFileInfo(path).isDir() == (index == 2) ? QDir::toNativeSeparators(QDir::cleanPath(path)) : QString();
+    };
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (droppedPath(drag->mimeData()).isEmpty())
+            return false;  // text is dropped as the box always takes it
+        drag->acceptProposedAction();
+        return true;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = droppedPath(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (index == 2)
+        txtFile[2]->setText(path);
+    else
+        LoadFile(index, path);
+    return true;
 }
 
 void frmMain::txtFile_KeyPress(int index, int keyAscii)
@@ -508,14 +372,16 @@ void frmMain::btnStartTagging_Click()
     settings.withWarnings = false;  // the log shows none
 
     TaggerModule::BatchRun run(std::move(settings));
-    run.Run(log_);
-    log_.Flush();
+    run.Run(*log_);
+    shownRun_ = run.RunId();
+    log_->Flush();
+    log_->ShowEnd();
 }
 
 void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::string& strPath)
 {
-    TaggerModule::TagAllFiles(options, strPath, log_);
-    log_.Flush();
+    TaggerModule::TagAllFiles(options, strPath, *log_);
+    log_->Flush();
 }
 
 void frmMain::cboNameFormats_KeyPress(int keyAscii)
@@ -533,6 +399,11 @@ void frmMain::cboNameFormats_KeyPress(int keyAscii)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
+        for (int i = 0; i < 3; ++i)
+            if (watched == txtFile[i] && DropOnPathBox(i, event))
+                return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int keyAscii = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? KeyEnter : 0;
@@ -550,6 +421,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager tells the frame's size only after the window is mapped:
+    // centre once more by the outer size when it first shows a frame.
+    if (shownOnce_ && !centredWithFrame_ && frameGeometry().size() != size()) {
+        centredWithFrame_ = true;
+        CentreOnScreen(this);
+    }
 }
 
 void frmMain::showEvent(QShowEvent* event)
@@ -581,64 +463,4 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// ---- The progress log ----
-
-frmMain::LogSink::LogSink(frmMain& form) : form_(form)
-{
-    flushTimer_.setSingleShot(true);
-    flushTimer_.setInterval(LogFlushMilliseconds);
-    QObject::connect(&flushTimer_, &QTimer::timeout, &form, [this] { Flush(); });
-}
-
-void frmMain::LogSink::ReplaceLog(std::u16string_view text)
-{
-    pending_.clear();
-    flushTimer_.stop();
-    form_.txtProgress->setPlainText(BoxText(text));
-}
-
-void frmMain::LogSink::AppendLogLine(std::u16string_view line)
-{
-    pending_ << BoxText(line);
-    if (!flushTimer_.isActive())
-        flushTimer_.start();
-}
-
-bool frmMain::LogSink::LogIs(std::u16string_view text) const
-{
-    // The lengths first: after a long run the log is far too big to copy for
-    // a test that its length already answers.
-    const QString wanted = BoxText(text);
-    qsizetype length = form_.txtProgress->document()->characterCount() - 1;
-    for (const QString& line : pending_)
-        length += 1 + line.size();
-    if (length != wanted.size())
-        return false;
-    QString current = form_.txtProgress->toPlainText();
-    if (!pending_.isEmpty())
-        current += QLatin1Char('\n') + pending_.join(QLatin1Char('\n'));
-    return current == wanted;
-}
-
-bool frmMain::LogSink::Yield()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !form_.closing_;
-}
-
-void frmMain::LogSink::Flush()
-{
-    flushTimer_.stop();
-    if (pending_.isEmpty())
-        return;
-    QPlainTextEdit* box = form_.txtProgress;
-    const QString lines = pending_.join(QLatin1Char('\n'));
-    pending_.clear();
-    // A line is joined to the text so far; on an empty log that leaves an empty first line.
-    if (box->document()->isEmpty())
-        box->setPlainText(QLatin1Char('\n') + lines);
-    else
-        box->appendPlainText(lines);
-}
-
-}  // namespace Ui
+}  // namespace VarnelloUi

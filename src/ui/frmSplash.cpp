@@ -1,12 +1,15 @@
 #include "ui/frmSplash.h"
 
 #include "ui/Controls.h"
+#include "ui/frmMain.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
 
-namespace Ui {
+namespace VarnelloUi {
 
-frmSplash::frmSplash(QWidget& mainWindow)
+frmSplash::frmSplash(frmMain& mainWindow)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint), main_(mainWindow)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -18,6 +21,14 @@ frmSplash::frmSplash(QWidget& mainWindow)
     Picture1->move(0, 0);
     Picture1->setFocusPolicy(Qt::NoFocus);
     connect(Picture1, &PictureBox::clicked, this, &frmSplash::Picture1_Click);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Click here to start"));
+
+    // Transient for the main window, so that no window manager raises the
+    // main window over it; a child widget would share its disabling instead.
+    main_.winId();
+    winId();
+    windowHandle()->setTransientParent(main_.windowHandle());
 
     Form_Load();
 }
@@ -31,9 +42,32 @@ void frmSplash::Form_Load()
 void frmSplash::Picture1_Click()
 {
     main_.setEnabled(true);
-    main_.activateWindow();
+    main_.BecomeUsable();
     ending_ = true;
     close();
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event)
+{
+    // What the click does, for a keyboard-only start.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Picture1_Click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void frmSplash::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keys reach the splash only while it is the active window.
+    setFocus(Qt::ActiveWindowFocusReason);
+    activateWindow();
+    raise();
 }
 
 void frmSplash::closeEvent(QCloseEvent* event)
@@ -46,4 +80,4 @@ void frmSplash::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

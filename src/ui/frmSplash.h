@@ -2,27 +2,32 @@
 
 #include <QWidget>
 
-namespace Ui {
+namespace VarnelloUi {
 
 class PictureBox;
+class frmMain;
 
-// The start-up picture: it keeps the main window disabled until it is clicked.
+// The start-up picture: it keeps the main window disabled until it is clicked
+// (or, for a keyboard, until Enter or Space). It stays above the main window.
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget& mainWindow);
-
-    PictureBox* Picture1 = nullptr;
+    explicit frmSplash(frmMain& mainWindow);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Found by object name from outside, as the main window's controls are.
+    PictureBox* Picture1 = nullptr;
+
     void Form_Load();
     void Picture1_Click();
 
-    QWidget& main_;
+    frmMain& main_;
     bool ending_ = false;
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

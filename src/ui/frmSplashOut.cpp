@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace Ui {
+namespace VarnelloUi {
 
 frmSplashOut::frmSplashOut() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
@@ -51,4 +51,4 @@ void frmSplashOut::closeEvent(QCloseEvent* event)
     emit unloaded();
 }
 
-}  // namespace Ui
+}  // namespace VarnelloUi

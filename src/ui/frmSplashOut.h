@@ -5,7 +5,7 @@
 class QLabel;
 class QTimer;
 
-namespace Ui {
+namespace VarnelloUi {
 
 class PictureBox;
 
@@ -17,10 +17,6 @@ public:
 
     frmSplashOut();
 
-    QLabel* Label1 = nullptr;
-    PictureBox* Picture1 = nullptr;
-    QTimer* Timer1 = nullptr;
-
 signals:
     void unloaded();
 
@@ -28,8 +24,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Found by object name from outside, as the main window's controls are.
+    QLabel* Label1 = nullptr;
+    PictureBox* Picture1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
     void Form_Load();
     void Timer1_Timer();
 };
 
-}  // namespace Ui
+}  // namespace VarnelloUi

@@ -5,6 +5,7 @@
 
 #include "platform/Settings.h"
 #include "support/Fixtures.h"
+#include "support/JournalFixtures.h"
 #include "tag/TagFile.h"
 #include "ui/UiServices.h"
 #include "ui/frmMain.h"
@@ -24,7 +25,7 @@
 namespace UiTest {
 
 // Message boxes and pickers answered by the test; the tips window stays real.
-class TestUiServices : public Ui::QtUiServices {
+class TestUiServices : public VarnelloUi::QtUiServices {
 public:
     struct Message {
         QString text;
@@ -70,7 +71,7 @@ struct Window {
     TestSupport::TempDir dir;
     std::unique_ptr<Platform::SettingsStore> settings = Platform::OpenSettingsFile(dir / "settings.ini");
     TestUiServices ui;
-    std::unique_ptr<Ui::frmMain> form = std::make_unique<Ui::frmMain>(*settings, ui);
+    std::unique_ptr<VarnelloUi::frmMain> form = std::make_unique<VarnelloUi::frmMain>(*settings, ui);
 
     Window()
     {
@@ -82,6 +83,30 @@ struct Window {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+};
+
+// A control of a window by its object name ("btnMenu(2)" for an indexed one).
+// A missing control ends the test program with its name: nothing after it
+// could mean anything.
+template <typename T>
+T* Control(const QWidget& window, const QString& name)
+{
+    T* control = window.findChild<T*>(name);
+    if (!control)
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), T::staticMetaObject.className(),
+               qPrintable(name));
+    return control;
+}
+template <typename T>
+T* Control(const QWidget& window, const char* name, int index)
+{
+    return Control<T>(window, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+}
+
+// A journal of the test's own: the state directory points into a temporary one.
+struct OwnJournal {
+    TestSupport::TempDir state;
+    TestSupport::ScopedEnv env{"XDG_STATE_HOME", state.Path().string()};
 };
 
 // The visible top-level windows of one class.

@@ -47,16 +47,16 @@ std::string MakeExampleTree(const TestSupport::TempDir& dir)
     return root;
 }
 
-QStringList Log(const Ui::frmMain& form)
+QStringList Log(const VarnelloUi::frmMain& form)
 {
-    return form.txtProgress->toPlainText().split(QLatin1Char('\n'));
+    return Control<QPlainTextEdit>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
 }
 
-void Start(Ui::frmMain& form, const std::string& directory)
+void Start(VarnelloUi::frmMain& form, const std::string& directory)
 {
-    form.btnMenu[2]->click();
-    form.txtFile[2]->setText(QString::fromStdString(directory));
-    QTest::mouseClick(form.btnStartTagging, Qt::LeftButton);
+    Control<QPushButton>(form, "btnMenu", 2)->click();
+    Control<QLineEdit>(form, "txtFile", 2)->setText(QString::fromStdString(directory));
+    QTest::mouseClick(Control<QPushButton>(form, "btnStartTagging"), Qt::LeftButton);
 }
 
 std::vector<std::string> Names(int count)
@@ -106,8 +106,8 @@ private slots:
         QFETCH(QStringList, names);
         Window w;
         const std::string root = MakeExampleTree(w.dir);
-        w.form->chkSubDirs->setChecked(subDirs);
-        w.form->chkAllFiles->setChecked(allFiles);
+        Control<QCheckBox>(*w.form, "chkSubDirs")->setChecked(subDirs);
+        Control<QCheckBox>(*w.form, "chkAllFiles")->setChecked(allFiles);
         Start(*w.form, root);
 
         QStringList expected{QStringLiteral("Progress...")};
@@ -129,10 +129,10 @@ private slots:
         const std::string root = w.dir / "Opts";
         fs::create_directories(root);
         MakeFile(root + "/ Padded  -  Name .mp3");
-        Ui::frmMain& form = *w.form;
-        form.chkTrimSpaces->setChecked(true);
-        form.chkComment->setChecked(true);
-        QTest::keyClicks(form.txtComment, QStringLiteral("  set by the batch view"));
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QCheckBox>(form, "chkTrimSpaces")->setChecked(true);
+        Control<QCheckBox>(form, "chkComment")->setChecked(true);
+        QTest::keyClicks(Control<QLineEdit>(form, "txtComment"), QStringLiteral("  set by the batch view"));
         Start(form, root);
         QCOMPARE(Log(form).size(), 2);
         const auto tag = TagOf(root + "/ Padded  -  Name .mp3");
@@ -148,7 +148,7 @@ private slots:
         fs::create_directories(root + "/sub");
         MakeFile(root + "/notes.txt");
         Start(*w.form, root);
-        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("No Files Found!"));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("No Files Found!"));
     }
 
     void missingDirectoryLogsErrorOpeningDirectory_data()
@@ -167,7 +167,7 @@ private slots:
         MakeFile(w.dir / "file.mp3");
         directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
         Start(*w.form, directory.toStdString());
-        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()
@@ -191,7 +191,7 @@ private slots:
         const std::string root = MakeExampleTree(w.dir);
         Start(*w.form, root);
         Start(*w.form, w.dir / "does-not-exist");
-        QCOMPARE(w.form->txtProgress->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
         Start(*w.form, root);
         QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
         QCOMPARE(Log(*w.form).size(), 3);
@@ -203,18 +203,18 @@ private slots:
         const std::string root = w.dir / "Typed";
         fs::create_directories(root);
         MakeFile(root + "/Alpha - One.mp3");
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Title% - %Artist%"));
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Control<QComboBox>(form, "cboNameFormats"), QStringLiteral("%Title% - %Artist%"));
         QCOMPARE(form.NameFormatIndex(), -1);
         Start(form, root);
         const auto tag = TagOf(root + "/Alpha - One.mp3");
         QCOMPARE(Field(tag.Title.View()).trimmed(), QStringLiteral("Alpha"));
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("One"));
         // Typing did not add it to the list.
-        QCOMPARE(form.cboNameFormats->count(), 20);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
     }
 
     void pickedFormatIsUsedByTheRun()
@@ -223,10 +223,10 @@ private slots:
         const std::string root = w.dir / "Picked";
         fs::create_directories(root);
         MakeFile(root + "/Alpha - One - Album.mp3");
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Down);  // "%Artist% - %Title% - %Album%"
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Down);  // "%Artist% - %Title% - %Album%"
         QCOMPARE(form.NameFormatIndex(), 1);
         Start(form, root);
         const auto tag = TagOf(root + "/Alpha - One - Album.mp3");
@@ -236,19 +236,19 @@ private slots:
     void enterAddsATypedFormat()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Artist% _ %Title%"));
-        QCOMPARE(form.cboNameFormats->count(), 20);  // keys other than Enter add nothing
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Enter);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Control<QComboBox>(form, "cboNameFormats"), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);  // keys other than Enter add nothing
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Return);
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Enter);
 
-        QCOMPARE(form.cboNameFormats->count(), 22);
-        QCOMPARE(form.cboNameFormats->itemText(20), QStringLiteral("%Artist% _ %Title%"));
-        QCOMPARE(form.cboNameFormats->itemText(21), QStringLiteral("%Artist% _ %Title%"));
-        QCOMPARE(form.cboNameFormats->currentText(), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 22);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->itemText(20), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->itemText(21), QStringLiteral("%Artist% _ %Title%"));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->currentText(), QStringLiteral("%Artist% _ %Title%"));
         QCOMPARE(form.NameFormatIndex(), -1);
 
         const auto stored = w.settings->List("Varnello", "Formats");
@@ -258,9 +258,9 @@ private slots:
         QCOMPARE(QString::fromStdString(stored[21].second), QStringLiteral("%Artist% _ %Title%"));
 
         // The next start lists it after the defaults.
-        Ui::frmMain again(*w.settings, w.ui);
-        QCOMPARE(again.cboNameFormats->count(), 22);
-        QCOMPARE(again.cboNameFormats->itemText(20), QStringLiteral("%Artist% _ %Title%"));
+        VarnelloUi::frmMain again(*w.settings, w.ui);
+        QCOMPARE(Control<QComboBox>(again, "cboNameFormats")->count(), 22);
+        QCOMPARE(Control<QComboBox>(again, "cboNameFormats")->itemText(20), QStringLiteral("%Artist% _ %Title%"));
     }
 
     void enterListsAFormatTheStoreCannotKeep()
@@ -270,16 +270,16 @@ private slots:
         TestSupport::WriteAll(dir / "blocked", "not a folder");
         auto settings = Platform::OpenSettingsFile(dir / "blocked/settings.ini");
         TestUiServices ui;
-        Ui::frmMain form(*settings, ui);
+        VarnelloUi::frmMain form(*settings, ui);
         form.show();
-        QCOMPARE(form.cboNameFormats->count(), 20);
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form.cboNameFormats, QStringLiteral("%Title% = %Artist%"));
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
-        QCOMPARE(form.cboNameFormats->count(), 21);
-        QCOMPARE(form.cboNameFormats->itemText(20), QStringLiteral("%Title% = %Artist%"));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Control<QComboBox>(form, "cboNameFormats"), QStringLiteral("%Title% = %Artist%"));
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Return);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 21);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->itemText(20), QStringLiteral("%Title% = %Artist%"));
         QVERIFY(!fs::exists(dir / "blocked/settings.ini"));
         ui.CloseTips();
     }
@@ -287,29 +287,29 @@ private slots:
     void enterAddsNothingWhenAnEntryIsSelected()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);  // the first entry, selected at load
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Down);
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Return);  // the first entry, selected at load
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Down);
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Return);
         QCOMPARE(form.NameFormatIndex(), 1);
-        QCOMPARE(form.cboNameFormats->count(), 20);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
         QCOMPARE(w.settings->List("Varnello", "Formats").size(), std::size_t(20));
     }
 
     void enterWithAnEmptyBoxAddsAnEmptyFormat()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.cboNameFormats->setFocus();
-        QTest::keyClick(form.cboNameFormats, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Delete);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QComboBox>(form, "cboNameFormats")->setFocus();
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Delete);
         QCOMPARE(form.NameFormatIndex(), -1);
-        QTest::keyClick(form.cboNameFormats, Qt::Key_Return);
-        QCOMPARE(form.cboNameFormats->count(), 21);
-        QCOMPARE(form.cboNameFormats->itemText(20), QString());
+        QTest::keyClick(Control<QComboBox>(form, "cboNameFormats"), Qt::Key_Return);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 21);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->itemText(20), QString());
     }
 
     void logIsAppendedNeverRebuilt()
@@ -321,9 +321,9 @@ private slots:
         for (const auto& name : names)
             MakeFile(root + "/" + name);
         int removals = 0;
-        connect(w.form->txtProgress->document(), &QTextDocument::contentsChange, this,
+        connect(Control<QPlainTextEdit>(*w.form, "txtProgress")->document(), &QTextDocument::contentsChange, this,
                 [&](int, int removed, int) { removals += removed > 0 ? 1 : 0; });
-        w.form->txtProgress->setPlainText(QStringLiteral("an old log"));
+        Control<QPlainTextEdit>(*w.form, "txtProgress")->setPlainText(QStringLiteral("an old log"));
         removals = 0;
         Start(*w.form, root);
         // Only the reset to "Progress..." took text away.
@@ -342,7 +342,7 @@ private slots:
         const auto names = Names(6);
         for (const auto& name : names)
             MakeFile(root + "/" + name);
-        Ui::frmMain& form = *w.form;
+        VarnelloUi::frmMain& form = *w.form;
 
         // At the first yield after a file was written, click again.
         int taggedAtClick = -1;
@@ -352,7 +352,7 @@ private slots:
             if (taggedAtClick < 0 && CountTagged(root, names) > 0) {
                 taggedAtClick = CountTagged(root, names);
                 poll.stop();
-                form.btnStartTagging->click();
+                Control<QPushButton>(form, "btnStartTagging")->click();
             }
         });
         poll.start();
@@ -376,9 +376,9 @@ private slots:
         const auto names = Names(40);
         for (const auto& name : names)
             MakeFile(root + "/" + name);
-        Ui::frmMain& form = *w.form;
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
-        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
+        VarnelloUi::frmMain& form = *w.form;
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
+        QCOMPARE(VisibleWindows<VarnelloUi::frmHelpPopup>().size(), 1);
 
         int taggedAtClose = -1;
         QTimer poll;
@@ -399,9 +399,9 @@ private slots:
         // Nothing was written after the close.
         QCOMPARE(CountTagged(root, names), taggedAtClose);
         // Closing went on as usual: the tips window closed, the exit window shown.
-        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
-        QCOMPARE(VisibleWindows<Ui::frmSplashOut>().size(), 1);
-        for (auto* goodbye : VisibleWindows<Ui::frmSplashOut>())
+        QVERIFY(VisibleWindows<VarnelloUi::frmHelpPopup>().isEmpty());
+        QCOMPARE(VisibleWindows<VarnelloUi::frmSplashOut>().size(), 1);
+        for (auto* goodbye : VisibleWindows<VarnelloUi::frmSplashOut>())
             goodbye->close();
     }
 };

@@ -27,35 +27,35 @@ struct Boxes {
     QString artist, title, album, comment, year, genre;
 };
 
-Boxes Read(const Ui::frmMain& form)
+Boxes Read(const VarnelloUi::frmMain& form)
 {
-    return {form.txtTagArtist->text(),  form.txtTagTitle->text(), form.txtTagAlbum->text(),
-            form.txtTagComment->text(), form.txtTagYear->text(),  form.cboTagGenre->currentText()};
+    return {Control<QLineEdit>(form, "txtTagArtist")->text(),  Control<QLineEdit>(form, "txtTagTitle")->text(), Control<QLineEdit>(form, "txtTagAlbum")->text(),
+            Control<QLineEdit>(form, "txtTagComment")->text(), Control<QLineEdit>(form, "txtTagYear")->text(),  Control<QComboBox>(form, "cboTagGenre")->currentText()};
 }
 
-void Fill(Ui::frmMain& form, const Boxes& b)
+void Fill(VarnelloUi::frmMain& form, const Boxes& b)
 {
-    form.txtTagArtist->setText(b.artist);
-    form.txtTagTitle->setText(b.title);
-    form.txtTagAlbum->setText(b.album);
-    form.txtTagComment->setText(b.comment);
-    form.txtTagYear->setText(b.year);
-    form.cboTagGenre->setCurrentIndex(form.cboTagGenre->findText(b.genre));
+    Control<QLineEdit>(form, "txtTagArtist")->setText(b.artist);
+    Control<QLineEdit>(form, "txtTagTitle")->setText(b.title);
+    Control<QLineEdit>(form, "txtTagAlbum")->setText(b.album);
+    Control<QLineEdit>(form, "txtTagComment")->setText(b.comment);
+    Control<QLineEdit>(form, "txtTagYear")->setText(b.year);
+    Control<QComboBox>(form, "cboTagGenre")->setCurrentIndex(Control<QComboBox>(form, "cboTagGenre")->findText(b.genre));
 }
 
 void Browse(Window& w, const std::string& path)
 {
-    w.form->btnMenu[1]->click();
+    Control<QPushButton>(*w.form, "btnMenu", 1)->click();
     w.ui.fileAnswers << QString::fromStdString(path);
-    QTest::mouseClick(w.form->btnBrowse[1], Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 1), Qt::LeftButton);
 }
 
 void Write(Window& w)
 {
-    QTest::mouseClick(w.form->btnTagWrite, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*w.form, "btnTagWrite"), Qt::LeftButton);
 }
 
-bool LastMessageIs(const Window& w, const QString& text, const QString& title, Ui::UiServices::Icon icon)
+bool LastMessageIs(const Window& w, const QString& text, const QString& title, VarnelloUi::UiServices::Icon icon)
 {
     if (w.ui.messages.empty())
         return false;
@@ -95,7 +95,7 @@ private slots:
         TestSupport::WriteAll(path, TestSupport::Audio(400) + Trailer("A Title", "An Artist", "An Album", "1999",
                                                                       "A Comment", genre, pad));
         Browse(w, path);
-        QCOMPARE(w.form->txtFile[1]->text(), QString::fromStdString(path));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), QString::fromStdString(path));
         const Boxes b = Read(*w.form);
         auto expect = [padsShow](const char* text, int width) {
             return padsShow ? QString::fromLatin1(text).leftJustified(width) : QString::fromLatin1(text);
@@ -117,7 +117,7 @@ private slots:
         TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, '\0'));
         Browse(w, path);
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, ' '));
     }
 
@@ -136,14 +136,14 @@ private slots:
 
         Fill(*w.form, {"Artist", "Title", "Album", "Comment", "2020", "7"});
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2020", "Comment", 7, ' '));
 
         Fill(*w.form, {"Other", "Title", "Album", "Comment", "2021", "8"});
         Write(w);
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Other", "Album", "2021", "Comment", 8, ' '));
         // The boxes keep what was typed, without the padding.
-        QCOMPARE(w.form->txtTagArtist->text(), QStringLiteral("Other"));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Other"));
     }
 
     // ID3v1.1: comment byte 28 zero and byte 29 the track, as peers write it.
@@ -182,9 +182,9 @@ private slots:
         TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", fileComment.toStdString(), 17, ' '));
         Browse(w, path);
         if (typed != QStringLiteral("<loaded>"))
-            w.form->txtTagComment->setText(typed);
+            Control<QLineEdit>(*w.form, "txtTagComment")->setText(typed);
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", written.toStdString(), 17, ' '));
     }
 
@@ -202,7 +202,7 @@ private slots:
         Window w;
         const std::string path = w.dir / "g.mp3";
         TestSupport::WriteAll(path, TestSupport::Audio(300));
-        w.form->txtFile[1]->setText(QString::fromStdString(path));
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
         Fill(*w.form, {"", "", "", "", "", genre});
         Write(w);
         const std::string bytes = TestSupport::ReadAll(path);
@@ -215,8 +215,8 @@ private slots:
         const std::string path = w.dir / "empty.mp3";
         const std::string audio = TestSupport::Audio(300);
         TestSupport::WriteAll(path, audio);
-        w.form->txtFile[1]->setText(QString::fromStdString(path));
-        w.form->cboTagGenre->setCurrentIndex(3);
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Control<QComboBox>(*w.form, "cboTagGenre")->setCurrentIndex(3);
         Write(w);
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "", "", "", "", 3, ' '));
     }
@@ -227,14 +227,14 @@ private slots:
         const std::string path = w.dir / "typed.mp3";
         const std::string audio = TestSupport::Audio(300);
         TestSupport::WriteAll(path, audio);
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[1]->click();
-        QTest::keyClicks(form.txtFile[1], QString::fromStdString(path));
-        QTest::keyClick(form.txtFile[1], Qt::Key_Return);  // Enter loads nothing here
-        QVERIFY(form.txtTagArtist->text().isEmpty());
-        QTest::keyClicks(form.txtTagArtist, QStringLiteral("Typed Artist"));
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 1)->click();
+        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QString::fromStdString(path));
+        QTest::keyClick(Control<QLineEdit>(form, "txtFile", 1), Qt::Key_Return);  // Enter loads nothing here
+        QVERIFY(Control<QLineEdit>(form, "txtTagArtist")->text().isEmpty());
+        QTest::keyClicks(Control<QLineEdit>(form, "txtTagArtist"), QStringLiteral("Typed Artist"));
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), Ui::UiServices::Icon::Information));
+        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "Typed Artist", "", "", "", 0, ' '));
     }
 
@@ -252,13 +252,13 @@ private slots:
         QFETCH(QString, path);
         Window w;
         path.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
-        w.form->txtFile[1]->setText(path);
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
         Write(w);
-        QVERIFY(LastMessageIs(w, Failed, QStringLiteral("Error!"), Ui::UiServices::Icon::Warning));
+        QVERIFY(LastMessageIs(w, Failed, QStringLiteral("Error!"), VarnelloUi::UiServices::Icon::Warning));
         QCOMPARE(w.ui.messages.size(), std::size_t(1));
-        QCOMPARE(w.form->txtTagArtist->text(), QStringLiteral("Kept"));
-        QCOMPARE(w.form->txtFile[1]->text(), path);
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Kept"));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), path);
     }
 
     void cancelEmptiesPathAndFields()
@@ -267,9 +267,9 @@ private slots:
         const std::string path = w.dir / "song.mp3";
         TestSupport::WriteAll(path, TestSupport::Audio(400) + Trailer("T", "A", "B", "1999", "C", 42, ' '));
         Browse(w, path);
-        QCOMPARE(w.form->cboTagGenre->currentText(), QStringLiteral("42"));
+        QCOMPARE(Control<QComboBox>(*w.form, "cboTagGenre")->currentText(), QStringLiteral("42"));
         Browse(w, "");  // the dialog answers with a cancel
-        QVERIFY(w.form->txtFile[1]->text().isEmpty());
+        QVERIFY(Control<QLineEdit>(*w.form, "txtFile", 1)->text().isEmpty());
         const Boxes b = Read(*w.form);
         for (const QString& text : {b.artist, b.title, b.album, b.comment, b.year})
             QVERIFY(text.isEmpty());
@@ -279,16 +279,16 @@ private slots:
     void typingIsLimitedToTheFieldWidths()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[1]->click();
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 1)->click();
         const QString longText(40, QLatin1Char('x'));
-        for (QLineEdit* box : {form.txtTagArtist, form.txtTagTitle, form.txtTagAlbum, form.txtTagComment}) {
+        for (QLineEdit* box : {Control<QLineEdit>(form, "txtTagArtist"), Control<QLineEdit>(form, "txtTagTitle"), Control<QLineEdit>(form, "txtTagAlbum"), Control<QLineEdit>(form, "txtTagComment")}) {
             QTest::keyClicks(box, longText);
             QCOMPARE(box->text().size(), 30);
         }
-        QTest::keyClicks(form.txtTagYear, QStringLiteral("19999"));
-        QCOMPARE(form.txtTagYear->text(), QStringLiteral("1999"));
-        QVERIFY(!form.cboTagGenre->isEditable());
+        QTest::keyClicks(Control<QLineEdit>(form, "txtTagYear"), QStringLiteral("19999"));
+        QCOMPARE(Control<QLineEdit>(form, "txtTagYear")->text(), QStringLiteral("1999"));
+        QVERIFY(!Control<QComboBox>(form, "cboTagGenre")->isEditable());
     }
 };
 

@@ -35,10 +35,10 @@ QString ZeroReport()
     return lines.join(QLatin1Char('\n'));
 }
 
-void OpenInfoView(Ui::frmMain& form)
+void OpenInfoView(VarnelloUi::frmMain& form)
 {
-    QTest::mouseDClick(form.picLogo, Qt::LeftButton);
-    QVERIFY(form.frameMain[0]->isVisible());
+    QTest::mouseDClick(Control<VarnelloUi::PictureBox>(form, "picLogo"), Qt::LeftButton);
+    QVERIFY(Control<QFrame>(form, "frameMain", 0)->isVisible());
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ private slots:
                                         Trailer("Some Title", "Some Artist", "Some Album", "2003", "Some Comment", 17));
         OpenInfoView(*w.form);
         w.ui.fileAnswers << QString::fromStdString(path);
-        QTest::mouseClick(w.form->btnBrowse[0], Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 0), Qt::LeftButton);
 
         const QStringList expected = {
             "",
@@ -84,19 +84,19 @@ private slots:
             "Comment: " + QStringLiteral("Some Comment").leftJustified(30),
             "Genre: 17",
         };
-        QCOMPARE(w.form->txtInfo->toPlainText().split(QLatin1Char('\n')), expected);
-        QCOMPARE(w.form->txtFile[0]->text(), QString::fromStdString(path));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().split(QLatin1Char('\n')), expected);
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 0)->text(), QString::fromStdString(path));
     }
 
     void cancelGivesTheAllZeroReport()
     {
         Window w;
         OpenInfoView(*w.form);
-        w.form->txtFile[0]->setText(QStringLiteral("shown before"));
-        QTest::mouseClick(w.form->btnBrowse[0], Qt::LeftButton);  // the dialog answers with a cancel
-        QVERIFY(w.form->txtFile[0]->text().isEmpty());
-        const QStringList lines = w.form->txtInfo->toPlainText().split(QLatin1Char('\n'));
-        QCOMPARE(w.form->txtInfo->toPlainText(), ZeroReport());
+        Control<QLineEdit>(*w.form, "txtFile", 0)->setText(QStringLiteral("shown before"));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 0), Qt::LeftButton);  // the dialog answers with a cancel
+        QVERIFY(Control<QLineEdit>(*w.form, "txtFile", 0)->text().isEmpty());
+        const QStringList lines = Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), ZeroReport());
         QCOMPARE(lines.first(), QString());
         QCOMPARE(lines.at(1), QStringLiteral("MPEG Version: 2.5"));
         QCOMPARE(lines.at(2), QStringLiteral("Layer: <error>"));
@@ -124,15 +124,15 @@ private slots:
         if (exists)
             TestSupport::WriteAll(path, FrameStart + TestSupport::Audio(300));
         OpenInfoView(*w.form);
-        QTest::keyClicks(w.form->txtFile[0], QString::fromStdString(path));
-        QCOMPARE(w.form->txtInfo->toPlainText(), Ui::Texts::JoinLines(Ui::Texts::NoteLines()));
-        QTest::keyClick(w.form->txtFile[0], Qt::Key_Return);
-        const QStringList lines = w.form->txtInfo->toPlainText().split(QLatin1Char('\n'));
+        QTest::keyClicks(Control<QLineEdit>(*w.form, "txtFile", 0), QString::fromStdString(path));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::NoteLines()));
+        QTest::keyClick(Control<QLineEdit>(*w.form, "txtFile", 0), Qt::Key_Return);
+        const QStringList lines = Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.last(), QStringLiteral("No MP3 Tag present"));
         if (exists)
             QCOMPARE(lines.at(1), QStringLiteral("MPEG Version: 1.0"));
         else
-            QCOMPARE(w.form->txtInfo->toPlainText(), ZeroReport());
+            QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), ZeroReport());
     }
 
     void enterElsewhereLeavesTheReport_data()
@@ -151,11 +151,11 @@ private slots:
         Window w;
         const std::string path = w.dir / "example.mp3";
         TestSupport::WriteAll(path, FrameStart + TestSupport::Audio(300));
-        for (auto* txtFile : w.form->txtFile)
-            txtFile->setText(QString::fromStdString(path));
-        w.form->txtInfo->setPlainText(QStringLiteral("an earlier report"));
-        QTest::keyClick(w.form->txtFile[box], static_cast<Qt::Key>(key));
-        QCOMPARE(w.form->txtInfo->toPlainText(), QStringLiteral("an earlier report"));
+        for (int i = 0; i < 3; ++i)
+            Control<QLineEdit>(*w.form, "txtFile", i)->setText(QString::fromStdString(path));
+        Control<QPlainTextEdit>(*w.form, "txtInfo")->setPlainText(QStringLiteral("an earlier report"));
+        QTest::keyClick(Control<QLineEdit>(*w.form, "txtFile", box), static_cast<Qt::Key>(key));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), QStringLiteral("an earlier report"));
     }
 
     void nulInATagValueShowsAsASpace()
@@ -165,8 +165,8 @@ private slots:
         TestSupport::WriteAll(path, FrameStart + TestSupport::Audio(300) + Trailer("T", "A", "B", "1999", "C", 1, '\0'));
         OpenInfoView(*w.form);
         w.ui.fileAnswers << QString::fromStdString(path);
-        QTest::mouseClick(w.form->btnBrowse[0], Qt::LeftButton);
-        const QString report = w.form->txtInfo->toPlainText();
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 0), Qt::LeftButton);
+        const QString report = Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText();
         QVERIFY(!report.contains(QChar(u'\0')));
         QVERIFY(report.contains(QStringLiteral("Artist: ") + QStringLiteral("A").leftJustified(30)));
     }
@@ -177,14 +177,14 @@ private slots:
         const std::string path = w.dir / "example.mp3";
         TestSupport::WriteAll(path, FrameStart + TestSupport::Audio(300));
         OpenInfoView(*w.form);
-        QCOMPARE(w.form->txtInfo->toPlainText(), Ui::Texts::JoinLines(Ui::Texts::NoteLines()));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::NoteLines()));
         w.ui.fileAnswers << QString::fromStdString(path);
-        QTest::mouseClick(w.form->btnBrowse[0], Qt::LeftButton);
-        QVERIFY(!w.form->txtInfo->toPlainText().contains(QStringLiteral("SURPRISE!")));
-        QCOMPARE(w.form->txtInfo->toPlainText().split(QLatin1Char('\n')).at(1), QStringLiteral("MPEG Version: 1.0"));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 0), Qt::LeftButton);
+        QVERIFY(!Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().contains(QStringLiteral("SURPRISE!")));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText().split(QLatin1Char('\n')).at(1), QStringLiteral("MPEG Version: 1.0"));
         OpenInfoView(*w.form);
-        QCOMPARE(w.form->txtInfo->toPlainText(), Ui::Texts::JoinLines(Ui::Texts::NoteLines()));
-        QCOMPARE(w.form->txtFile[0]->text(), QString::fromStdString(path));
+        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtInfo")->toPlainText(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::NoteLines()));
+        QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 0)->text(), QString::fromStdString(path));
     }
 };
 

@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 class JournalTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestSupport::TempDir> state_;
-    std::unique_ptr<TestSupport::ScopedEnv> env_;
+    std::unique_ptr<OwnJournal> journal_;
 
     std::string JournalDir() const { return Platform::DefaultJournalDirectory(); }
 
@@ -33,16 +32,11 @@ class JournalTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        state_ = std::make_unique<TestSupport::TempDir>();
-        env_ = std::make_unique<TestSupport::ScopedEnv>("XDG_STATE_HOME", state_->Path().string());
-    }
+    void init() { journal_ = std::make_unique<OwnJournal>(); }
     void cleanup()
     {
         Settle();
-        env_.reset();
-        state_.reset();
+        journal_.reset();
     }
 
     void batchRunLandsInTheJournal()
@@ -50,12 +44,12 @@ private slots:
         Window w;
         const std::string root = w.dir / "Music";
         const auto original = TestSupport::MakeMixedTree(root);
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[2]->click();
-        form.chkSubDirs->setChecked(true);
-        form.txtFile[2]->setText(QString::fromStdString(root));
-        const QString format = form.cboNameFormats->currentText();
-        QTest::mouseClick(form.btnStartTagging, Qt::LeftButton);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QCheckBox>(form, "chkSubDirs")->setChecked(true);
+        Control<QLineEdit>(form, "txtFile", 2)->setText(QString::fromStdString(root));
+        const QString format = Control<QComboBox>(form, "cboNameFormats")->currentText();
+        QTest::mouseClick(Control<QPushButton>(form, "btnStartTagging"), Qt::LeftButton);
 
         const auto runs = Runs();
         QCOMPARE(runs.size(), std::size_t{1});
@@ -76,11 +70,11 @@ private slots:
         const std::string path = w.dir / "Song.mp3";
         const std::string before = TestSupport::Audio(700) + TestSupport::TrailerWithTitle("Before");
         TestSupport::WriteAll(path, before);
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[1]->click();
-        form.txtFile[1]->setText(QString::fromStdString(path));
-        form.txtTagTitle->setText(QStringLiteral("After"));
-        QTest::mouseClick(form.btnTagWrite, Qt::LeftButton);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 1)->click();
+        Control<QLineEdit>(form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Control<QLineEdit>(form, "txtTagTitle")->setText(QStringLiteral("After"));
+        QTest::mouseClick(Control<QPushButton>(form, "btnTagWrite"), Qt::LeftButton);
         QCOMPARE(w.ui.messages.size(), std::size_t{1});
         QCOMPARE(w.ui.messages[0].text, QStringLiteral("Tag has been written."));
         QVERIFY(TestSupport::ReadAll(path) != before);
@@ -106,11 +100,11 @@ private slots:
         TestSupport::ScopedEnv blocked("XDG_STATE_HOME", blocker);
         const std::string path = w.dir / "Song.mp3";
         TestSupport::WriteAll(path, TestSupport::Audio(700));
-        Ui::frmMain& form = *w.form;
-        form.btnMenu[1]->click();
-        form.txtFile[1]->setText(QString::fromStdString(path));
-        form.txtTagTitle->setText(QStringLiteral("After"));
-        QTest::mouseClick(form.btnTagWrite, Qt::LeftButton);
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 1)->click();
+        Control<QLineEdit>(form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Control<QLineEdit>(form, "txtTagTitle")->setText(QStringLiteral("After"));
+        QTest::mouseClick(Control<QPushButton>(form, "btnTagWrite"), Qt::LeftButton);
         QCOMPARE(w.ui.messages.size(), std::size_t{1});
         QCOMPARE(w.ui.messages[0].text, QStringLiteral("Tag has been written."));
         QCOMPARE(TestSupport::ReadAll(path).size(), std::size_t{828});

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The real dialogs; only the create question is answered by the test.
-class RealDialogs : public Ui::QtUiServices {
+class RealDialogs : public VarnelloUi::QtUiServices {
 public:
     QList<bool> answers;
     QStringList questions;
@@ -153,7 +153,7 @@ private slots:
         const QString folder = QString::fromStdString(dir.Path().string());
         QWidget owner;
         owner.show();
-        Ui::QtUiServices ui;
+        VarnelloUi::QtUiServices ui;
         QString question;
         OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
@@ -186,11 +186,11 @@ private slots:
             fs::create_directories(dir / "My Desktop");
         SetDesktop(desktop);
         const QString expected = desktopExists ? desktop : QDir::homePath();
-        QCOMPARE(Ui::QtUiServices::DesktopFolder(), expected);
+        QCOMPARE(VarnelloUi::QtUiServices::DesktopFolder(), expected);
 
         QWidget owner;
         owner.show();
-        Ui::QtUiServices ui;
+        VarnelloUi::QtUiServices ui;
         QString start, title;
         bool dirsOnly = false;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
@@ -234,7 +234,7 @@ private slots:
 
         QWidget owner;
         owner.show();
-        Ui::QtUiServices ui;
+        VarnelloUi::QtUiServices ui;
         OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             dialog->setDirectory(folder);
             TypeName(dialog, typed);
@@ -261,14 +261,14 @@ private slots:
         QFETCH(int, view);
         QFETCH(QString, answer);
         Window w;
-        Ui::frmMain& form = *w.form;
-        form.txtFile[view]->setText(QStringLiteral("shown before"));
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QLineEdit>(form, "txtFile", view)->setText(QStringLiteral("shown before"));
         if (view == 2)
             w.ui.folderAnswers << answer;
         else
             w.ui.fileAnswers << answer;
-        QTest::mouseClick(form.btnBrowse[view], Qt::LeftButton);
-        QCOMPARE(form.txtFile[view]->text(), answer);
+        QTest::mouseClick(Control<QPushButton>(form, "btnBrowse", view), Qt::LeftButton);
+        QCOMPARE(Control<QLineEdit>(form, "txtFile", view)->text(), answer);
         QVERIFY(w.ui.fileAnswers.isEmpty() && w.ui.folderAnswers.isEmpty());
     }
 
@@ -279,17 +279,17 @@ private slots:
         const QString folder = QString::fromStdString(dir / "Tunes");
         TestSupport::TempDir settingsDir;
         auto settings = Platform::OpenSettingsFile(settingsDir / "settings.ini");
-        Ui::QtUiServices ui;
-        Ui::frmMain form(*settings, ui);
+        VarnelloUi::QtUiServices ui;
+        VarnelloUi::frmMain form(*settings, ui);
         form.show();
-        form.btnMenu[2]->click();
+        Control<QPushButton>(form, "btnMenu", 2)->click();
         OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
             QCOMPARE(dialog->parentWidget(), &form);
             dialog->setDirectory(folder);
             static_cast<QDialog*>(dialog)->accept();
         });
-        QTest::mouseClick(form.btnBrowse[2], Qt::LeftButton);
-        QCOMPARE(form.txtFile[2]->text(), folder);
+        QTest::mouseClick(Control<QPushButton>(form, "btnBrowse", 2), Qt::LeftButton);
+        QCOMPARE(Control<QLineEdit>(form, "txtFile", 2)->text(), folder);
         ui.CloseTips();
     }
 };

@@ -37,11 +37,11 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-int ShownView(const Ui::frmMain& form)
+int ShownView(const VarnelloUi::frmMain& form)
 {
     int shown = -1;
     for (int i = 0; i < 4; ++i)
-        if (form.frameMain[i]->isVisible())
+        if (Control<QFrame>(form, "frameMain", i)->isVisible())
             shown = shown == -1 ? i : -2;
     return shown;
 }
@@ -90,12 +90,12 @@ private slots:
         TestUiServices ui;
         TaggerModule::Main(*settings, ui);
 
-        const auto mains = VisibleWindows<Ui::frmMain>();
-        const auto splashes = VisibleWindows<Ui::frmSplash>();
+        const auto mains = VisibleWindows<VarnelloUi::frmMain>();
+        const auto splashes = VisibleWindows<VarnelloUi::frmSplash>();
         QCOMPARE(mains.size(), 1);
         QCOMPARE(splashes.size(), 1);
-        std::unique_ptr<Ui::frmMain> form(mains.first());
-        Ui::frmSplash* splash = splashes.first();
+        std::unique_ptr<VarnelloUi::frmMain> form(mains.first());
+        VarnelloUi::frmSplash* splash = splashes.first();
 
         QCOMPARE(ShownView(*form), 3);
         QVERIFY(!form->isEnabled());
@@ -104,35 +104,35 @@ private slots:
         QCOMPARE(splash->size(), QSize(485, 271));
 
         // Input and the close are ignored while the splash is up.
-        QTest::mouseClick(form->btnMenu[2], Qt::LeftButton);
-        QTest::mouseDClick(form->picLogo, Qt::LeftButton);
-        QTest::keyClick(form->btnMenu[1], Qt::Key_Space);
+        QTest::mouseClick(Control<QPushButton>(*form, "btnMenu", 2), Qt::LeftButton);
+        QTest::mouseDClick(Control<VarnelloUi::PictureBox>(*form, "picLogo"), Qt::LeftButton);
+        QTest::keyClick(Control<QPushButton>(*form, "btnMenu", 1), Qt::Key_Space);
         QCOMPARE(ShownView(*form), 3);
         QCOMPARE(ui.tipsShown, 0);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
         QVERIFY(!form->IsClosing());
-        QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+        QVERIFY(VisibleWindows<VarnelloUi::frmSplashOut>().isEmpty());
         // Nor does the splash go any other way than by its click.
         QVERIFY(!splash->close());
         Settle();
-        QCOMPARE(VisibleWindows<Ui::frmSplash>().size(), 1);
+        QCOMPARE(VisibleWindows<VarnelloUi::frmSplash>().size(), 1);
         QVERIFY(!form->isEnabled());
 
-        QTest::mouseClick(splash->Picture1, Qt::LeftButton, {}, QPoint(240, 130));
+        QTest::mouseClick(Control<VarnelloUi::PictureBox>(*splash, "Picture1"), Qt::LeftButton, {}, QPoint(240, 130));
         Settle();
         QVERIFY(form->isEnabled());
-        QVERIFY(VisibleWindows<Ui::frmSplash>().isEmpty());
+        QVERIFY(VisibleWindows<VarnelloUi::frmSplash>().isEmpty());
         QCOMPARE(FocusName(), QStringLiteral("picLogo"));
 
-        QTest::mouseClick(form->btnMenu[2], Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(*form, "btnMenu", 2), Qt::LeftButton);
         QCOMPARE(ShownView(*form), 2);
     }
 
     void loadStepFillsTheWindow()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
+        VarnelloUi::frmMain& form = *w.form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Varnello"));
         QCOMPARE(form.size(), QSize(445, 377));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -143,30 +143,30 @@ private slots:
         QCOMPARE(form.frameGeometry().topLeft(), CentredPlace(form));
 
         QCOMPARE(ShownView(form), 3);
-        QVERIFY(form.btnMenu[0]->isHidden());
-        QCOMPARE(form.lblWelcome->text().split(QLatin1Char('\n')), Ui::Texts::WelcomeLines());
-        QCOMPARE(Ui::Texts::WelcomeLines().size(), 10);
-        QVERIFY(form.lblWelcome->text().contains(QStringLiteral("It is written in C++")));
+        QVERIFY(Control<QPushButton>(form, "btnMenu", 0)->isHidden());
+        QCOMPARE(Control<QLabel>(form, "lblWelcome")->text().split(QLatin1Char('\n')), VarnelloUi::Texts::WelcomeLines());
+        QCOMPARE(VarnelloUi::Texts::WelcomeLines().size(), 10);
+        QVERIFY(Control<QLabel>(form, "lblWelcome")->text().contains(QStringLiteral("It is written in C++")));
 
-        QCOMPARE(form.cboTagGenre->count(), 256);
-        QCOMPARE(form.cboTagGenre->itemText(0), QStringLiteral("0"));
-        QCOMPARE(form.cboTagGenre->itemText(255), QStringLiteral("255"));
-        QCOMPARE(form.cboTagGenre->currentText(), QStringLiteral("0"));
-        QVERIFY(!form.cboTagGenre->isEditable());
+        QCOMPARE(Control<QComboBox>(form, "cboTagGenre")->count(), 256);
+        QCOMPARE(Control<QComboBox>(form, "cboTagGenre")->itemText(0), QStringLiteral("0"));
+        QCOMPARE(Control<QComboBox>(form, "cboTagGenre")->itemText(255), QStringLiteral("255"));
+        QCOMPARE(Control<QComboBox>(form, "cboTagGenre")->currentText(), QStringLiteral("0"));
+        QVERIFY(!Control<QComboBox>(form, "cboTagGenre")->isEditable());
 
-        QCOMPARE(form.cboNameFormats->count(), 20);
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(form.cboNameFormats->itemText(i), Field(TaggerModule::DefaultFormats[i]));
-        QCOMPARE(form.cboNameFormats->currentText(), QStringLiteral("%Artist% - %Title%"));
+            QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->itemText(i), Field(TaggerModule::DefaultFormats[i]));
+        QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->currentText(), QStringLiteral("%Artist% - %Title%"));
         QCOMPARE(form.NameFormatIndex(), 0);
 
-        for (QCheckBox* box : {form.chkTruncLastSpace, form.chkAllFiles, form.chkTrimSpaces, form.chkSubDirs,
-                               form.chkComment})
+        for (QCheckBox* box : {Control<QCheckBox>(form, "chkTruncLastSpace"), Control<QCheckBox>(form, "chkAllFiles"), Control<QCheckBox>(form, "chkTrimSpaces"), Control<QCheckBox>(form, "chkSubDirs"),
+                               Control<QCheckBox>(form, "chkComment")})
             QCOMPARE(box->checkState(), Qt::Unchecked);
-        QVERIFY(form.txtComment->text().isEmpty());
-        QCOMPARE(form.txtComment->maxLength(), 30);
-        QVERIFY(form.txtProgress->isReadOnly());
-        QVERIFY(form.txtProgress->toPlainText().isEmpty());
+        QVERIFY(Control<QLineEdit>(form, "txtComment")->text().isEmpty());
+        QCOMPARE(Control<QLineEdit>(form, "txtComment")->maxLength(), 30);
+        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->isReadOnly());
+        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->toPlainText().isEmpty());
     }
 
     void windowIconHasEveryDesktopSize()
@@ -244,49 +244,49 @@ private slots:
         Window w;
         auto* control = w.form->findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), Ui::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QCOMPARE(control->geometry(), VarnelloUi::TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
     void controlsHaveTheirFontsAndSettings()
     {
         Window w;
-        const Ui::frmMain& form = *w.form;
+        const VarnelloUi::frmMain& form = *w.form;
         auto hasFont = [](const QWidget* control, const QString& family, qreal points) {
             return control->font().family() == family && control->font().pointSizeF() == points;
         };
-        QVERIFY(hasFont(form.txtInfo, "Courier New", 9.75));
-        QVERIFY(hasFont(form.txtProgress, "Courier New", 9));
-        for (const QWidget* label : {static_cast<const QWidget*>(form.lblWelcome), static_cast<const QWidget*>(form.Label4),
-                                     static_cast<const QWidget*>(form.Label5), static_cast<const QWidget*>(form.Label6),
-                                     static_cast<const QWidget*>(form.Label7), static_cast<const QWidget*>(form.Label8),
-                                     static_cast<const QWidget*>(form.Label9)})
+        QVERIFY(hasFont(Control<QPlainTextEdit>(form, "txtInfo"), "Courier New", 9.75));
+        QVERIFY(hasFont(Control<QPlainTextEdit>(form, "txtProgress"), "Courier New", 9));
+        for (const QWidget* label : {static_cast<const QWidget*>(Control<QLabel>(form, "lblWelcome")), static_cast<const QWidget*>(Control<QLabel>(form, "Label4")),
+                                     static_cast<const QWidget*>(Control<QLabel>(form, "Label5")), static_cast<const QWidget*>(Control<QLabel>(form, "Label6")),
+                                     static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label7")), static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label8")),
+                                     static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label9"))})
             QVERIFY2(hasFont(label, "Arial", 9), qPrintable(label->objectName()));
-        QVERIFY(form.lblWelcome->wordWrap());
+        QVERIFY(Control<QLabel>(form, "lblWelcome")->wordWrap());
 
-        QVERIFY(form.txtInfo->isReadOnly());
-        QCOMPARE(form.txtInfo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(form.txtInfo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(form.txtProgress->isReadOnly());
-        QCOMPARE(form.txtProgress->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(form.txtProgress->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(Control<QPlainTextEdit>(form, "txtInfo")->isReadOnly());
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->isReadOnly());
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtProgress")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtProgress")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-        for (const QLabel* label : {form.lblTagArtist, form.lblTagTitle, form.lblTagAlbum, form.lblTagComment,
-                                    form.lblTagYear, form.lblTagGenre})
+        for (const QLabel* label : {Control<QLabel>(form, "lblTagArtist"), Control<QLabel>(form, "lblTagTitle"), Control<QLabel>(form, "lblTagAlbum"), Control<QLabel>(form, "lblTagComment"),
+                                    Control<QLabel>(form, "lblTagYear"), Control<QLabel>(form, "lblTagGenre")})
             QVERIFY2(label->alignment().testFlag(Qt::AlignRight), qPrintable(label->objectName()));
-        for (const QLineEdit* box : {form.txtTagArtist, form.txtTagTitle, form.txtTagAlbum, form.txtTagComment})
+        for (const QLineEdit* box : {Control<QLineEdit>(form, "txtTagArtist"), Control<QLineEdit>(form, "txtTagTitle"), Control<QLineEdit>(form, "txtTagAlbum"), Control<QLineEdit>(form, "txtTagComment")})
             QCOMPARE(box->maxLength(), 30);
-        QCOMPARE(form.txtTagYear->maxLength(), 4);
-        QVERIFY(form.cboNameFormats->isEditable());
+        QCOMPARE(Control<QLineEdit>(form, "txtTagYear")->maxLength(), 4);
+        QVERIFY(Control<QComboBox>(form, "cboNameFormats")->isEditable());
 
-        Ui::frmHelpPopup tips;
-        QVERIFY(hasFont(tips.lblHelp, "Arial", 8.25));
-        QCOMPARE(tips.Frame1->geometry(), Ui::TwipsRect(0, -75, 5175, 4755));
-        QCOMPARE(tips.lblHelp->geometry(), Ui::TwipsRect(120, 240, 4935, 4395));
-        Ui::frmSplashOut goodbye;
-        QVERIFY(hasFont(goodbye.Label1, "Arial", 9));
-        QCOMPARE(goodbye.Label1->geometry(), Ui::TwipsRect(60, 30, 5355, 255));
-        QCOMPARE(goodbye.Picture1->geometry(), Ui::TwipsRect(0, 300, 5355, 3210));
-        goodbye.Timer1->stop();
+        VarnelloUi::frmHelpPopup tips;
+        QVERIFY(hasFont(Control<QLabel>(tips, "lblHelp"), "Arial", 8.25));
+        QCOMPARE(Control<QFrame>(tips, "Frame1")->geometry(), VarnelloUi::TwipsRect(0, -75, 5175, 4755));
+        QCOMPARE(Control<QLabel>(tips, "lblHelp")->geometry(), VarnelloUi::TwipsRect(120, 240, 4935, 4395));
+        VarnelloUi::frmSplashOut goodbye;
+        QVERIFY(hasFont(Control<QLabel>(goodbye, "Label1"), "Arial", 9));
+        QCOMPARE(Control<QLabel>(goodbye, "Label1")->geometry(), VarnelloUi::TwipsRect(60, 30, 5355, 255));
+        QCOMPARE(Control<VarnelloUi::PictureBox>(goodbye, "Picture1")->geometry(), VarnelloUi::TwipsRect(0, 300, 5355, 3210));
+        Control<QTimer>(goodbye, "Timer1")->stop();
     }
 
     void tabCyclesThroughTheShownView_data()
@@ -318,7 +318,7 @@ private slots:
         Window w;
         Activate(w.form.get());
         if (menu >= 0)
-            w.form->btnMenu[menu]->click();
+            Control<QPushButton>(*w.form, "btnMenu", menu)->click();
         Activate(w.form.get());
         QCOMPARE(FocusName(), QStringLiteral("picLogo"));
         // Twice round, to see it wrap.
@@ -328,60 +328,60 @@ private slots:
     void switchingViewsKeepsWhatWasTyped()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
+        VarnelloUi::frmMain& form = *w.form;
         Activate(&form);
-        form.btnMenu[1]->click();
+        Control<QPushButton>(form, "btnMenu", 1)->click();
         QCOMPARE(ShownView(form), 1);
-        form.txtFile[1]->setFocus();
-        QTest::keyClicks(form.txtFile[1], QStringLiteral("/some/file.mp3"));
-        QTest::keyClicks(form.txtTagArtist, QStringLiteral("Someone"));
-        form.cboTagGenre->setCurrentIndex(17);
+        Control<QLineEdit>(form, "txtFile", 1)->setFocus();
+        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QStringLiteral("/some/file.mp3"));
+        QTest::keyClicks(Control<QLineEdit>(form, "txtTagArtist"), QStringLiteral("Someone"));
+        Control<QComboBox>(form, "cboTagGenre")->setCurrentIndex(17);
 
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
         QCOMPARE(ShownView(form), 2);
         QCOMPARE(FocusName(), QStringLiteral("picLogo"));
-        QTest::keyClicks(form.txtFile[2], QStringLiteral("/music"));
-        form.chkSubDirs->setChecked(true);
+        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 2), QStringLiteral("/music"));
+        Control<QCheckBox>(form, "chkSubDirs")->setChecked(true);
 
-        QTest::mouseClick(form.btnMenu[1], Qt::LeftButton);
-        QCOMPARE(form.txtFile[1]->text(), QStringLiteral("/some/file.mp3"));
-        QCOMPARE(form.txtTagArtist->text(), QStringLiteral("Someone"));
-        QCOMPARE(form.cboTagGenre->currentText(), QStringLiteral("17"));
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
-        QCOMPARE(form.txtFile[2]->text(), QStringLiteral("/music"));
-        QVERIFY(form.chkSubDirs->isChecked());
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 1), Qt::LeftButton);
+        QCOMPARE(Control<QLineEdit>(form, "txtFile", 1)->text(), QStringLiteral("/some/file.mp3"));
+        QCOMPARE(Control<QLineEdit>(form, "txtTagArtist")->text(), QStringLiteral("Someone"));
+        QCOMPARE(Control<QComboBox>(form, "cboTagGenre")->currentText(), QStringLiteral("17"));
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
+        QCOMPARE(Control<QLineEdit>(form, "txtFile", 2)->text(), QStringLiteral("/music"));
+        QVERIFY(Control<QCheckBox>(form, "chkSubDirs")->isChecked());
     }
 
     void tipsWindowStaysSingleAndReopens()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
+        VarnelloUi::frmMain& form = *w.form;
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
         QCOMPARE(w.ui.tipsShown, 2);
-        auto tips = VisibleWindows<Ui::frmHelpPopup>();
+        auto tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
         QCOMPARE(tips.first()->windowTitle(), QStringLiteral("Tips..."));
-        QCOMPARE(tips.first()->lblHelp->text().split(QLatin1Char('\n')), Ui::Texts::HelpLines());
-        QCOMPARE(Ui::Texts::HelpLines().size(), 16);
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text().split(QLatin1Char('\n')), VarnelloUi::Texts::HelpLines());
+        QCOMPARE(VarnelloUi::Texts::HelpLines().size(), 16);
         QVERIFY(tips.first()->windowFlags().testFlag(Qt::Tool));
         QVERIFY(!tips.first()->parentWidget());
         QCOMPARE(tips.first()->size(), QSize(345, 312));
 
         // Other views leave it alone.
-        QTest::mouseClick(form.btnMenu[1], Qt::LeftButton);
-        QTest::mouseDClick(form.picLogo, Qt::LeftButton);
-        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 1), Qt::LeftButton);
+        QTest::mouseDClick(Control<VarnelloUi::PictureBox>(form, "picLogo"), Qt::LeftButton);
+        QCOMPARE(VisibleWindows<VarnelloUi::frmHelpPopup>().size(), 1);
 
         tips.first()->close();
         Settle();
-        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
+        QVERIFY(VisibleWindows<VarnelloUi::frmHelpPopup>().isEmpty());
         QVERIFY(!w.ui.Tips());
 
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
-        tips = VisibleWindows<Ui::frmHelpPopup>();
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
+        tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
-        QCOMPARE(tips.first()->lblHelp->text(), Ui::Texts::JoinLines(Ui::Texts::HelpLines()));
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines()));
     }
 
     void logoDoubleClickShowsTheNote_data()
@@ -397,44 +397,44 @@ private slots:
     {
         QFETCH(int, menu);
         Window w;
-        Ui::frmMain& form = *w.form;
+        VarnelloUi::frmMain& form = *w.form;
         Activate(&form);
         if (menu >= 0)
-            form.btnMenu[menu]->click();
-        form.txtFile[0]->setText(QStringLiteral("typed before"));
-        form.txtInfo->setPlainText(QStringLiteral("an earlier report"));
+            Control<QPushButton>(form, "btnMenu", menu)->click();
+        Control<QLineEdit>(form, "txtFile", 0)->setText(QStringLiteral("typed before"));
+        Control<QPlainTextEdit>(form, "txtInfo")->setPlainText(QStringLiteral("an earlier report"));
         const int tipsBefore = w.ui.tipsShown;
 
         // A single click does not switch views.
-        QTest::mouseClick(form.picLogo, Qt::LeftButton);
+        QTest::mouseClick(Control<VarnelloUi::PictureBox>(form, "picLogo"), Qt::LeftButton);
         QCOMPARE(ShownView(form), menu >= 0 ? menu : 3);
-        QCOMPARE(form.txtInfo->toPlainText(), QStringLiteral("an earlier report"));
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->toPlainText(), QStringLiteral("an earlier report"));
 
         // The focus stays where it is (on a control that the switch does not hide).
-        form.btnMenu[1]->setFocus();
+        Control<QPushButton>(form, "btnMenu", 1)->setFocus();
         const QString focusAtDoubleClick = FocusName();
-        emit form.picLogo->doubleClicked();
+        emit Control<VarnelloUi::PictureBox>(form, "picLogo")->doubleClicked();
         QCOMPARE(ShownView(form), 0);
-        QCOMPARE(form.txtInfo->toPlainText().split(QLatin1Char('\n')), Ui::Texts::NoteLines());
-        QCOMPARE(form.txtInfo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("   - Dervo"));
-        QCOMPARE(form.txtFile[0]->text(), QStringLiteral("typed before"));
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->toPlainText().split(QLatin1Char('\n')), VarnelloUi::Texts::NoteLines());
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("   - Dervo"));
+        QCOMPARE(Control<QLineEdit>(form, "txtFile", 0)->text(), QStringLiteral("typed before"));
         QCOMPARE(FocusName(), focusAtDoubleClick);
         QCOMPARE(w.ui.tipsShown, tipsBefore);
 
         // A real double-click on the logo does the same.
-        form.txtInfo->setPlainText(QStringLiteral("replaced"));
-        QTest::mouseDClick(form.picLogo, Qt::LeftButton);
-        QCOMPARE(form.txtInfo->toPlainText(), Ui::Texts::JoinLines(Ui::Texts::NoteLines()));
+        Control<QPlainTextEdit>(form, "txtInfo")->setPlainText(QStringLiteral("replaced"));
+        QTest::mouseDClick(Control<VarnelloUi::PictureBox>(form, "picLogo"), Qt::LeftButton);
+        QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->toPlainText(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::NoteLines()));
     }
 
     void command1MovesTheFocusToTheLogo()
     {
         Window w;
         Activate(w.form.get());
-        w.form->btnMenu[2]->click();
+        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
         Activate(w.form.get());
-        w.form->txtComment->setFocus();
-        QTest::mouseClick(w.form->Command1, Qt::LeftButton);
+        Control<QLineEdit>(*w.form, "txtComment")->setFocus();
+        QTest::mouseClick(Control<QPushButton>(*w.form, "Command1"), Qt::LeftButton);
         QCOMPARE(FocusName(), QStringLiteral("picLogo"));
         QCOMPARE(ShownView(*w.form), 2);
     }
@@ -464,19 +464,19 @@ private slots:
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-        Ui::QtUiServices ui;
-        ui.OpenUrl(Ui::Texts::AuthorSite);
+        VarnelloUi::QtUiServices ui;
+        ui.OpenUrl(VarnelloUi::Texts::AuthorSite);
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.urls.size(), 1);
-        QCOMPARE(catcher.urls.first().toString(), Ui::Texts::AuthorSite);
+        QCOMPARE(catcher.urls.first().toString(), VarnelloUi::Texts::AuthorSite);
     }
 
     void realMessageBoxShowsTextTitleAndIcon_data()
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<int>("expected");
-        QTest::newRow("information") << int(Ui::UiServices::Icon::Information) << int(QMessageBox::Information);
-        QTest::newRow("warning") << int(Ui::UiServices::Icon::Warning) << int(QMessageBox::Warning);
+        QTest::newRow("information") << int(VarnelloUi::UiServices::Icon::Information) << int(QMessageBox::Information);
+        QTest::newRow("warning") << int(VarnelloUi::UiServices::Icon::Warning) << int(QMessageBox::Warning);
     }
 
     void realMessageBoxShowsTextTitleAndIcon()
@@ -485,7 +485,7 @@ private slots:
         QFETCH(int, expected);
         QWidget owner;
         owner.show();
-        Ui::QtUiServices ui;
+        VarnelloUi::QtUiServices ui;
         QString text, title;
         int shownIcon = -1;
         OnNextModal<QMessageBox>([&](QMessageBox* box) {
@@ -497,7 +497,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         ui.ShowMessage(&owner, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
-                       static_cast<Ui::UiServices::Icon>(icon));
+                       static_cast<VarnelloUi::UiServices::Icon>(icon));
         QCOMPARE(text, QStringLiteral("Tag has been written."));
         QCOMPARE(title, QStringLiteral("Success!"));
         QCOMPARE(shownIcon, expected);
@@ -506,32 +506,32 @@ private slots:
     void closingShowsTheExitWindowAndEnds()
     {
         Window w;
-        Ui::frmMain& form = *w.form;
-        QSignalSpy ended(&form, &Ui::frmMain::programEnded);
-        QTest::mouseClick(form.btnMenu[2], Qt::LeftButton);
-        QCOMPARE(VisibleWindows<Ui::frmHelpPopup>().size(), 1);
+        VarnelloUi::frmMain& form = *w.form;
+        QSignalSpy ended(&form, &VarnelloUi::frmMain::programEnded);
+        QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
+        QCOMPARE(VisibleWindows<VarnelloUi::frmHelpPopup>().size(), 1);
 
         QVERIFY(form.close());
         Settle();
         QVERIFY(form.IsClosing());
         QVERIFY(!form.isVisible());
-        QVERIFY(VisibleWindows<Ui::frmHelpPopup>().isEmpty());
-        const auto exits = VisibleWindows<Ui::frmSplashOut>();
+        QVERIFY(VisibleWindows<VarnelloUi::frmHelpPopup>().isEmpty());
+        const auto exits = VisibleWindows<VarnelloUi::frmSplashOut>();
         QCOMPARE(exits.size(), 1);
-        Ui::frmSplashOut* goodbye = exits.first();
-        QCOMPARE(goodbye->Label1->text(), QStringLiteral("Thanks for using..."));
+        VarnelloUi::frmSplashOut* goodbye = exits.first();
+        QCOMPARE(Control<QLabel>(*goodbye, "Label1")->text(), QStringLiteral("Thanks for using..."));
         QCOMPARE(goodbye->size(), QSize(357, 234));
         QVERIFY(goodbye->windowFlags().testFlag(Qt::FramelessWindowHint));
-        QVERIFY(goodbye->Timer1->isActive());
-        QVERIFY(goodbye->Timer1->isSingleShot());
-        QCOMPARE(goodbye->Timer1->interval(), 2500);
+        QVERIFY(Control<QTimer>(*goodbye, "Timer1")->isActive());
+        QVERIFY(Control<QTimer>(*goodbye, "Timer1")->isSingleShot());
+        QCOMPARE(Control<QTimer>(*goodbye, "Timer1")->interval(), 2500);
         QCOMPARE(goodbye->frameGeometry().topLeft(), CentredPlace(*goodbye));
         QCOMPARE(ended.count(), 0);
 
         // It closes itself, and with it the program ends.
         QVERIFY(ended.wait(10000));
         Settle();
-        QVERIFY(VisibleWindows<Ui::frmSplashOut>().isEmpty());
+        QVERIFY(VisibleWindows<VarnelloUi::frmSplashOut>().isEmpty());
         QCOMPARE(ended.count(), 1);
     }
 };

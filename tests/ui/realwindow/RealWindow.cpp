@@ -1,8 +1,11 @@
-// The built program in a real X server (Xvfb), driven by real X input through
-// xdotool: the splash, the batch view, the tag editor and the information view,
-// with screenshots of each view saved into the build directory.
+// The built program in a real X server (Xvfb) under a real window manager
+// (openbox), driven by real X input through xdotool: the splash, the focus
+// after it, the batch view with its tips window, the tag editor, the
+// information view, undo, and the start-up arguments, with screenshots of each
+// view saved into the build directory.
 
 #include "support/Fixtures.h"
+#include "support/JournalFixtures.h"
 #include "tag/TagFile.h"
 
 #include <QDir>
@@ -13,8 +16,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,6 +56,7 @@ constexpr Spot TagArtist = InView(1980, 900, 4395, 315);
 constexpr Spot TagTitle = InView(1980, 1380, 4395, 315);
 constexpr Spot TagYear = InView(1980, 2820, 855, 315);
 constexpr Spot TagWrite = InView(180, 4050, 1935, 495);
+constexpr Spot Progress = InView(180, 3240, 6255, 1335);
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
@@ -77,9 +84,129 @@ class RealWindowTest : public QObject {
 private:
     std::unique_ptr<TestSupport::TempDir> dir_;
     QProcess xvfb_;
+    QProcess windowManager_;
     QProcess program_;
     QString display_;
     QPoint origin_;  // the main window's client area on the screen
+
+    // The window ids of the root window's property, in its order.
+    std::vector<unsigned long> RootWindows(const char* property)
+    {
+        std::vector<unsigned long> ids;
+        Display* display = XOpenDisplay(display_.toLatin1().constData());
+        if (!display)
+            return ids;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            ids.assign(windows, windows + count);
+        }
+        if (data)
+            XFree(data);
+        XCloseDisplay(display);
+        return ids;
+    }
+
+    // The visible windows of the program, by title (an empty title: the splash).
+    QStringList WindowIds(const QString& title)
+    {
+        QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+        if (title.isEmpty())
+            args << QStringLiteral("--pid") << QString::number(program_.processId());
+        else
+            args << QStringLiteral("--name") << title;
+        return Xdo(args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The program's visible window of that client size. The splash has no
+    // caption, so X names it after the program, as the main window: the sizes
+    // tell them apart.
+    QString WindowOfSize(QSize size)
+    {
+        for (const QString& id : WindowIds(QString())) {
+            const QString geometry = Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            if (geometry.contains(QStringLiteral("WIDTH=%1\n").arg(size.width())) &&
+                geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(size.height())))
+                return id;
+        }
+        return QString();
+    }
+    QString SplashId() { return WindowOfSize(QSize(485, 271)); }
+    QString MainId() { return WindowOfSize(QSize(445, 377)); }
+
+    // The outer rectangle of a window: the window manager's frame around it.
+    QRect OuterRect(const QString& id)
+    {
+        Display* display = XOpenDisplay(display_.toLatin1().constData());
+        if (!display)
+            return {};
+        Window window = id.toULong();
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        // Up to the child of the root: that is the frame.
+        while (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            if (children)
+                XFree(children);
+            if (parent == root || parent == 0)
+                break;
+            window = parent;
+        }
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, window, &attributes);
+        XCloseDisplay(display);
+        return QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                     attributes.height + 2 * attributes.border_width);
+    }
+
+    QString ActiveWindow() { return Xdo({QStringLiteral("getactivewindow")}).trimmed(); }
+
+    // Starts the program with its arguments and waits for the main window and the splash.
+    void StartProgram(const QStringList& args)
+    {
+        program_.setProcessEnvironment(Environment());
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(QStringLiteral(VARNELLO_PATH), args);
+        QVERIFY(program_.waitForStarted(5000));
+        QVERIFY2(WaitFor([&] { return !MainId().isEmpty(); }, 15000), "the main window did not appear");
+        QVERIFY2(WaitFor([&] { return !SplashId().isEmpty(); }, 10000), "the splash did not appear");
+        origin_ = *WindowPlace(MainId());
+        QTest::qWait(300);
+    }
+
+    void ClickSplash()
+    {
+        ClickAt(ScreenWidth / 2, ScreenHeight / 2);
+        QVERIFY2(WaitFor([&] { return SplashId().isEmpty(); }, 5000), "the splash did not go");
+        QTest::qWait(300);
+    }
+
+    // Closes the program by its close button and waits for its end.
+    void EndProgram()
+    {
+        QVERIFY(SendClose(MainId()));
+        QVERIFY2(program_.waitForFinished(10000), "the program did not end after its exit window");
+        QCOMPARE(program_.exitCode(), 0);
+    }
+
+    // Answers the next box of that title with Return; its text is not visible
+    // from here, so what the box did is checked on the files.
+    void AnswerBox(const QString& title)
+    {
+        QVERIFY2(WaitFor([&] { return WindowShown(title); }, 5000), qPrintable(QStringLiteral("no box ") + title));
+        QTest::qWait(200);
+        const QString box = WindowIds(title).value(0);
+        Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        Key(QStringLiteral("Return"));
+        // The next box may have the same title: this one must go.
+        QVERIFY2(WaitFor([&] { return !WindowIds(title).contains(box); }, 5000),
+                 qPrintable(QStringLiteral("box stayed ") + title));
+    }
 
     QProcessEnvironment Environment() const
     {
@@ -112,23 +239,25 @@ private:
 
     QString Xdo(const QStringList& args) { return Run(QStringLiteral("xdotool"), args); }
 
-    std::optional<QPoint> WindowPlace(const QString& title)
+    // Where a window's client area lies on the screen. (xdotool's own answer
+    // counts a window manager's frame twice.)
+    std::optional<QPoint> WindowPlace(const QString& id)
     {
-        const QStringList ids =
-            Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (ids.isEmpty())
+        if (id.isEmpty())
             return std::nullopt;
-        const QString geometry =
-            Xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), ids.first()});
-        const auto x = QRegularExpression(QStringLiteral("X=(-?\\d+)")).match(geometry);
-        const auto y = QRegularExpression(QStringLiteral("Y=(-?\\d+)")).match(geometry);
-        if (!x.hasMatch() || !y.hasMatch())
+        Display* display = XOpenDisplay(display_.toLatin1().constData());
+        if (!display)
             return std::nullopt;
-        return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+        int x = 0, y = 0;
+        Window child = 0;
+        const bool ok = XTranslateCoordinates(display, id.toULong(), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        XCloseDisplay(display);
+        if (!ok)
+            return std::nullopt;
+        return QPoint(x, y);
     }
 
-    bool WindowShown(const QString& title) { return WindowPlace(title).has_value(); }
+    bool WindowShown(const QString& title) { return !WindowIds(title).isEmpty(); }
 
     void ClickAt(int x, int y, int clicks = 1)
     {
@@ -166,19 +295,16 @@ private:
     }
 
     // What the window manager would send for the close button.
-    bool SendClose(const QString& title)
+    bool SendClose(const QString& id)
     {
-        const QStringList ids =
-            Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (ids.isEmpty())
+        if (id.isEmpty())
             return false;
         Display* display = XOpenDisplay(display_.toLatin1().constData());
         if (!display)
             return false;
         XEvent event{};
         event.xclient.type = ClientMessage;
-        event.xclient.window = ids.first().toULong();
+        event.xclient.window = id.toULong();
         event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
         event.xclient.format = 32;
         event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
@@ -218,14 +344,31 @@ private slots:
         QVERIFY2(!display_.isEmpty(), "no free X display for Xvfb");
         QVERIFY2(!Xdo({QStringLiteral("getdisplaygeometry")}).isEmpty(), "xdotool cannot reach Xvfb");
 
-        program_.setProcessEnvironment(Environment());
-        program_.setProcessChannelMode(QProcess::ForwardedChannels);
-        program_.start(QStringLiteral(VARNELLO_PATH), {});
-        QVERIFY(program_.waitForStarted(5000));
-        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Varnello$")); }, 15000),
-                 "the main window did not appear");
-        origin_ = *WindowPlace(QStringLiteral("^Varnello$"));
-        QCOMPARE(origin_, QPoint((ScreenWidth - 445) / 2, (ScreenHeight - 377) / 2));
+        // A real window manager: focus, stacking and activation are its to decide.
+        QProcessEnvironment env = Environment();
+        windowManager_.setProcessEnvironment(env);
+        windowManager_.setProcessChannelMode(QProcess::MergedChannels);
+        // A display just started may still refuse a first client: try again.
+        bool managed = false;
+        QString said;
+        for (int tries = 0; tries < 5 && !managed; ++tries) {
+            windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            QVERIFY2(windowManager_.waitForStarted(5000), "openbox does not start (scripts/deps.sh installs openbox)");
+            managed = WaitFor(
+                [&] {
+                    return !RootWindows("_NET_SUPPORTING_WM_CHECK").empty() ||
+                           windowManager_.state() == QProcess::NotRunning;
+                },
+                10000) &&
+                      windowManager_.state() == QProcess::Running;
+            said += QString::fromLocal8Bit(windowManager_.readAll());
+            if (!managed) {
+                windowManager_.kill();
+                windowManager_.waitForFinished();
+                QTest::qWait(500);
+            }
+        }
+        QVERIFY2(managed, qPrintable(QStringLiteral("openbox did not take over the display: ") + said));
     }
 
     void cleanupTestCase()
@@ -237,6 +380,10 @@ private slots:
                 program_.waitForFinished();
             }
         }
+        if (windowManager_.state() != QProcess::NotRunning) {
+            windowManager_.terminate();
+            windowManager_.waitForFinished(5000);
+        }
         if (xvfb_.state() != QProcess::NotRunning) {
             xvfb_.terminate();
             xvfb_.waitForFinished(5000);
@@ -244,15 +391,76 @@ private slots:
         dir_.reset();
     }
 
-    void splashClickOpensTheWelcomeView()
+    // Fresh starts: after the splash click the keyboard works at once, from
+    // the logo (Tab, Tab to "Write MP3 Tags for Multiple Files", Space opens
+    // the tips window), and the tips window leaves the main window active.
+    void keysWorkAfterTheSplash_data()
     {
-        QTest::qWait(500);
+        QTest::addColumn<QString>("key");
+        QTest::newRow("first start, Space") << QStringLiteral("space");
+        QTest::newRow("second start, Enter") << QStringLiteral("Return");
+        QTest::newRow("third start, Space") << QStringLiteral("space");
+        QTest::newRow("fourth start, Enter") << QStringLiteral("Return");
+    }
+
+    void keysWorkAfterTheSplash()
+    {
+        QFETCH(QString, key);
+        StartProgram({});
+        ClickSplash();
+        const QString main = MainId();
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == main; }, 5000), "the main window is not active");
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Tab"));
+        Key(key);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Tips...$")); }, 5000),
+                 "the keys did not reach the menu button");
+        QTest::qWait(300);
+        QCOMPARE(ActiveWindow(), main);
+        EndProgram();
+    }
+
+    // Enter on the splash starts the program as its click does.
+    void enterOnTheSplashStarts()
+    {
+        StartProgram({});
+        Key(QStringLiteral("Return"));
+        QVERIFY2(WaitFor([&] { return SplashId().isEmpty(); }, 5000), "Enter did not end the splash");
+        EndProgram();
+    }
+
+    void splashStaysAboveTheMainWindow()
+    {
+        StartProgram({});
+        const QString splash = SplashId();
+        const QString main = MainId();
+        // Both centred on the screen by their outer size.
+        for (const QString& id : {main, splash}) {
+            const QRect outer = OuterRect(id);
+            QVERIFY2(std::abs(outer.center().x() - ScreenWidth / 2) <= 1 &&
+                         std::abs(outer.center().y() - ScreenHeight / 2) <= 1,
+                     qPrintable(QStringLiteral("window %1 at %2,%3 %4x%5")
+                                    .arg(id)
+                                    .arg(outer.x())
+                                    .arg(outer.y())
+                                    .arg(outer.width())
+                                    .arg(outer.height())));
+        }
+        // A click on the main window's title bar, as a user trying to reach it.
+        ClickAt(origin_.x() + 200, origin_.y() - 8);
+        QTest::qWait(400);
+        const auto stacking = RootWindows("_NET_CLIENT_LIST_STACKING");
+        const auto at = [&](const QString& id) {
+            return std::find(stacking.begin(), stacking.end(), id.toULong()) - stacking.begin();
+        };
+        QVERIFY2(at(splash) < static_cast<long>(stacking.size()) && at(main) < static_cast<long>(stacking.size()),
+                 "the window manager does not list both windows");
+        QVERIFY2(at(splash) > at(main), "the main window was raised over the splash");
         Screenshot(QStringLiteral("splash"));
-        // The splash lies centred over the main window; until it is clicked the menu does nothing.
+        // Until it is clicked the menu does nothing.
         Click(MenuBatch);
         QVERIFY(!WindowShown(QStringLiteral("^Tips...$")));
-        ClickAt(ScreenWidth / 2, ScreenHeight / 2);
-        QTest::qWait(400);
+        ClickSplash();
         Screenshot(QStringLiteral("welcome"));
     }
 
@@ -285,6 +493,64 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(music + "/Alpha - One.mp3").size(), std::size_t(500 + 128));
         QTest::qWait(300);
         Screenshot(QStringLiteral("batch"));
+        // The tips window did not take the focus.
+        QCOMPARE(ActiveWindow(), MainId());
+    }
+
+    void undoFromTheLogMenuAndCtrlZ()
+    {
+        const std::string music = *dir_ / "undo";
+        std::filesystem::create_directories(music);
+        const std::string one = TestSupport::Audio(500);
+        const std::string two = TestSupport::Audio(700, 'k') + TestSupport::TrailerWithTitle("Kept");
+        TestSupport::WriteAll(music + "/Delta - One.mp3", one);
+        TestSupport::WriteAll(music + "/Epsilon - Two.mp3", two);
+        auto untouched = [&] {
+            return TestSupport::ReadAll(music + "/Delta - One.mp3") == one &&
+                   TestSupport::ReadAll(music + "/Epsilon - Two.mp3") == two;
+        };
+        auto tagged = [&] {
+            return TestSupport::ReadAll(music + "/Delta - One.mp3").size() == one.size() + 128 &&
+                   TestSupport::ReadAll(music + "/Epsilon - Two.mp3") != two;
+        };
+
+        TypeInto(PathBox, QString::fromStdString(music));
+        Click(StartTagging);
+        QVERIFY2(WaitFor(tagged, 10000), "the run did not tag the files");
+        // The log's menu, its last entry.
+        Click(Progress);
+        Xdo({QStringLiteral("click"), QStringLiteral("3")});
+        QTest::qWait(400);
+        Key(QStringLiteral("Up"));
+        Key(QStringLiteral("Return"));
+        AnswerBox(QStringLiteral("^Undo$"));  // the question: Yes
+        AnswerBox(QStringLiteral("^Undo$"));  // the outcome
+        QVERIFY2(WaitFor(untouched, 5000), "the files are not as before the run");
+
+        // Again, then Ctrl+Z on the focused "Start Tagging..." button.
+        Click(StartTagging);
+        QVERIFY2(WaitFor(tagged, 10000), "the second run did not tag the files");
+        Key(QStringLiteral("ctrl+z"));
+        AnswerBox(QStringLiteral("^Undo$"));
+        AnswerBox(QStringLiteral("^Undo$"));
+        QVERIFY2(WaitFor(untouched, 5000), "Ctrl+Z did not restore the files");
+    }
+
+    // Enter on a focused button clicks it: "Start Tagging..." reached by Tab.
+    void enterClicksTheFocusedButton()
+    {
+        const std::string music = *dir_ / "enter";
+        std::filesystem::create_directories(music);
+        TestSupport::WriteAll(music + "/Zeta - Three.mp3", TestSupport::Audio(400));
+        TypeInto(PathBox, QString::fromStdString(music));
+        // txtFile(2), btnBrowse(2), the three check boxes, then btnStartTagging.
+        for (int i = 0; i < 5; ++i)
+            Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Return"));
+        TaggerModule::MP3Tag tag;
+        QVERIFY2(WaitFor([&] { return TaggerModule::ReadTag(music + "/Zeta - Three.mp3", tag) == 0 && tag.HasTag; },
+                         10000),
+                 "Enter on the focused button did not start the run");
     }
 
     void tagEditorWritesTheTypedFields()
@@ -298,10 +564,14 @@ private slots:
         TypeInto(TagArtist, QStringLiteral("Typed Artist"));
         TypeInto(TagTitle, QStringLiteral("Typed Title"));
         TypeInto(TagYear, QStringLiteral("2024"));
-        Click(TagWrite);
+        Screenshot(QStringLiteral("editor"));
+        // From the year: the genre list, then "Write Tag...", clicked by Enter.
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Return"));
         QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Success!$")); }, 5000),
                  "no \"Success!\" message box");
-        Screenshot(QStringLiteral("editor"));
+        Screenshot(QStringLiteral("editor-written"));
         Key(QStringLiteral("Return"));
         QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Success!$")); }, 5000),
                  "the message box did not close");
@@ -324,7 +594,7 @@ private slots:
         TypeInto(PathBox, QString::fromStdString(path));
         Key(QStringLiteral("Return"));
         QTest::qWait(300);
-        Screenshot(QStringLiteral("information"));
+        Screenshot(QStringLiteral("info"));
         // Reading changed nothing.
         TaggerModule::MP3Tag tag;
         TaggerModule::ReadTag(path, tag);
@@ -333,8 +603,8 @@ private slots:
 
     void closingShowsTheExitWindowAndEnds()
     {
-        QVERIFY(SendClose(QStringLiteral("^Varnello$")));
-        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Varnello$")); }, 5000),
+        QVERIFY(SendClose(MainId()));
+        QVERIFY2(WaitFor([&] { return MainId().isEmpty(); }, 5000),
                  "the main window stayed open");
         QVERIFY(!WindowShown(QStringLiteral("^Tips...$")));
         Screenshot(QStringLiteral("exit"));
@@ -342,6 +612,41 @@ private slots:
         QVERIFY2(program_.waitForFinished(10000), "the program did not end after its exit window");
         QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program_.exitCode(), 0);
+    }
+
+    // "varnello FILE": the editor holds the file's tag, so "Write Tag..."
+    // writes it back unchanged; "varnello DIR": the batch view tags it.
+    void startWithAFile()
+    {
+        const std::string path = *dir_ / "Shell.mp3";
+        const std::string bytes = TestSupport::Audio(450) + TestSupport::TrailerWithTitle("From the shell");
+        TestSupport::WriteAll(path, bytes);
+        StartProgram({QString::fromStdString(path)});
+        ClickSplash();
+        Click(TagWrite);
+        AnswerBox(QStringLiteral("^Success!$"));
+        TaggerModule::MP3Tag tag;
+        QCOMPARE(TaggerModule::ReadTag(path, tag), std::int16_t(0));
+        QCOMPARE(Trimmed(tag.Title.View()), std::string("From the shell"));
+        QCOMPARE(TestSupport::ReadAll(path).size(), bytes.size());
+        EndProgram();
+    }
+
+    void startWithADirectory()
+    {
+        const std::string music = *dir_ / "shell";
+        std::filesystem::create_directories(music);
+        TestSupport::WriteAll(music + "/Eta - Four.mp3", TestSupport::Audio(300));
+        StartProgram({QString::fromStdString(music)});
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Tips...$")); }, 5000), "no batch view");
+        ClickSplash();
+        Click(StartTagging);
+        TaggerModule::MP3Tag tag;
+        QVERIFY2(WaitFor([&] { return TaggerModule::ReadTag(music + "/Eta - Four.mp3", tag) == 0 && tag.HasTag; },
+                         10000),
+                 "the directory from the command line was not tagged");
+        QCOMPARE(Trimmed(tag.Artist.View()), std::string("Eta"));
+        EndProgram();
     }
 };
 

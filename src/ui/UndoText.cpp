@@ -1,0 +1,90 @@
+#include "ui/UndoText.h"
+
+#include "platform/Utf.h"
+
+#include <QDateTime>
+
+namespace VarnelloUi {
+
+namespace {
+
+using TaggerModule::EntryOutcome;
+using TaggerModule::UndoStatus;
+
+QString Shown(const std::string& nativeBytes)
+{
+    return QString::fromStdString(Platform::DisplayUtf8(nativeBytes));
+}
+
+QString Described(Platform::Error error)
+{
+    return QString::fromStdString(std::string(Platform::Describe(error)));
+}
+
+QString Reason(const TaggerModule::EntryResult& entry)
+{
+    switch (entry.Outcome) {
+    case EntryOutcome::Changed: return QStringLiteral("changed since the run, left alone");
+    case EntryOutcome::Missing: return QStringLiteral("missing, left alone");
+    case EntryOutcome::Locked: return QStringLiteral("locked by another program, left alone");
+    default:
+        return Described(entry.Error) + QStringLiteral(", left alone");
+    }
+}
+
+QString Files(std::size_t count)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
+}  // namespace
+
+QString UndoQuestion(const TaggerModule::RunSummary& run)
+{
+    const QString when =
+        QDateTime::fromSecsSinceEpoch(run.Header.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString what = run.Header.Kind == TaggerModule::RunKind::Batch ? QStringLiteral("the batch run over")
+                                                                         : QStringLiteral("the tag written to");
+    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 will get back what they held before it.")
+        .arg(what, Shown(run.Header.Target), when, Files(run.Files));
+}
+
+QString UndoResultText(const TaggerModule::UndoResult& result)
+{
+    switch (result.Status) {
+    case UndoStatus::NothingToUndo: return QStringLiteral("Nothing left to undo.");
+    case UndoStatus::AlreadyUndone: return QStringLiteral("This run is already undone; nothing left to undo.");
+    case UndoStatus::NoSuchRun: return QStringLiteral("This run is not in the journal.");
+    case UndoStatus::JournalUnreadable:
+        return QStringLiteral("The journal cannot be read (%1).").arg(Described(result.Error));
+    case UndoStatus::RunUntrusted:
+        return QStringLiteral("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
+    case UndoStatus::Done: break;
+    }
+    QStringList leftAlone;
+    for (const auto& entry : result.Entries)
+        if (TaggerModule::LeftAlone(entry.Outcome))
+            leftAlone << Shown(entry.Path) + QStringLiteral(": ") + Reason(entry);
+    QString text =
+        QStringLiteral("Restored %1 of %2.").arg(result.Done).arg(Files(result.Done + result.LeftAlone));
+    if (!leftAlone.isEmpty())
+        text += QStringLiteral("\n\n") + leftAlone.join(QLatin1Char('\n'));
+    const auto& completeness = result.Run.Completeness;
+    if (completeness.Incomplete)
+        text += QStringLiteral("\n\nThe journal of this run is incomplete (%1); those files cannot be undone.")
+                    .arg(completeness.Missing == 0
+                             ? QStringLiteral("damaged")
+                             : QStringLiteral("%1%2 not recorded")
+                                   .arg(completeness.MissingExact ? QString() : QStringLiteral("at least "))
+                                   .arg(completeness.Missing));
+    if (result.MarkFailed)
+        text += QStringLiteral("\n\nThe run cannot be marked undone (%1).").arg(Described(result.Error));
+    return text;
+}
+
+bool UndoWentWell(const TaggerModule::UndoResult& result)
+{
+    return result.Status == UndoStatus::Done && TaggerModule::AllRestored(result) && !result.MarkFailed;
+}
+
+}  // namespace VarnelloUi

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace VarnelloUi {
+
+class PictureBox;
+class LinkLabel;
+class Line;
+
+// The controls of the main window, under the names they have in its layout
+// tables; the object name of each is the same, with "(i)" for an index.
+struct frmMainControls {
+    // Top level.
+    PictureBox* picLogo = nullptr;
+    std::array<QPushButton*, 3> btnMenu{};
+    QPushButton* Command1 = nullptr;
+    std::array<QFrame*, 4> frameMain{};
+    std::array<QLineEdit*, 3> txtFile{};
+    std::array<QPushButton*, 3> btnBrowse{};
+
+    // View 0, file information.
+    QLabel* lblFile = nullptr;
+    Line* Line3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPlainTextEdit* txtInfo = nullptr;
+
+    // View 1, tag editor.
+    QLabel* Label2 = nullptr;
+    Line* Line1 = nullptr;
+    QLabel* lblTagArtist = nullptr;
+    QLabel* lblTagTitle = nullptr;
+    QLabel* lblTagAlbum = nullptr;
+    QLabel* lblTagComment = nullptr;
+    QLabel* lblTagYear = nullptr;
+    QLabel* lblTagGenre = nullptr;
+    QLineEdit* txtTagArtist = nullptr;
+    QLineEdit* txtTagTitle = nullptr;
+    QLineEdit* txtTagAlbum = nullptr;
+    QLineEdit* txtTagComment = nullptr;
+    QLineEdit* txtTagYear = nullptr;
+    QComboBox* cboTagGenre = nullptr;
+    QPushButton* btnTagWrite = nullptr;
+    PictureBox* Picture1 = nullptr;
+    PictureBox* Picture2 = nullptr;
+
+    // View 2, batch.
+    QLabel* Label3 = nullptr;
+    Line* Line2 = nullptr;
+    QLabel* lblNameFormat = nullptr;
+    QComboBox* cboNameFormats = nullptr;
+    QLabel* Label12 = nullptr;
+    QCheckBox* chkTruncLastSpace = nullptr;
+    QCheckBox* chkAllFiles = nullptr;
+    QCheckBox* chkTrimSpaces = nullptr;
+    QCheckBox* chkSubDirs = nullptr;
+    QPushButton* btnStartTagging = nullptr;
+    QCheckBox* chkComment = nullptr;
+    QLineEdit* txtComment = nullptr;
+    QPlainTextEdit* txtProgress = nullptr;
+
+    // View 3, welcome.
+    QLabel* lblWelcome = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    LinkLabel* Label7 = nullptr;
+    LinkLabel* Label8 = nullptr;
+    LinkLabel* Label9 = nullptr;
+};
+
+// Creates every control of the main window in its place, with its settings and
+// the focus order; the window's handlers are connected by the window itself.
+void CreateMainLayout(QWidget& form, frmMainControls& c);
+
+}  // namespace VarnelloUi

@@ -1,0 +1,145 @@
+// Every text of the main window fits its control, at three scale factors. The
+// scale of a Qt program is fixed when it starts, so each row runs this program
+// again with QT_SCALE_FACTOR set and the measuring switch; the child names
+// every text that does not fit.
+
+#include "UiTest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyleOptionButton>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace UiTest;
+
+namespace {
+
+constexpr const char* MeasureSwitch = "--measure-texts";
+
+// The room a label's text has: its own width, up to the first control that
+// starts to its right on the same row, less a gap so that it does not touch it.
+int LabelRoom(const QLabel& label)
+{
+    int right = label.geometry().right() + 1;
+    for (QObject* sibling : label.parentWidget()->children()) {
+        auto* w = qobject_cast<QWidget*>(sibling);
+        if (!w || w == &label || w->isWindow())
+            continue;
+        const QRect other = w->geometry();
+        const bool sameRow = other.top() < label.geometry().bottom() && other.bottom() > label.geometry().top();
+        if (sameRow && other.left() > label.geometry().left() && other.left() < right)
+            right = other.left();
+    }
+    constexpr int Gap = 2;
+    return right - label.geometry().left() - 2 * label.margin() - Gap;
+}
+
+// One line per text that does not fit: its control, its width and its room.
+QStringList Clipped(const VarnelloUi::frmMain& form)
+{
+    QStringList found;
+    auto check = [&](const QWidget& control, const QString& text, qreal width, int room) {
+        if (width > room)
+            found << QStringLiteral("%1 \"%2\": text %3 px, room %4 px")
+                         .arg(control.objectName(), text)
+                         .arg(width)
+                         .arg(room);
+    };
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull() ||
+            label->objectName().isEmpty())
+            continue;
+        check(*label, label->text(), QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+              LabelRoom(*label));
+    }
+    for (const QCheckBox* box : form.findChildren<QCheckBox*>()) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        check(*box, box->text(), QFontMetricsF(box->font()).horizontalAdvance(box->text()), contents.width());
+    }
+    for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+        // The sliver between the menu buttons cannot show any text: it shows none.
+        if (button->objectName() == QLatin1String("Command1"))
+            continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        check(*button, button->text(), QFontMetricsF(button->font()).horizontalAdvance(button->text()),
+              contents.width());
+    }
+    return found;
+}
+
+int Measure(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TestSupport::TempDir dir;
+    auto settings = Platform::OpenSettingsFile(dir / "settings.ini");
+    TestUiServices ui;
+    VarnelloUi::frmMain form(*settings, ui);
+    form.show();
+    const QStringList clipped = Clipped(form);
+    for (const QString& line : clipped)
+        std::printf("%s\n", qPrintable(line));
+    std::printf("measured at device pixel ratio %g\n", form.devicePixelRatioF());
+    return clipped.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+class ReadableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTextFitsItsControl_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1x") << QStringLiteral("1");
+        QTest::newRow("1.5x") << QStringLiteral("1.5");
+        QTest::newRow("2x") << QStringLiteral("2");
+    }
+
+    void everyTextFitsItsControl()
+    {
+        QFETCH(QString, scale);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(MeasureSwitch)});
+        QVERIFY2(child.waitForFinished(60000), "the measuring run did not end");
+        const QString report = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("device pixel ratio %1").arg(scale)), qPrintable(report));
+    }
+
+    // The check box indicator has the size of the toolkit the layout was drawn for.
+    void checkBoxIndicatorIsThirteenPixels()
+    {
+        Window w;
+        auto* box = Control<QCheckBox>(*w.form, "chkTrimSpaces");
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QCOMPARE(indicator.size(), QSize(13, 13));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], MeasureSwitch) == 0)
+        return Measure(argc, argv);
+    QApplication app(argc, argv);
+    ReadableTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_readable.moc"
