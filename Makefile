@@ -48,11 +48,18 @@ package: build
 run: build
 	@$(BUILD_DIR)/src/ui/varnello
 
-# Micro-benchmarks, then the end-to-end batch benchmark with its table.
-# BENCH_ARGS passes options to it, e.g. BENCH_ARGS="--sizes 10000 --reps 3".
+# Micro-benchmarks, then the end-to-end batch benchmark with its table, then
+# the runs over a share with LATENCY_MS per operation (LATENCY_MS= leaves
+# them out). BENCH_ARGS passes options to the local runs, e.g.
+# BENCH_ARGS="--sizes 10000 --reps 3", LATENCY_ARGS to those over the share.
+LATENCY_MS ?= 1
 bench: build
+	@scripts/deps.sh --bench
 	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
 	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
+ifneq ($(LATENCY_MS),)
+	@$(BUILD_DIR)/bench/bench_e2e --latency-ms $(LATENCY_MS) $(LATENCY_ARGS)
+endif
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -1,8 +1,13 @@
 // End-to-end benchmark of the batch run. Builds trees of small fake MP3 files
 // on tmpfs, then times, interleaved over several repetitions, the floor
-// program, `varnello-cli batch` with the journal on and off, and the window
-// program's batch path, first on untagged files (the append path) and then on
-// the tagged ones (the overwrite path). Prints medians as a table.
+// program (one open per file, and the older two), `varnello-cli batch` with
+// the journal on and off, and the window program's batch path, first on
+// untagged files (the append path) and then on the tagged ones (the overwrite
+// path). Prints medians as a table.
+//
+// With --latency-ms N the trees are seen through bench_latencyfs, which waits
+// N ms in every file operation as a network share does, and kid3-cli's
+// `totag`, where installed, runs on the same mount as a peer.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -19,9 +24,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,10 +45,25 @@ constexpr std::size_t FakeMp3Size = 417;
 constexpr unsigned char FrameHeaderBytes[4] = {0xFF, 0xFB, 0x90, 0x64};
 constexpr std::size_t TrailerSize = 128;
 
+// The name every ratio is taken against.
+constexpr const char* FloorName = "floor";
+// The runs over a slow share, where the defaults above would take hours.
+const std::vector<long> LatencySizes = {10000};
+constexpr int LatencyReps = 1;
+// Files in flight at once for the parallel command-line run.
+constexpr int LatencyJobs = 16;
+
 struct Options {
     std::vector<long> sizes = {10000, 100000};
     int reps = 5;
+    bool sizesGiven = false;
+    bool repsGiven = false;
+    std::optional<double> latencyMs;  // set: run through bench_latencyfs
+    std::string latencyFsPath;
+    std::string kid3Path;
     long perDir = 0;  // 0: one flat directory
+    int depth = 1;    // with perDir: how deep the album directories lie
+    long fileSize = static_cast<long>(FakeMp3Size);
     std::string root;
     std::string stateRoot;  // where the journals go; empty: next to the trees
     std::string floorPath;
@@ -52,7 +75,9 @@ struct Options {
 };
 
 struct Tree {
-    fs::path top;
+    fs::path top;     // where the files are made, reset and checked
+    fs::path runTop;  // what the contenders are given: top, or its view through a mount
+    off_t fileSize = FakeMp3Size;  // untagged
     std::vector<std::string> files;
 };
 
@@ -77,12 +102,20 @@ void WriteWhole(const std::string& path, const unsigned char* data, std::size_t 
     ::close(fd);
 }
 
-Tree BuildTree(const fs::path& top, long count, long perDir)
+// Files bigger than one frame are sparse beyond it: only the end is ever read.
+Tree BuildTree(const fs::path& top, long count, const Options& options)
 {
+    const long perDir = options.perDir;
     Tree tree;
     tree.top = top;
+    tree.runTop = top;
+    tree.fileSize = options.fileSize;
     fs::remove_all(top);
     fs::create_directories(top);
+    fs::path shelf = top;
+    for (int level = 2; level <= options.depth; ++level)
+        shelf /= "Level " + std::to_string(level);
+    fs::create_directories(shelf);
     unsigned char content[FakeMp3Size] = {};
     std::memcpy(content, FrameHeaderBytes, sizeof FrameHeaderBytes);
     tree.files.reserve(static_cast<std::size_t>(count));
@@ -90,6 +123,7 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
     for (long i = 0; i < count; ++i) {
         fs::path dir = top;
         if (perDir > 0) {
+            dir = shelf;
             std::snprintf(name, sizeof name, "Album %05ld", i / perDir);
             dir /= name;
             if (i % perDir == 0)
@@ -98,6 +132,8 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
         std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld.mp3", i, i);
         tree.files.push_back((dir / name).string());
         WriteWhole(tree.files.back(), content, sizeof content);
+        if (tree.fileSize > static_cast<off_t>(sizeof content) && ::truncate(tree.files.back().c_str(), tree.fileSize) != 0)
+            Fail(ErrnoText("truncate " + tree.files.back()));
     }
     // A few entries that do not qualify, as in any real library.
     const unsigned char cover[16] = {};
@@ -110,7 +146,7 @@ Tree BuildTree(const fs::path& top, long count, long perDir)
 void ResetUntagged(const Tree& tree)
 {
     for (const auto& file : tree.files)
-        if (::truncate(file.c_str(), FakeMp3Size) != 0)
+        if (::truncate(file.c_str(), tree.fileSize) != 0)
             Fail(ErrnoText("truncate " + file));
 }
 
@@ -121,12 +157,12 @@ std::string CheckTagged(const Tree& tree)
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0)
             return ErrnoText("stat " + file);
-        if (st.st_size != static_cast<off_t>(FakeMp3Size + TrailerSize))
-            return file + ": size " + std::to_string(st.st_size) + ", expected " +
-                   std::to_string(FakeMp3Size + TrailerSize);
+        const off_t expected = tree.fileSize + static_cast<off_t>(TrailerSize);
+        if (st.st_size != expected)
+            return file + ": size " + std::to_string(st.st_size) + ", expected " + std::to_string(expected);
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         char id[3] = {};
-        const bool ok = fd >= 0 && ::pread(fd, id, 3, FakeMp3Size) == 3 && std::memcmp(id, "TAG", 3) == 0;
+        const bool ok = fd >= 0 && ::pread(fd, id, 3, tree.fileSize) == 3 && std::memcmp(id, "TAG", 3) == 0;
         if (fd >= 0)
             ::close(fd);
         if (!ok)
@@ -140,6 +176,7 @@ struct Contender {
     std::vector<std::string> argv;              // DIR is substituted for "{DIR}"
     std::vector<std::string> env;               // NAME=VALUE added to the environment
     bool selfTimed = false;                     // the program reports its own run time
+    std::string notRun;                         // set: listed in the table with this reason, not run
 };
 
 struct RunResult {
@@ -178,7 +215,7 @@ RunResult RunOnce(const std::string& spawnPath, const Contender& contender, cons
     const fs::path reportPath = work / "spawn-report.txt";
     std::vector<std::string> args = {spawnPath, reportPath.string()};
     for (const auto& arg : contender.argv)
-        args.push_back(arg == "{DIR}" ? tree.top.string() : arg);
+        args.push_back(arg == "{DIR}" ? tree.runTop.string() : arg);
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -242,6 +279,7 @@ RunResult RunOnce(const std::string& spawnPath, const Contender& contender, cons
         std::string err = ReadFileText(errPath);
         if (err.size() > 300)
             err.resize(300);
+        std::replace(err.begin(), err.end(), '\n', ' ');  // one table row
         result.error = WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
                                          : "killed by signal " + std::to_string(WTERMSIG(status));
         if (!err.empty())
@@ -303,9 +341,14 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 void Usage()
 {
-    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N] [--root DIR] [--journal-root DIR]\n"
+    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N [--depth N]] [--file-size BYTES]\n"
+                 "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
-                 "contenders: floor, cli-journal-on, cli-journal-off, window\n";
+                 "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
+                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, window;\n"
+                 "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
+              << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
+                 "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli\n";
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -323,6 +366,9 @@ Options ParseOptions(int argc, char** argv)
 #ifdef VARNELLO_BENCH_WINDOW
     options.windowPath = VARNELLO_BENCH_WINDOW;
 #endif
+#ifdef VARNELLO_BENCH_LATENCYFS
+    options.latencyFsPath = VARNELLO_BENCH_LATENCYFS;
+#endif
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -333,13 +379,19 @@ Options ParseOptions(int argc, char** argv)
             return argv[++i];
         };
         if (arg == "--sizes") {
+            options.sizesGiven = true;
             options.sizes.clear();
             for (const auto& part : Split(value(), ','))
                 options.sizes.push_back(std::stol(part));
         } else if (arg == "--reps") {
             options.reps = std::max(1, std::stoi(value()));
+            options.repsGiven = true;
         } else if (arg == "--per-dir") {
             options.perDir = std::stol(value());
+        } else if (arg == "--depth") {
+            options.depth = std::max(1, std::stoi(value()));
+        } else if (arg == "--file-size") {
+            options.fileSize = std::stol(value());
         } else if (arg == "--root") {
             options.root = value();
         } else if (arg == "--journal-root") {
@@ -352,6 +404,14 @@ Options ParseOptions(int argc, char** argv)
             options.cliPath = value();
         } else if (arg == "--window") {
             options.windowPath = value();
+        } else if (arg == "--latency-ms") {
+            options.latencyMs = std::stod(value());
+            if (!(*options.latencyMs >= 0))
+                Fail("--latency-ms takes a time of 0 or more");
+        } else if (arg == "--latencyfs") {
+            options.latencyFsPath = value();
+        } else if (arg == "--kid3") {
+            options.kid3Path = value();
         } else if (arg == "--only") {
             options.only = Split(value(), ',');
         } else if (arg == "--keep") {
@@ -364,18 +424,19 @@ Options ParseOptions(int argc, char** argv)
             std::exit(2);
         }
     }
+    if (options.latencyMs && !options.sizesGiven)
+        options.sizes = LatencySizes;
+    if (options.latencyMs && !options.repsGiven)
+        options.reps = LatencyReps;
     if (options.sizes.empty())
         Fail("no sizes");
+    if (options.depth > 1 && options.perDir <= 0)
+        Fail("--depth needs --per-dir");
+    if (options.fileSize < static_cast<long>(FakeMp3Size))
+        Fail("--file-size is at least " + std::to_string(FakeMp3Size));
     if (options.spawnPath.empty())
         Fail("no --spawn program");
     return options;
-}
-
-std::string DefaultRoot()
-{
-    if (::access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm"))
-        return "/dev/shm";
-    return fs::temp_directory_path().string();
 }
 
 std::string Fixed(double value, int decimals)
@@ -383,6 +444,134 @@ std::string Fixed(double value, int decimals)
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
+}
+
+// A program found on PATH; empty when there is none.
+std::string FindOnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    for (const auto& dir : Split(path ? path : "", ':')) {
+        const fs::path candidate = fs::path(dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// Standard output and error of a short command, or empty when it cannot run.
+std::string CaptureOutput(const std::vector<std::string>& args)
+{
+    std::string command;
+    for (const auto& arg : args) {
+        command += " '";
+        for (char c : arg)
+            command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += "'";
+    }
+    command += " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, got);
+    ::pclose(pipe);
+    return text;
+}
+
+constexpr long FuseSuperMagic = 0x65735546;
+
+// bench_latencyfs over one directory, unmounted when this goes.
+class LatencyMount {
+public:
+    // Empty when mounted, else why not.
+    std::string Mount(const std::string& program, double delayMs, const fs::path& source, const fs::path& mount,
+                      const fs::path& log)
+    {
+        if (program.empty() || !fs::exists(program))
+            return "bench_latencyfs was not built (libfuse3 was not found when the build was configured)";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return ErrnoText("FUSE is unavailable: /dev/fuse");
+        fs::create_directories(mount);
+        const std::string delay = Fixed(delayMs, 3);
+        std::vector<std::string> args = {program, "--delay-ms", delay, source.string(), mount.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            pid_ = 0;
+            return "cannot start " + program + ": " + std::strerror(spawned);
+        }
+        mount_ = mount;
+        // Up when the directory is a FUSE mount; a file system that cannot mount exits.
+        for (int tries = 0; tries < 500; ++tries) {
+            struct statfs st {};
+            if (::statfs(mount.c_str(), &st) == 0 && static_cast<long>(st.f_type) == FuseSuperMagic) {
+                mounted_ = true;
+                return {};
+            }
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                std::string why = ReadFileText(log);
+                while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+                    why.pop_back();
+                return "FUSE is unavailable: bench_latencyfs could not mount" + (why.empty() ? "" : ": " + why);
+            }
+            ::usleep(20000);
+        }
+        Unmount();
+        return "FUSE is unavailable: bench_latencyfs did not mount within 10 s";
+    }
+
+    void Unmount()
+    {
+        if (mounted_) {
+            const std::string fusermount = FindOnPath("fusermount3");
+            bool done = false;
+            if (!fusermount.empty())
+                done = CaptureOutput({fusermount, "-u", mount_.string()}).empty();
+            if (!done && ::umount2(mount_.c_str(), MNT_DETACH) != 0 && errno != EINVAL)
+                std::cerr << "bench_e2e: " << ErrnoText("unmount " + mount_.string()) << "\n";
+            mounted_ = false;
+        }
+        if (pid_ > 0) {
+            int status = 0;
+            for (int tries = 0; tries < 250 && ::waitpid(pid_, &status, WNOHANG) == 0; ++tries)
+                ::usleep(20000);
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGTERM);
+                ::waitpid(pid_, &status, 0);
+            }
+            pid_ = 0;
+        }
+    }
+
+    ~LatencyMount() { Unmount(); }
+
+private:
+    pid_t pid_ = 0;
+    fs::path mount_;
+    bool mounted_ = false;
+};
+
+// Static, so that a Fail() on the way still unmounts.
+LatencyMount TheMount;
+
+std::string DefaultRoot()
+{
+    if (::access("/dev/shm", W_OK) == 0 && fs::is_directory("/dev/shm"))
+        return "/dev/shm";
+    return fs::temp_directory_path().string();
 }
 
 }  // namespace
@@ -411,16 +600,55 @@ int main(int argc, char** argv)
             argv.push_back(subdirs);
         return argv;
     };
-    if (!options.floorPath.empty())
-        contenders.push_back({"floor", withSubdirs({options.floorPath, "{DIR}"}), {}, false});
-    if (!options.cliPath.empty()) {
-        contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false});
-        contenders.push_back({"cli-journal-off", withSubdirs({options.cliPath, "batch", "{DIR}"}),
-                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false});
+    if (!options.floorPath.empty()) {
+        contenders.push_back({FloorName, withSubdirs({options.floorPath, "{DIR}"}), {}, false, {}});
+        contenders.push_back({"floor (two opens)", withSubdirs({options.floorPath, "{DIR}", "--two-opens"}), {}, false, {}});
     }
-    if (!options.windowPath.empty() && fs::exists(options.windowPath))
+    const bool latency = options.latencyMs.has_value();
+    // The serial command-line run the parallel one and the peer are set against.
+    std::string serialName = "cli-journal-on";
+    const std::string parallelName = "cli-jobs-" + std::to_string(LatencyJobs);
+    if (!options.cliPath.empty() && !latency) {
+        contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
+        contenders.push_back({"cli-journal-off", withSubdirs({options.cliPath, "batch", "{DIR}"}),
+                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
+    }
+    if (!options.cliPath.empty() && latency) {
+        // Once batch takes --jobs it picks its own count on a share, so the
+        // serial run has to ask for one job.
+        const bool hasJobs = CaptureOutput({options.cliPath, "batch", "--help"}).find("--jobs") != std::string::npos;
+        if (hasJobs) {
+            serialName = "cli-jobs-1";
+            contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "--jobs", "1", "{DIR}"}),
+                                  {xdg, xdgState}, false, {}});
+            contenders.push_back({parallelName,
+                                  withSubdirs({options.cliPath, "batch", "--jobs", std::to_string(LatencyJobs), "{DIR}"}),
+                                  {xdg, xdgState}, false, {}});
+        } else {
+            contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
+            contenders.push_back({parallelName, {}, {}, false, "varnello-cli batch has no --jobs option yet"});
+        }
+    }
+    if (latency) {
+        if (options.kid3Path.empty())
+            options.kid3Path = FindOnPath("kid3-cli");
+        // The peer's tag from the file name, into its ID3v1 tag (tag 1), saved;
+        // without its own time limit, which a slow share runs into.
+        Contender kid3{"kid3-cli",
+                       {options.kid3Path, "-c", "timeout off", "-c", "select all", "-c",
+                        "totag '%{artist} - %{title}' 1", "-c", "save", "{DIR}"},
+                       {xdg, xdgState},
+                       false,
+                       {}};
+        if (options.kid3Path.empty())
+            kid3.notRun = "kid3-cli is not installed (apt-get install kid3-cli)";
+        else if (options.perDir > 0)
+            kid3.notRun = "its totag covers one directory; run without --per-dir";
+        contenders.push_back(kid3);
+    }
+    if (!latency && !options.windowPath.empty() && fs::exists(options.windowPath))
         contenders.push_back({"window", withSubdirs({options.windowPath, "{DIR}"}),
-                              {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true});
+                              {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true, {}});
     if (!options.only.empty())
         std::erase_if(contenders, [&](const Contender& c) {
             return std::find(options.only.begin(), options.only.end(), c.name) == options.only.end();
@@ -428,15 +656,35 @@ int main(int argc, char** argv)
     if (contenders.empty())
         Fail("no contender to run");
 
+    // Over a share: the trees are made in share/ and seen through mnt/.
+    const fs::path share = work / "share";
+    const fs::path mount = work / "mnt";
+    if (latency) {
+        fs::create_directories(share);
+        if (const std::string why = TheMount.Mount(options.latencyFsPath, *options.latencyMs, share, mount,
+                                                   work / "latencyfs.log");
+            !why.empty()) {
+            std::cout << "Runs at " << Fixed(*options.latencyMs, 3) << " ms per operation skipped: " << why << "\n";
+            fs::remove_all(work);
+            fs::remove_all(state);
+            return 0;
+        }
+    }
+
     const char* phases[] = {"untagged", "tagged"};
     Results results;
     for (long size : options.sizes) {
+        const std::string treeName = "t" + std::to_string(size);
         std::cerr << "building " << size << " files in " << work.string() << " ...\n";
-        const Tree tree = BuildTree(work / ("t" + std::to_string(size)), size, options.perDir);
+        Tree tree = BuildTree((latency ? share : work) / treeName, size, options);
+        if (latency)
+            tree.runTop = mount / treeName;
         for (int rep = 0; rep < options.reps; ++rep) {
             // Rotate the order so that no contender always runs first.
             for (std::size_t k = 0; k < contenders.size(); ++k) {
                 const Contender& contender = contenders[(k + static_cast<std::size_t>(rep)) % contenders.size()];
+                if (!contender.notRun.empty())
+                    continue;
                 Series& untagged = results[{contender.name, size, "untagged"}];
                 Series& tagged = results[{contender.name, size, "tagged"}];
                 if (!untagged.error.empty() || !tagged.error.empty())
@@ -469,8 +717,14 @@ int main(int argc, char** argv)
     ::uname(&host);
     std::cout << "\nBatch run, " << options.reps << " repetitions interleaved, medians; "
               << ::sysconf(_SC_NPROCESSORS_ONLN) << " cores, Linux " << host.release << ", files on "
-              << options.root << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory"
-                                                     : ", one directory")
+              << options.root
+              << (latency ? " seen through bench_latencyfs at " + Fixed(*options.latencyMs, 3) + " ms per operation" : "")
+              << (options.perDir > 0 ? ", " + std::to_string(options.perDir) + " files per directory" +
+                                           (options.depth > 1 ? " at depth " + std::to_string(options.depth) : "")
+                                     : ", one directory")
+              << (options.fileSize != static_cast<long>(FakeMp3Size)
+                      ? ", files of " + std::to_string(options.fileSize) + " bytes"
+                      : "")
               << "\n\n";
     std::cout << "| contender | files | phase | median s | files/s | x floor | x cli | us/file | growth | cpu s | peak RSS MiB | max gap ms |\n"
                  "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
@@ -481,6 +735,10 @@ int main(int argc, char** argv)
             for (const Contender& contender : contenders) {
                 const Series& series = results[{contender.name, size, phase}];
                 std::cout << "| " << contender.name << " | " << size << " | " << phase << " | ";
+                if (!contender.notRun.empty()) {
+                    std::cout << "not run: " << contender.notRun << " | | | | | | | | |\n";
+                    continue;
+                }
                 if (series.seconds.empty() || !series.error.empty()) {
                     std::cout << "failed: " << (series.error.empty() ? "no run" : series.error.substr(0, 80))
                               << " | | | | | | | | |\n";
@@ -490,7 +748,7 @@ int main(int argc, char** argv)
                 const double median = Median(series.seconds);
                 const double perFile = median / static_cast<double>(size);
                 std::string ratio = "";
-                const Series& floorSeries = results[{"floor", size, phase}];
+                const Series& floorSeries = results[{FloorName, size, phase}];
                 if (!floorSeries.seconds.empty() && floorSeries.error.empty())
                     ratio = Fixed(median / Median(floorSeries.seconds), 2);
                 // The window is measured against the command line with the journal, as both journal.
@@ -515,6 +773,26 @@ int main(int argc, char** argv)
     std::cout << "\nx floor, x cli: median time over the floor's, over cli-journal-on's; growth: cost per file against " << smallest
               << " files; cpu s: median user and system time of the process (the window's includes its start-up);\n"
                  "max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
+
+    if (latency) {
+        // How many times faster, from the medians; blank where either side did not run.
+        auto speedUp = [&](const std::string& slow, const std::string& fast, long size, const char* phase) {
+            const Series& a = results[{slow, size, phase}];
+            const Series& b = results[{fast, size, phase}];
+            if (a.seconds.empty() || !a.error.empty() || b.seconds.empty() || !b.error.empty())
+                return std::string();
+            return Fixed(Median(a.seconds) / Median(b.seconds), 1);
+        };
+        std::cout << "\nSpeed-ups at " << Fixed(*options.latencyMs, 3) << " ms per operation (times faster):\n\n"
+                  << "| files | phase | " << serialName << " over kid3-cli | " << parallelName << " over " << serialName
+                  << " | " << parallelName << " over kid3-cli |\n|---:|---|---:|---:|---:|\n";
+        for (const char* phase : phases)
+            for (long size : options.sizes)
+                std::cout << "| " << size << " | " << phase << " | " << speedUp("kid3-cli", serialName, size, phase)
+                          << " | " << speedUp(serialName, parallelName, size, phase) << " | "
+                          << speedUp("kid3-cli", parallelName, size, phase) << " |\n";
+        TheMount.Unmount();
+    }
 
     if (!options.keep)
         fs::remove_all(work);

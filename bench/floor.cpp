@@ -1,10 +1,15 @@
 // The least a program must do to tag every MP3 of a tree from its name, with
 // the same exclusive access as the real writer: list each directory, and per
-// qualifying file open, lock, size, read the last 128 bytes, close, open, lock,
-// size, write 128 bytes, close. The record is a copy of the name and nothing
-// more. Everything else the real program does is measured against this.
+// qualifying file open for reading and writing, lock, size, read the last 128
+// bytes, write 128 bytes, close: six system calls. The record is a copy of the
+// name and nothing more. Everything else the real program does is measured
+// against this.
 //
-// Usage: floor DIR [--subdirs]
+// --two-opens does it the older way, reading under one open and writing under
+// a second (open, lock, size, read, close, open, lock, size, write, close), so
+// that the step between the two can be shown.
+//
+// Usage: floor DIR [--subdirs] [--two-opens]
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +49,39 @@ int OpenLocked(const std::string& path, int flags, off_t& size)
     return fd;
 }
 
-bool TagFile(const std::string& path, const std::string& record)
+// Where the new trailer goes: over the old one, or appended.
+off_t TrailerPosition(const unsigned char* trailer, off_t size)
+{
+    return std::memcmp(trailer, "TAG", 3) == 0 ? size - static_cast<off_t>(TrailerSize) : size;
+}
+
+void FillTrailer(unsigned char* trailer, const std::string& record)
+{
+    std::memset(trailer, 0, TrailerSize);
+    std::memcpy(trailer, "TAG", 3);
+    std::memcpy(trailer + 3, record.data(), record.size() < TrailerSize - 3 ? record.size() : TrailerSize - 3);
+}
+
+bool TagFileOneOpen(const std::string& path, const std::string& record)
+{
+    unsigned char trailer[TrailerSize] = {};
+    off_t size = 0;
+    const int fd = OpenLocked(path, O_RDWR, size);
+    if (fd < 0)
+        return false;
+    bool ok = size >= static_cast<off_t>(TrailerSize) &&
+              ::pread(fd, trailer, TrailerSize, size - static_cast<off_t>(TrailerSize)) ==
+                  static_cast<ssize_t>(TrailerSize);
+    if (ok) {
+        const off_t position = TrailerPosition(trailer, size);
+        FillTrailer(trailer, record);
+        ok = ::pwrite(fd, trailer, TrailerSize, position) == static_cast<ssize_t>(TrailerSize);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool TagFileTwoOpens(const std::string& path, const std::string& record)
 {
     unsigned char trailer[TrailerSize] = {};
     off_t size = 0;
@@ -58,10 +95,7 @@ bool TagFile(const std::string& path, const std::string& record)
     if (got <= 0)
         return false;
     const bool overwrite = std::memcmp(trailer, "TAG", 3) == 0;
-
-    std::memset(trailer, 0, sizeof trailer);
-    std::memcpy(trailer, "TAG", 3);
-    std::memcpy(trailer + 3, record.data(), record.size() < TrailerSize - 3 ? record.size() : TrailerSize - 3);
+    FillTrailer(trailer, record);
 
     off_t sizeNow = 0;
     fd = OpenLocked(path, O_WRONLY, sizeNow);
@@ -72,6 +106,8 @@ bool TagFile(const std::string& path, const std::string& record)
     ::close(fd);
     return put == static_cast<ssize_t>(TrailerSize);
 }
+
+bool (*TagFile)(const std::string&, const std::string&) = TagFileOneOpen;
 
 // Returns the number of files that failed.
 long Walk(const std::string& directory, bool subDirs, long& tagged)
@@ -114,10 +150,20 @@ long Walk(const std::string& directory, bool subDirs, long& tagged)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: floor DIR [--subdirs]\n");
+        std::fprintf(stderr, "usage: floor DIR [--subdirs] [--two-opens]\n");
         return 2;
     }
-    const bool subDirs = argc > 2 && std::strcmp(argv[2], "--subdirs") == 0;
+    bool subDirs = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--subdirs") == 0) {
+            subDirs = true;
+        } else if (std::strcmp(argv[i], "--two-opens") == 0) {
+            TagFile = TagFileTwoOpens;
+        } else {
+            std::fprintf(stderr, "floor: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
     long tagged = 0;
     const long failed = Walk(argv[1], subDirs, tagged);
     return failed == 0 && tagged > 0 ? 0 : 1;

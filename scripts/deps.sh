@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages the build and the tests need. As root with apt-get
 # it installs what is missing; otherwise it prints the apt-get line and fails.
+# With --bench it checks the peers `make bench` runs against instead; without
+# them the benchmark leaves their rows out, so then it only prints the line.
 set -euo pipefail
 
 packages=(
@@ -9,10 +11,16 @@ packages=(
   libcli11-dev nlohmann-json3-dev libutf8proc-dev
   qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
+  libfuse3-dev fuse3
   id3v2 python3-mutagen
   clang libclang-rt-14-dev cppcheck
   desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
 )
+optional=0
+if [ "${1:-}" = "--bench" ]; then
+  packages=(kid3-cli)
+  optional=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +38,11 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
+  if [ "$optional" -eq 1 ]; then
+    echo "Peers for the benchmark are missing; their rows are left out. Install them with:" >&2
+    echo "  sudo $line" >&2
+    exit 0
+  fi
   echo "Missing build dependencies. Install them with:" >&2
   echo "  sudo $line" >&2
   exit 1

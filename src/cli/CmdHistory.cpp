@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -27,6 +29,23 @@ std::string UndoneText(const TaggerModule::RunSummary& run)
     if (run.Restored >= run.Files)
         return "undone";
     return "partly undone (" + std::to_string(run.Files - run.Restored) + " left)";
+}
+
+// "512 bytes", "4.1 KiB", "12.0 MiB": in the powers of 1024 the journal's limit is given in.
+std::string SizeText(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
+    double value = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
 }
 
 void RunHistory(const HistoryOptions& options, Context& context)
@@ -71,6 +90,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
                 {"complete", !completeness.Incomplete},
                 {"undone", run.Undone},
                 {"restored", run.Restored},
+                {"bytes", run.Bytes},
             };
             if (completeness.Incomplete && completeness.Missing > 0) {
                 item["not_recorded"] = completeness.Missing;
@@ -103,7 +123,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
             context.out << "  not finished";
         if (const std::string undone = UndoneText(run); !undone.empty())
             context.out << "  " << undone;
-        context.out << '\n';
+        context.out << "  " << SizeText(run.Bytes) << '\n';
     }
 }
 

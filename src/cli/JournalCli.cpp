@@ -17,6 +17,8 @@ std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModu
                                                     std::string target, std::string detail)
 {
     auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
+    if (const auto limit = TaggerModule::JournalLimitFromEnvironment(); !limit.Problem.empty() && !journal->SwitchedOff())
+        context.Error("VARNELLO_JOURNAL_MAX", limit.Problem);
     journal->OnProblem(JournalProblemReporter(context));
     return journal;
 }

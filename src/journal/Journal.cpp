@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace TaggerModule {
@@ -29,8 +30,9 @@ std::string MakeRunId(std::chrono::system_clock::time_point when)
     return text;
 }
 
-// Drops the oldest runs so that, with the one about to start, KeptRuns remain.
-void Prune(Platform::JournalStore& store)
+// Drops the oldest runs so that, with the one about to start, KeptRuns remain,
+// and those left take at most maxBytes, the newest counting whatever its size.
+void Prune(Platform::JournalStore& store, std::uint64_t maxBytes)
 {
     Platform::Error error = Platform::Error::None;
     const std::vector<std::string> names = store.List(error);
@@ -40,7 +42,15 @@ void Prune(Platform::JournalStore& store)
             runs.push_back(name.substr(0, name.size() - RunSuffix.size()));
     }
     std::sort(runs.begin(), runs.end());
-    const std::size_t drop = runs.size() + 1 > KeptRuns ? runs.size() + 1 - KeptRuns : 0;
+    std::size_t drop = runs.size() + 1 > KeptRuns ? runs.size() + 1 - KeptRuns : 0;
+    std::vector<std::uint64_t> sizes(runs.size(), 0);
+    std::uint64_t total = 0;
+    for (std::size_t i = drop; i < runs.size(); ++i) {
+        sizes[i] = RunBytes(store, runs[i]);
+        total += sizes[i];
+    }
+    while (total > maxBytes && drop + 1 < runs.size())
+        total -= sizes[drop++];
     for (std::size_t i = 0; i < drop; ++i) {
         // The marker first: a marker without its run is never read.
         store.Remove(runs[i] + std::string(UndoneSuffix), error);
@@ -57,10 +67,56 @@ void Prune(Platform::JournalStore& store)
 
 }  // namespace
 
+std::optional<std::uint64_t> ParseByteSize(std::string_view text)
+{
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (i == 0 || text.size() - i > 1)
+        return std::nullopt;
+    unsigned shift = 0;
+    if (i < text.size()) {
+        switch (text[i]) {
+        case 'K': case 'k': shift = 10; break;
+        case 'M': case 'm': shift = 20; break;
+        case 'G': case 'g': shift = 30; break;
+        default: return std::nullopt;
+        }
+    }
+    if (value > (std::numeric_limits<std::uint64_t>::max() >> shift))
+        return std::nullopt;
+    return value << shift;
+}
+
+JournalLimit JournalLimitFromEnvironment()
+{
+    JournalLimit limit;
+    const std::string setting = Platform::JournalMaxSetting();
+    if (setting.empty())
+        return limit;
+    if (const auto bytes = ParseByteSize(setting))
+        limit.Bytes = *bytes;
+    else
+        limit.Problem = "\"" + setting + "\" is not a size in bytes (digits, then K, M or G if wanted); keeping at most " +
+                        std::to_string(DefaultJournalMax >> 30) + "G";
+    return limit;
+}
+
+std::uint64_t RunBytes(const Platform::JournalStore& store, const std::string& id)
+{
+    return store.SizeOf(id + std::string(RunSuffix)) + store.SizeOf(id + std::string(UndoneSuffix));
+}
+
 Journal::Journal(RunKind kind, const std::string& target, std::string detail)
     : Journal(kind, target, std::move(detail), Platform::DefaultJournalDirectory())
 {
     off_ = Platform::JournalSwitchedOff();
+    maxBytes_ = JournalLimitFromEnvironment().Bytes;
 }
 
 Journal::Journal(RunKind kind, const std::string& target, std::string detail, std::string directory)
@@ -125,7 +181,7 @@ bool Journal::Start()
         Fail(store_->Directory(), Platform::Describe(error));
         return false;
     }
-    Prune(*store_);
+    Prune(*store_, maxBytes_);
 
     const auto now = std::chrono::system_clock::now();
     header_.Time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();

@@ -5,8 +5,10 @@
 #include "tag/TagFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,25 @@ namespace TaggerModule {
 
 // How many runs the journal keeps; older ones go when a new run starts.
 inline constexpr std::size_t KeptRuns = 50;
+
+// How many bytes of runs the journal keeps unless VARNELLO_JOURNAL_MAX says
+// otherwise; the oldest runs go first when a new run starts, but the newest
+// is always kept whole.
+inline constexpr std::uint64_t DefaultJournalMax = std::uint64_t{1} << 30;
+
+// "1073741824", "512K", "300M", "1G" (K, M, G: powers of 1024, either case).
+std::optional<std::uint64_t> ParseByteSize(std::string_view text);
+
+// The limit in force: VARNELLO_JOURNAL_MAX, or the default. Problem says why
+// a set value was not taken; the default is kept then.
+struct JournalLimit {
+    std::uint64_t Bytes = DefaultJournalMax;
+    std::string Problem;
+};
+JournalLimit JournalLimitFromEnvironment();
+
+// What one run takes on disk: its run file and its undo marker.
+std::uint64_t RunBytes(const Platform::JournalStore& store, const std::string& id);
 
 // Run files are "<id>.run"; an undone run also has "<id>.undone".
 inline constexpr std::string_view RunSuffix = ".run";
@@ -48,6 +69,9 @@ public:
     // Makes the run durable. Also done on destruction.
     void Finish();
 
+    // The most bytes of older runs kept when this run starts.
+    void LimitBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
+
     bool SwitchedOff() const { return off_; }
     bool Failed() const { return failed_; }
     // Empty until the run file was made (with the first write).
@@ -70,6 +94,7 @@ private:
     ProblemHandler onProblem_;
     std::string id_;
     std::size_t entries_ = 0;
+    std::uint64_t maxBytes_ = DefaultJournalMax;
     std::uint64_t announced_ = 0;  // writes told of, recorded or not
     bool off_ = false;
     bool failed_ = false;

@@ -238,6 +238,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
         ScannedRun scanned;
         Error readError = Error::None;
         if (Scan(store, id, scanned, readError)) {
+            scanned.Summary.Bytes = RunBytes(store, id);
             runs.push_back(std::move(scanned.Summary));
         } else if (readError == Error::Untrusted) {
             RunSummary run;

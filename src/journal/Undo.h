@@ -37,6 +37,7 @@ struct RunSummary {
     RunCompleteness Completeness;
     bool Undone = false;       // an undo was carried out
     std::size_t Restored = 0;  // entries put back (or found as before) by undo
+    std::uint64_t Bytes = 0;   // on disk, as the journal's limit counts them
     // Error::Untrusted for a run file of another user or writable by others:
     // nothing of it is read or used.
     Platform::Error Problem = Platform::Error::None;

@@ -195,6 +195,12 @@ bool JournalSwitchedOff()
     return value && std::strcmp(value, "off") == 0;
 }
 
+std::string JournalMaxSetting()
+{
+    const char* value = std::getenv("VARNELLO_JOURNAL_MAX");
+    return value ? value : "";
+}
+
 bool JournalStore::Prepare(Error& error)
 {
     if (directory_.empty()) {
@@ -332,6 +338,14 @@ bool JournalStore::Remove(const std::string& name, Error& error)
     }
     error = Error::None;
     return true;
+}
+
+std::uint64_t JournalStore::SizeOf(const std::string& name) const
+{
+    struct stat st {};
+    if (::lstat(PathOf(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace Platform

@@ -22,6 +22,9 @@ std::string CurrentDirectory();
 // VARNELLO_JOURNAL=off.
 bool JournalSwitchedOff();
 
+// The text of VARNELLO_JOURNAL_MAX; empty when unset.
+std::string JournalMaxSetting();
+
 // A file that only grows, by whole appends.
 class AppendFile {
 public:
@@ -68,6 +71,9 @@ public:
     bool Replace(const std::string& name, std::string_view bytes, Error& error);
 
     bool Remove(const std::string& name, Error& error);
+
+    // Bytes of a file; 0 when it is missing or cannot be told.
+    std::uint64_t SizeOf(const std::string& name) const;
 
     std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -102,8 +103,22 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     const std::size_t at1 = r.out.find(first + "  ");
     ASSERT_NE(at1, std::string::npos) << r.out;
     ASSERT_LT(at2, at1) << r.out;
-    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)\n"),
+    // Each run's size: its run file and its undo marker.
+    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    const auto secondBytes = fs::file_size(journal / (second + ".run"));
+    const auto firstBytes = fs::file_size(journal / (first + ".run")) + fs::file_size(journal / (first + ".undone"));
+    auto sizeText = [](std::uintmax_t bytes) {
+        if (bytes < 1024)
+            return std::to_string(bytes) + " bytes";
+        char kib[32];
+        std::snprintf(kib, sizeof kib, "%.1f KiB", static_cast<double>(bytes) / 1024);
+        return std::string(kib);
+    };
+    ASSERT_LT(firstBytes, 1024u * 1024);
+    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file  " + sizeText(secondBytes) + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)  " +
+                         sizeText(firstBytes) + "\n"),
               std::string::npos)
         << r.out;
 
@@ -122,6 +137,8 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     EXPECT_EQ(runs[1]["files"], 6);
     EXPECT_EQ(runs[1]["undone"], true);
     EXPECT_EQ(runs[1]["restored"], 5);
+    EXPECT_EQ(runs[0]["bytes"], secondBytes);
+    EXPECT_EQ(runs[1]["bytes"], firstBytes);
     EXPECT_EQ(runs[1]["time"].get<std::string>().size(), 20u);  // 2026-12-22T04:45:32Z
 }
 
@@ -272,6 +289,20 @@ TEST_F(CliUndo, WriteLandsInTheJournal)
     ExpectAllOriginal();
 }
 
+// A limit that is not a size is said once; the run is still journalled, under the default.
+TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
+{
+    ScopedEnv max("VARNELLO_JOURNAL_MAX", "lots");
+    const std::string file = Music() + "/Plain - One.mp3";
+    const auto w = RunCliInProcess({"write", file, "--title", "Written"});
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(w.err, "varnello-cli: VARNELLO_JOURNAL_MAX: \"lots\" is not a size in bytes (digits, then K, M or G if "
+                     "wanted); keeping at most 1G\n");
+    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["target"], file);
+}
+
 // A journal directory that is a file: the write still happens, and the reason is the right one.
 TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
 {
@@ -366,7 +397,7 @@ TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
 
     const auto h = RunCliInProcess({"history"});
     EXPECT_EQ(h.exitCode, 0);
-    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)\n"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)  "), std::string::npos) << h.out;
     const auto j = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
     EXPECT_EQ(j[0]["files"], 6);
     EXPECT_EQ(j[0]["undoable"], 5);
@@ -402,7 +433,7 @@ TEST_F(CliUndo, JournalThatFailedPartWayIsIncomplete)
         id = journal.RunId();
     }
     const auto h = RunCliInProcess({"history"});
-    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)\n"), std::string::npos) << h.out;
+    EXPECT_NE(h.out.find("6 files  incomplete (2 can be undone, 4 not recorded)  "), std::string::npos) << h.out;
     const auto u = RunCliInProcess({"undo"});
     EXPECT_EQ(u.exitCode, 1);
     EXPECT_NE(u.out.find("Restored 2 of 2 files.\n"), std::string::npos) << u.out;

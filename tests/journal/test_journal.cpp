@@ -137,6 +137,113 @@ TEST(Journal, KeepsTheLastFiftyRuns)
     EXPECT_EQ(RunFiles(dir).size(), KeptRuns);  // no stray markers
 }
 
+struct LimitCase {
+    const char* name;
+    int newestSummed;   // the limit: the bytes of this many of the newest older runs...
+    long extra;         // ...plus this
+    std::size_t kept;   // older runs left when the next run starts
+};
+
+inline void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(JournalLimit, DropsTheOldestRunsFirstAndKeepsTheNewestWhole)
+{
+    TempDir tmp;
+    const std::string dir = tmp / "j";
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    constexpr int Older = 5;
+    std::vector<std::string> ids;
+    for (int i = 0; i < Older; ++i) {
+        // Runs of different sizes, so that a limit falls between them.
+        Journal journal(RunKind::Batch, file, std::string(static_cast<std::size_t>(100 * i), 'f'), dir);
+        ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+        journal.Finish();
+        ids.push_back(journal.RunId());
+    }
+    ASSERT_EQ(UndoRun(dir, ids.back(), false).Status, UndoStatus::Done);  // its marker counts too
+    const Platform::JournalStore store(dir);
+    std::uint64_t limit = 0;
+    for (int i = 0; i < GetParam().newestSummed; ++i)
+        limit += RunBytes(store, ids[static_cast<std::size_t>(Older - 1 - i)]);
+    limit += static_cast<std::uint64_t>(GetParam().extra);
+    EXPECT_GT(RunBytes(store, ids.back()), store.SizeOf(ids.back() + ".run"));
+
+    Journal next(RunKind::SingleFile, file, "", dir);
+    next.LimitBytes(limit);
+    ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"U"), &next), Platform::Error::None);
+    next.Finish();
+
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(dir, error);
+    ASSERT_EQ(runs.size(), GetParam().kept + 1);
+    EXPECT_EQ(runs.front().Id, next.RunId());
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i].Id, ids[Older - i]);
+    EXPECT_EQ(RunFiles(dir).size(), runs.size() + 1);  // the runs and the newest older one's marker
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, JournalLimit,
+                         ::testing::Values(LimitCase{"AllFit", 5, 0, 5}, LimitCase{"ExactlyThree", 3, 0, 3},
+                                           LimitCase{"OneByteShortOfThree", 3, -1, 2},
+                                           LimitCase{"NewestAloneIsTooBig", 1, -1, 1},
+                                           LimitCase{"Zero", 0, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeTextCase {
+    const char* name;
+    std::optional<std::string> value;  // VARNELLO_JOURNAL_MAX; nullopt: unset
+    std::uint64_t bytes;
+    bool problem;
+};
+
+inline void PrintTo(const SizeTextCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalLimitSetting : public ::testing::TestWithParam<SizeTextCase> {};
+
+TEST_P(JournalLimitSetting, IsReadFromTheEnvironment)
+{
+    ScopedEnv max("VARNELLO_JOURNAL_MAX", GetParam().value);
+    const auto limit = JournalLimitFromEnvironment();
+    EXPECT_EQ(limit.Bytes, GetParam().bytes);
+    EXPECT_EQ(!limit.Problem.empty(), GetParam().problem) << limit.Problem;
+    if (GetParam().problem) {
+        EXPECT_NE(limit.Problem.find("\"" + *GetParam().value + "\" is not a size"), std::string::npos) << limit.Problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JournalLimitSetting,
+    ::testing::Values(SizeTextCase{"Unset", std::nullopt, DefaultJournalMax, false},
+                      SizeTextCase{"Bytes", "4096", 4096, false}, SizeTextCase{"Zero", "0", 0, false},
+                      SizeTextCase{"Kilo", "512K", 512u << 10, false}, SizeTextCase{"MegaLower", "3m", 3u << 20, false},
+                      SizeTextCase{"Giga", "2G", std::uint64_t{2} << 30, false},
+                      SizeTextCase{"Word", "lots", DefaultJournalMax, true},
+                      SizeTextCase{"Negative", "-1", DefaultJournalMax, true},
+                      SizeTextCase{"UnitOnly", "G", DefaultJournalMax, true},
+                      SizeTextCase{"TwoUnits", "1KB", DefaultJournalMax, true},
+                      SizeTextCase{"Spaces", " 1G", DefaultJournalMax, true},
+                      SizeTextCase{"TooManyDigits", "99999999999999999999", DefaultJournalMax, true},
+                      SizeTextCase{"TooBigWithItsUnit", "17179869184G", DefaultJournalMax, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Journal, LimitFromTheEnvironmentAppliesToTheUsersJournal)
+{
+    TempDir tmp;
+    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
+    ScopedEnv max("VARNELLO_JOURNAL_MAX", "1");
+    const std::string file = tmp / "a.mp3";
+    WriteAll(file, Audio(400));
+    for (int i = 0; i < 4; ++i) {
+        Journal journal(RunKind::SingleFile, file);
+        ASSERT_EQ(WriteTagDetailed(file, TagWithTitle(u"T"), &journal), Platform::Error::None);
+    }
+    EXPECT_EQ(RunFiles(tmp / "Varnello/journal").size(), 2u);  // the newest older run and the last
+}
+
 // Tagging goes on when the journal cannot be written, and the problem is told once.
 TEST(Journal, UnwritableDirectoryNeverStopsTagging)
 {
