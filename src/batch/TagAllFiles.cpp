@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unordered_set>
 
@@ -96,6 +97,8 @@ public:
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
         if (strPath.empty() || !top.directory.Open(strPath, error) || !List(top, error)) {
+            if (stopped_)
+                return false;
             Failed(strPath, error);
             return true;
         }
@@ -113,12 +116,15 @@ public:
             const Platform::DirectoryEntry& entry = level.entries[level.next++];
             if (pipeline_)
                 pipeline_->TellFinished();
-            if (!events_.Yield()) {
+            if (events_.Yield())
+                Handle(entry);
+            else
+                stopped_ = true;
+            if (stopped_) {
                 if (pipeline_)
                     pipeline_->Stop();
                 return false;
             }
-            Handle(entry);
         }
         if (pipeline_)
             pipeline_->Drain();
@@ -128,10 +134,26 @@ public:
     bool AnyReported() const { return anyReported_; }
 
 private:
-    static bool List(Level& level, Error& error)
+    // False with error when the directory cannot be listed, or (stopped_)
+    // when the front end asked to stop while it was being listed.
+    bool List(Level& level, Error& error)
     {
         Platform::DirectoryListing listing;
-        if (!listing.Read(level.directory, error))
+        bool listed = false;
+        if (!events_.ListsAside()) {
+            listed = listing.Read(level.directory, error);
+        } else {
+            std::future<bool> reading = std::async(std::launch::async, [&] { return listing.Read(level.directory, error); });
+            // Once at least, whatever the size: the same for every directory.
+            do {
+                if (!stopped_ && !events_.WhileListing())
+                    stopped_ = true;  // the reading cannot be cut short: it is waited for
+            } while (reading.wait_for(ListingSlice) != std::future_status::ready);
+            listed = reading.get();
+            if (stopped_)
+                return false;
+        }
+        if (!listed)
             return false;
         level.id = listing.Id();
         level.entries = listing.Take();
@@ -178,6 +200,8 @@ private:
         Level child;
         if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
             !List(child, error)) {
+            if (stopped_)
+                return;
             Failed(path_, error);
             path_.resize(parentLength);
             return;
@@ -316,6 +340,7 @@ private:
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
     bool anyReported_ = false;
+    bool stopped_ = false;  // the front end asked to stop while a directory was listed
 };
 
 // The window's log rules on top of the walk's events: a line per file, and
@@ -325,6 +350,8 @@ public:
     LogEvents(BatchSink& sink, bool dryRun) : sink_(sink), dryRun_(dryRun) {}
 
     bool Yield() override { return sink_.Yield(); }
+    bool ListsAside() const override { return sink_.ListsAside(); }
+    bool WhileListing() override { return sink_.WhileListing(); }
 
     void FileDone(const FileOutcome& outcome) override
     {

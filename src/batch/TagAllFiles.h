@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ public:
     virtual ~BatchEvents() = default;
     // Before every directory entry; false means the run must stop now.
     virtual bool Yield() { return true; }
+    // True for a front end that must keep handling its events while a large
+    // directory is read and sorted: the walk then lists on a thread of its own
+    // and calls WhileListing meanwhile, once at the start of every listing and
+    // then about every ListingSlice until it is done. That is no
+    // yield (those stay one per entry); false means the run must stop now.
+    virtual bool ListsAside() const { return false; }
+    virtual bool WhileListing() { return true; }
     virtual void FileDone(const FileOutcome& outcome) = 0;
     // A directory that could not be listed or entered; the walk goes on without it.
     virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;
@@ -80,11 +88,17 @@ public:
     virtual bool LogIs(std::u16string_view text) const = 0;
     // Lets pending events run; false means the run must stop now.
     virtual bool Yield() = 0;
+    // As BatchEvents::ListsAside and WhileListing.
+    virtual bool ListsAside() const { return false; }
+    virtual bool WhileListing() { return true; }
 
     // Details for front ends that show more than the log.
     virtual void FileDone(const FileOutcome&) {}
     virtual void DirectoryFailed(const std::string& /*path*/, Platform::Error) {}
 };
+
+// How long a front end that lists aside waits at most between two WhileListing.
+inline constexpr std::chrono::milliseconds ListingSlice{5};
 
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";
