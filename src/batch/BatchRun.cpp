@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdio>
 #include "batch/BatchRun.h"
 
 #include "platform/Utf.h"
@@ -7,6 +9,14 @@
 #include <utility>
 
 namespace TaggerModule {
+namespace {
+
+void FinishHere(Journal& journal)
+{
+    journal.Finish();
+}
+
+}  // namespace
 
 // The journal first, then the front end's own observers.
 class BatchRun::Observers final : public WriteObserver {
@@ -85,8 +95,8 @@ BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
     options_.strFormat = settings_.format + u".";
 }
 
-template <typename Walk>
-void BatchRun::Start(Walk walk, const Journal::ProblemHandler& onJournalProblem)
+template <typename Walk, typename Finish>
+void BatchRun::Start(Walk walk, const Journal::ProblemHandler& onJournalProblem, Finish finish)
 {
     std::unique_ptr<Journal> journal;
     std::vector<WriteObserver*> observers;
@@ -102,7 +112,7 @@ void BatchRun::Start(Walk walk, const Journal::ProblemHandler& onJournalProblem)
     options.observer = &chain;
     walk(options);
     if (journal) {
-        journal->Finish();
+        finish(*journal);
         runId_ = journal->RunId();
     }
 }
@@ -112,19 +122,27 @@ void BatchRun::Run(BatchSink& sink)
     // The window's run stays one file at a time (a second run may start
     // during a yield, and nothing may be written once the window is closed).
     options_.jobs = 1;
-    Start([&](const BatchOptions& options) { StartTagging(options, settings_.directory, sink); }, onJournalProblem_);
+    // Making the journal durable may take a while on a busy disk: the window
+    // keeps handling its events meanwhile.
+    Start([&](const BatchOptions& options) { StartTagging(options, settings_.directory, sink); }, onJournalProblem_,
+          [&](Journal& journal) {
+              if (sink.WaitsAside())
+                  RunAside([&] { journal.Finish(); }, [&] { return sink.WhileWaiting(); });
+              else
+                  journal.Finish();
+          });
 }
 
 void BatchRun::Run(BatchEvents& events)
 {
     if (options_.jobs <= 1 || !onJournalProblem_) {
         Start([&](const BatchOptions& options) { RunTagging(options, settings_.directory, events); },
-              onJournalProblem_);
+              onJournalProblem_, FinishHere);
         return;
     }
     DeferredProblems deferred(events, onJournalProblem_);
     Start([&](const BatchOptions& options) { RunTagging(options, settings_.directory, deferred); },
-          deferred.Keeper());
+          deferred.Keeper(), FinishHere);
     deferred.TellKept();
 }
 

@@ -39,7 +39,8 @@ public:
 private:
     class Observers;
     class DeferredProblems;
-    template <typename Walk> void Start(Walk walk, const Journal::ProblemHandler& onJournalProblem);
+    template <typename Walk, typename Finish>
+    void Start(Walk walk, const Journal::ProblemHandler& onJournalProblem, Finish finish);
 
     BatchSettings settings_;
     BatchOptions options_;

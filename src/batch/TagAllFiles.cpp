@@ -140,16 +140,12 @@ private:
     {
         Platform::DirectoryListing listing;
         bool listed = false;
-        if (!events_.ListsAside()) {
+        if (!events_.WaitsAside()) {
             listed = listing.Read(level.directory, error);
         } else {
-            std::future<bool> reading = std::async(std::launch::async, [&] { return listing.Read(level.directory, error); });
-            // Once at least, whatever the size: the same for every directory.
-            do {
-                if (!stopped_ && !events_.WhileListing())
-                    stopped_ = true;  // the reading cannot be cut short: it is waited for
-            } while (reading.wait_for(ListingSlice) != std::future_status::ready);
-            listed = reading.get();
+            if (!RunAside([&] { listed = listing.Read(level.directory, error); },
+                          [&] { return events_.WhileWaiting(); }))
+                stopped_ = true;
             if (stopped_)
                 return false;
         }
@@ -350,8 +346,8 @@ public:
     LogEvents(BatchSink& sink, bool dryRun) : sink_(sink), dryRun_(dryRun) {}
 
     bool Yield() override { return sink_.Yield(); }
-    bool ListsAside() const override { return sink_.ListsAside(); }
-    bool WhileListing() override { return sink_.WhileListing(); }
+    bool WaitsAside() const override { return sink_.WaitsAside(); }
+    bool WhileWaiting() override { return sink_.WhileWaiting(); }
 
     void FileDone(const FileOutcome& outcome) override
     {
@@ -388,6 +384,18 @@ private:
 };
 
 }  // namespace
+
+bool RunAside(const std::function<void()>& work, const std::function<bool()>& whileWaiting)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    bool goOn = true;
+    do {
+        if (goOn && !whileWaiting())
+            goOn = false;
+    } while (done.wait_for(WaitSlice) != std::future_status::ready);
+    done.get();
+    return goOn;
+}
 
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,13 +62,13 @@ public:
     virtual ~BatchEvents() = default;
     // Before every directory entry; false means the run must stop now.
     virtual bool Yield() { return true; }
-    // True for a front end that must keep handling its events while a large
-    // directory is read and sorted: the walk then lists on a thread of its own
-    // and calls WhileListing meanwhile, once at the start of every listing and
-    // then about every ListingSlice until it is done. That is no
-    // yield (those stay one per entry); false means the run must stop now.
-    virtual bool ListsAside() const { return false; }
-    virtual bool WhileListing() { return true; }
+    // True for a front end that must keep handling its events while the run
+    // waits for the file system (a large directory read and sorted, the
+    // journal made durable): that work is then done on a thread of its own
+    // (RunAside) and WhileWaiting is called meanwhile. That is no yield
+    // (those stay one per entry); false means the run must stop now.
+    virtual bool WaitsAside() const { return false; }
+    virtual bool WhileWaiting() { return true; }
     virtual void FileDone(const FileOutcome& outcome) = 0;
     // A directory that could not be listed or entered; the walk goes on without it.
     virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;
@@ -88,17 +89,23 @@ public:
     virtual bool LogIs(std::u16string_view text) const = 0;
     // Lets pending events run; false means the run must stop now.
     virtual bool Yield() = 0;
-    // As BatchEvents::ListsAside and WhileListing.
-    virtual bool ListsAside() const { return false; }
-    virtual bool WhileListing() { return true; }
+    // As BatchEvents::WaitsAside and WhileWaiting.
+    virtual bool WaitsAside() const { return false; }
+    virtual bool WhileWaiting() { return true; }
 
     // Details for front ends that show more than the log.
     virtual void FileDone(const FileOutcome&) {}
     virtual void DirectoryFailed(const std::string& /*path*/, Platform::Error) {}
 };
 
-// How long a front end that lists aside waits at most between two WhileListing.
-inline constexpr std::chrono::milliseconds ListingSlice{5};
+// How long a front end that waits aside waits at most between two WhileWaiting.
+inline constexpr std::chrono::milliseconds WaitSlice{5};
+
+// Runs work on a thread of its own, calling whileWaiting once at the start
+// (whatever the work's size: the same for every call) and then every
+// WaitSlice until the work is done. False when whileWaiting said false; the
+// work cannot be cut short and is waited for all the same.
+bool RunAside(const std::function<void()>& work, const std::function<bool()>& whileWaiting);
 
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";

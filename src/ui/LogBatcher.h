@@ -27,9 +27,9 @@ public:
     void AppendLogLine(std::u16string_view line) override;
     bool LogIs(std::u16string_view text) const override;
     bool Yield() override;
-    // The window keeps handling events while a large directory is read and sorted.
-    bool ListsAside() const override { return true; }
-    bool WhileListing() override { return Yield(); }
+    // The window keeps handling events while the run waits for the disk.
+    bool WaitsAside() const override { return true; }
+    bool WhileWaiting() override { return Yield(); }
 
     // Hands every waiting line to the box.
     void Flush();

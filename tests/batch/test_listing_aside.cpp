@@ -24,8 +24,8 @@ public:
 
     std::u16string log;
     int yields = 0;
-    int whileListing = 0;
-    std::function<bool(int)> onWhileListing;  // given the call's number, from 1
+    int whileWaiting = 0;
+    std::function<bool(int)> onWhileWaiting;  // given the call's number, from 1
 
     void ReplaceLog(std::u16string_view text) override { log = text; }
     void AppendLogLine(std::u16string_view line) override { log.append(u"\r\n").append(line); }
@@ -35,11 +35,11 @@ public:
         ++yields;
         return true;
     }
-    bool ListsAside() const override { return aside_; }
-    bool WhileListing() override
+    bool WaitsAside() const override { return aside_; }
+    bool WhileWaiting() override
     {
-        ++whileListing;
-        return onWhileListing ? onWhileListing(whileListing) : true;
+        ++whileWaiting;
+        return onWhileWaiting ? onWhileWaiting(whileWaiting) : true;
     }
 
 private:
@@ -87,13 +87,13 @@ TEST(ListingAside, TheLogAndTheYieldsAreThoseOfAListingInPlace)
         expected.replace(at, prefix.size() + 7, prefix + u"aside");
     EXPECT_EQ(aside.log, expected);
     EXPECT_EQ(aside.yields, inPlace.yields);
-    EXPECT_EQ(inPlace.whileListing, 0) << "a front end that lists in place is never asked";
-    EXPECT_GE(aside.whileListing, 2) << "once per listing at least: the top and M";
+    EXPECT_EQ(inPlace.whileWaiting, 0) << "a front end that lists in place is never asked";
+    EXPECT_GE(aside.whileWaiting, 2) << "once per listing at least: the top and M";
 }
 
 struct StopCase {
     const char* name;
-    int stopAt;                        // the WhileListing call that answers false
+    int stopAt;                        // the WhileWaiting call that answers false
     std::vector<const char*> tagged;   // the files written before the stop
     std::vector<const char*> untouched;
     friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -108,7 +108,7 @@ TEST_P(ListingAsideStop, NothingIsWrittenOrToldAfterIt)
     MakeTree(dir.Path());
     WindowSink sink(true);
     int stoppedAfterYields = -1;
-    sink.onWhileListing = [&](int call) {
+    sink.onWhileWaiting = [&](int call) {
         if (call < c.stopAt)
             return true;
         stoppedAfterYields = sink.yields;
@@ -135,14 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // As during a yield: the second run resets the log and runs to its end, then
 // the first goes on where it was.
-TEST(ListingAside, ASecondRunStartedWhileListingRunsWhole)
+TEST(ListingAside, ASecondRunStartedWhileWaitingRunsWhole)
 {
     TempDir dir;
     MakeTree(dir / "first");
     MakeTree(dir / "second");
     WindowSink sink(true);
     bool started = false;
-    sink.onWhileListing = [&](int) {
+    sink.onWhileWaiting = [&](int) {
         if (!started) {
             started = true;
             StartTagging(Options(), dir / "second", sink);
