@@ -30,8 +30,8 @@ _varnello_cli()
             options='-h --help --title --artist --album --year --comment --genre --preserve-mtime'
             valued='--title --artist --album --year --comment --genre' ;;
         batch)
-            options='-h --help -f --format --all-files --trunc-last-space --trim-spaces --subdirs --comment --dry-run --json --preserve-mtime'
-            valued='-f --format --comment' ;;
+            options='-h --help -f --format --all-files --trunc-last-space --trim-spaces --subdirs --comment --dry-run --json --preserve-mtime -j --jobs'
+            valued='-f --format --comment -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;

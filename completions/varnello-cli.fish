@@ -39,6 +39,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l comment -r -d
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l dry-run -d 'Write nothing; show each record'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l json -d 'One JSON object per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l preserve-mtime -d 'Keep each modification time'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s j -l jobs -r -d 'Files written at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l add -r -d 'Store a name format after the others'
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l json -d 'The list as one JSON array'
