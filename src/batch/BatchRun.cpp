@@ -66,6 +66,8 @@ public:
         TellKept();
         return inner_.Yield();
     }
+    bool WaitsAside() const override { return inner_.WaitsAside(); }
+    bool WhileWaiting() override { return inner_.WhileWaiting(); }
     void FileDone(const FileOutcome& outcome) override
     {
         TellKept();
