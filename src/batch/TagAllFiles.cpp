@@ -209,8 +209,11 @@ private:
         child.pathLength = path_.size();
         levels_.push_back(std::move(child));
         // The deepest few stay open, and the top: see OpenDirectories.
-        if (levels_.size() > OpenDirectories)
-            levels_[levels_.size() - OpenDirectories].directory.Close();
+        if (levels_.size() > OpenDirectories) {
+            Level& above = levels_[levels_.size() - OpenDirectories];
+            above.directory.Close();
+            above.shared.reset();  // the files still in flight hold it as long as they need it
+        }
     }
 
     void Leave()
@@ -336,7 +339,7 @@ private:
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
     bool anyReported_ = false;
-    bool stopped_ = false;  // the front end asked to stop while a directory was listed
+    bool stopped_ = false;  // the front end asked to stop
 };
 
 // The window's log rules on top of the walk's events: a line per file, and

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/resource.h>
 
 namespace {
 
@@ -415,6 +416,42 @@ TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
             return {};
         },
         true);
+    EXPECT_EQ(failure, "");
+}
+
+// A file at every level of a deep chain, under a small descriptor limit: the
+// files in flight hold their directories, but no level keeps one for them.
+TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
+{
+    TempDir dir;
+    constexpr int Levels = 200;
+    fs::path level = dir.Path() / "top";
+    for (int i = 0; i < Levels; ++i) {
+        fs::create_directories(level);
+        TestSupport::WriteAll(level / "Band - Song.mp3", Audio(700));
+        level /= "d";
+    }
+    const std::string failure = TestSupport::ChildFailure([&]() -> std::string {
+        const rlimit files{48, 48};
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0)
+            return "setrlimit RLIMIT_NOFILE failed";
+        BatchOptions options;
+        options.strFormat = u"%Artist% - %Title%.";
+        options.bSubDirs = true;
+        options.jobs = 8;
+        OutcomeEvents events(dir / "top");
+        RunTagging(options, dir / "top", events);
+        const Outcome& outcome = events.outcome;
+        if (!outcome.directories.empty())
+            return "a directory failed: " + outcome.directories.front().substr(0, 100);
+        if (outcome.files.size() != Levels)
+            return "files told: " + std::to_string(outcome.files.size());
+        for (const auto& [path, error] : outcome.files) {
+            if (error != Error::None)
+                return path.substr(0, 100) + ": " + std::string(Platform::Describe(error));
+        }
+        return {};
+    });
     EXPECT_EQ(failure, "");
 }
 
