@@ -29,6 +29,19 @@ void BM_RecordToTrailer(benchmark::State& state)
 }
 BENCHMARK(BM_RecordToTrailer);
 
+// Letters beyond ASCII take the code page's table, field by field.
+void BM_RecordToTrailerLatin1(benchmark::State& state)
+{
+    MP3Tag tag = SampleTag();
+    tag.Artist = u"Bj\u00f6rk Gu\u00f0mundsd\u00f3ttir";
+    tag.Title = u"J\u00f3ga \u20ac";
+    for (auto _ : state) {
+        TrailerBytes bytes = RecordToTrailer(tag);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_RecordToTrailerLatin1);
+
 void BM_TrailerToRecord(benchmark::State& state)
 {
     const TrailerBytes bytes = RecordToTrailer(SampleTag());

@@ -20,7 +20,8 @@ namespace {
 bool SameEntry(const JournalEntry& a, const JournalEntry& b)
 {
     return a.Sequence == b.Sequence && a.Path == b.Path && a.SizeBefore == b.SizeBefore && a.Overwrites == b.Overwrites &&
-           (!a.Overwrites || a.OldTrailer == b.OldTrailer) && a.NewTrailer == b.NewTrailer;
+           a.OldIsNew == b.OldIsNew && (!a.Overwrites || a.OldIsNew || a.OldTrailer == b.OldTrailer) &&
+           a.NewDigest == b.NewDigest;
 }
 
 bool SameHeader(const RunHeader& a, const RunHeader& b)
@@ -46,7 +47,7 @@ std::string Encode(const RunHeader& header, const std::vector<JournalEntry>& ent
     if (ends)
         ends->push_back(bytes.size());
     for (const auto& e : entries) {
-        const auto r = EncodeEntry(e);
+        const auto r = EncodeEntry(e, header.Target);
         bytes.append(r.begin(), r.end());
         if (ends)
             ends->push_back(bytes.size());
@@ -98,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         JournalEntry e;
         e.Sequence = i;
         e.Path = in.Until(0xFF);
+        // Mostly under the target, as a batch run's are.
+        if (in.Bit())
+            e.Path = header.Target + e.Path;
         // A write is journaled only after its file opened, and no file opens under an empty path.
         if (e.Path.empty())
             e.Path = "/";
@@ -105,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         e.Overwrites = in.Bit();
         if (e.Overwrites)
             e.OldTrailer = Trailer128(in);
-        e.NewTrailer = Trailer128(in);
+        e.OldIsNew = e.Overwrites && in.Bit();
+        e.NewDigest = DigestOfTrailer(e.OldIsNew ? e.OldTrailer : Trailer128(in));
         entries.push_back(std::move(e));
     }
     std::vector<std::size_t> ends;

@@ -34,12 +34,15 @@ void RunFormats(const FormatsOptions& options, Context& context)
         context.exitCode = ExitSomeFailed;
     }
     if (options.addOption->count() > 0) {
+        // A store left alone gives the same reason for both saves: it is said once.
+        const std::string told = std::move(message);
         message.clear();
         switch (TaggerModule::AddFormatWithResult(*store, Platform::DecodeUtf8(options.add), &message)) {
         case TaggerModule::AddFormatResult::Added:
             break;
         case TaggerModule::AddFormatResult::AddedForThisRun:
-            context.err << "varnello-cli: " << message << '\n';
+            if (message != told)
+                context.err << "varnello-cli: " << message << '\n';
             context.exitCode = ExitSomeFailed;
             break;
         case TaggerModule::AddFormatResult::Refused:

@@ -64,11 +64,12 @@ void RunHistory(const HistoryOptions& options, Context& context)
         return;
     }
 
-    // A run file that cannot be trusted is named, never read.
+    // A run file that cannot be trusted or read is named, never shown as a run.
     for (const auto& run : runs) {
         if (run.Problem != Platform::Error::None) {
             context.Error(directory + "/" + run.Id + std::string(TaggerModule::RunSuffix),
-                          UntrustedText(Platform::Describe(run.Problem)));
+                          run.Problem == Platform::Error::Untrusted ? UntrustedText(Platform::Describe(run.Problem))
+                                                                    : UnreadableRunText(Platform::Describe(run.Problem)));
             context.exitCode = ExitSomeFailed;
         }
     }

@@ -103,8 +103,13 @@ void RunUndo(const UndoOptions& options, Context& context)
     // Problems go to standard error in both forms of output.
     if (result.Status == UndoStatus::NoSuchRun)
         context.Error(options.run, "no such run in the journal (see varnello-cli history)");
-    if (result.Status == UndoStatus::JournalUnreadable)
-        context.Error(directory, Platform::Describe(result.Error));
+    if (result.Status == UndoStatus::JournalUnreadable) {
+        if (result.Run.Id.empty())
+            context.Error(directory, Platform::Describe(result.Error));
+        else
+            context.Error(directory + "/" + result.Run.Id + std::string(TaggerModule::RunSuffix),
+                          UnreadableRunText(Platform::Describe(result.Error)) + ", nothing was undone");
+    }
     if (result.Status == UndoStatus::RunUntrusted)
         context.Error(result.Run.Id.empty() ? directory
                                             : directory + "/" + result.Run.Id + std::string(TaggerModule::RunSuffix),

@@ -59,4 +59,9 @@ std::string UntrustedText(std::string_view reason)
     return std::string(reason) + "; the journal is not used";
 }
 
+std::string UnreadableRunText(std::string_view reason)
+{
+    return "cannot read this run (" + std::string(reason) + "); its files cannot be undone";
+}
+
 }  // namespace VarnelloCli

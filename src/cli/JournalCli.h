@@ -31,4 +31,7 @@ std::string MissingText(const TaggerModule::RunCompleteness& completeness);
 // The journal's trust problem with a run file, for standard error.
 std::string UntrustedText(std::string_view reason);
 
+// A run file whose start is damaged or cannot be read, for standard error.
+std::string UnreadableRunText(std::string_view reason);
+
 }  // namespace VarnelloCli

@@ -219,12 +219,14 @@ void Journal::BeforeWrite(const TagWrite& write)
     if (!file_ && !Start())
         return;
     bytes_.clear();
+    const TrailerDigest digest = DigestOfTrailer(write.NewTrailer);
+    const bool same = write.Overwrites && write.OldTrailer == write.NewTrailer;
     if (!write.Path.empty() && write.Path.front() == '/')
-        AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer,
-                    write.NewTrailer);
+        AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer, same, digest,
+                    header_.Target);
     else
         AppendEntry(bytes_, entries_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
-                    write.NewTrailer);
+                    same, digest, header_.Target);
 
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes_, error)) {

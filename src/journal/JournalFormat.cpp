@@ -81,7 +81,22 @@ public:
             v |= static_cast<std::uint64_t>(bytes_[at_++]) << (8 * i);
         return true;
     }
-    bool Trailer(TrailerBytes& t)
+    // Unsigned LEB128, at most the ten bytes 64 bits take.
+    bool Varint(std::uint64_t& v)
+    {
+        v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            std::uint8_t b = 0;
+            if (!U8(b) || (shift == 63 && b > 1))
+                return false;
+            v |= static_cast<std::uint64_t>(b & 0x7Fu) << shift;
+            if (!(b & 0x80u))
+                return true;
+        }
+        return false;
+    }
+    template <std::size_t N>
+    bool Trailer(std::array<std::uint8_t, N>& t)
     {
         if (Left() < t.size())
             return false;
@@ -92,9 +107,14 @@ public:
     bool String(std::string& s)
     {
         std::uint32_t n = 0;
-        if (!U32(n) || Left() < n)
+        s.clear();
+        return U32(n) && Append(s, n);
+    }
+    bool Append(std::string& s, std::size_t n)
+    {
+        if (Left() < n)
             return false;
-        s.assign(reinterpret_cast<const char*>(bytes_.data() + at_), n);
+        s.append(reinterpret_cast<const char*>(bytes_.data() + at_), n);
         at_ += n;
         return true;
     }
@@ -142,19 +162,47 @@ bool ParseStatus(std::span<const std::uint8_t> payload, RunStatus& status)
     return true;
 }
 
-bool ParseEntry(std::span<const std::uint8_t> payload, bool withSequence, JournalEntry& entry)
+// What the overwrites byte says: the first two versions know no overwrite with the same bytes.
+enum OverwriteKind : std::uint8_t { Appended = 0, Overwritten = 1, OverwrittenSame = 2 };
+
+bool ParseOverwrite(Reader& r, bool sameKnown, JournalEntry& entry)
+{
+    std::uint8_t overwrites = 0;
+    if (!r.U8(overwrites) || overwrites > (sameKnown ? OverwrittenSame : Overwritten))
+        return false;
+    entry.Overwrites = overwrites != Appended;
+    entry.OldIsNew = overwrites == OverwrittenSame;
+    entry.OldTrailer.fill(0);
+    return overwrites != Overwritten || r.Trailer(entry.OldTrailer);
+}
+
+// The first two versions: fixed-width numbers, the whole path and new trailer.
+bool ParseOldEntry(std::span<const std::uint8_t> payload, bool withSequence, JournalEntry& entry)
 {
     Reader r(payload);
-    std::uint8_t overwrites = 0;
     if (withSequence && !r.U64(entry.Sequence))
         return false;
-    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !r.U8(overwrites) || overwrites > 1)
+    if (!r.String(entry.Path) || !r.U64(entry.SizeBefore) || !ParseOverwrite(r, false, entry))
         return false;
-    entry.Overwrites = overwrites == 1;
-    entry.OldTrailer.fill(0);
-    if (entry.Overwrites && !r.Trailer(entry.OldTrailer))
+    TrailerBytes newTrailer;
+    if (!r.Trailer(newTrailer) || r.Left() != 0 || entry.Path.empty())
         return false;
-    return r.Trailer(entry.NewTrailer) && r.Left() == 0 && !entry.Path.empty();
+    entry.NewDigest = DigestOfTrailer(newTrailer);
+    return true;
+}
+
+bool ParseEntry(std::span<const std::uint8_t> payload, std::string_view target, JournalEntry& entry)
+{
+    Reader r(payload);
+    std::uint64_t shared = 0, rest = 0;
+    if (!r.Varint(entry.Sequence) || !r.Varint(shared) || shared > target.size() || !r.Varint(rest) ||
+        rest > r.Left())
+        return false;
+    entry.Path.assign(target.substr(0, static_cast<std::size_t>(shared)));
+    if (!r.Append(entry.Path, static_cast<std::size_t>(rest)) || !r.Varint(entry.SizeBefore) ||
+        !ParseOverwrite(r, true, entry))
+        return false;
+    return r.Trailer(entry.NewDigest) && r.Left() == 0 && !entry.Path.empty();
 }
 
 std::uint32_t ReadU32(std::span<const std::uint8_t> bytes)
@@ -231,40 +279,69 @@ std::vector<std::uint8_t> EncodeStatus(const RunStatus& status)
     return Frame(JournalFormat::StatusType, p.Result());
 }
 
-std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry)
+TrailerDigest DigestOfTrailer(const TrailerBytes& trailer)
+{
+    return Platform::DigestOf(trailer);
+}
+
+std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_view target)
 {
     std::vector<std::uint8_t> out;
     AppendEntry(out, entry.Sequence, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer,
-                entry.NewTrailer);
+                entry.OldIsNew, entry.NewDigest, target);
     return out;
 }
 
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
-                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
-                 const TrailerBytes& newTrailer)
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
+                 const TrailerDigest& newDigest, std::string_view target)
 {
+    const std::uint8_t kind = !overwrites ? Appended : oldIsNew ? OverwrittenSame : Overwritten;
     const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
             *at++ = static_cast<std::uint8_t>(value >> (8 * i));
     };
-    const std::size_t payload = 8 + 4 + path.size() + 8 + 1 + (overwrites ? Trailer::Size : 0) + Trailer::Size;
+    const auto varintSize = [](std::uint64_t value) {
+        std::size_t n = 1;
+        for (; value >= 0x80u; value >>= 7)
+            ++n;
+        return n;
+    };
+    const auto varint = [](std::uint8_t*& at, std::uint64_t value) {
+        for (; value >= 0x80u; value >>= 7)
+            *at++ = static_cast<std::uint8_t>(value | 0x80u);
+        *at++ = static_cast<std::uint8_t>(value);
+    };
+    // A batch run's paths all begin with its directory: one compare for them.
+    const std::size_t shared =
+        path.starts_with(target)
+            ? target.size()
+            : static_cast<std::size_t>(
+                  std::mismatch(path.begin(), path.begin() + std::min(path.size(), target.size()), target.begin())
+                      .first -
+                  path.begin());
+    const std::string_view rest = path.substr(shared);
+    const std::size_t payload = varintSize(sequence) + varintSize(shared) + varintSize(rest.size()) + rest.size() +
+                                varintSize(sizeBefore) + 1 + (kind == Overwritten ? Trailer::Size : 0) +
+                                newDigest.size();
     const std::size_t start = out.size();
     out.resize(start + JournalFormat::FrameWidth + payload);
     std::uint8_t* at = out.data() + start;
     put(at, payload, 4);
     *at++ = JournalFormat::EntryType;
-    put(at, sequence, 8);
-    put(at, path.size(), 4);
-    std::memcpy(at, path.data(), path.size());
-    at += path.size();
-    put(at, sizeBefore, 8);
-    *at++ = overwrites ? 1 : 0;
-    if (overwrites) {
+    varint(at, sequence);
+    varint(at, shared);
+    varint(at, rest.size());
+    std::memcpy(at, rest.data(), rest.size());
+    at += rest.size();
+    varint(at, sizeBefore);
+    *at++ = kind;
+    if (kind == Overwritten) {
         std::memcpy(at, oldTrailer.data(), Trailer::Size);
         at += Trailer::Size;
     }
-    std::memcpy(at, newTrailer.data(), Trailer::Size);
-    at += Trailer::Size;
+    std::memcpy(at, newDigest.data(), newDigest.size());
+    at += newDigest.size();
     const std::uint8_t* typed = out.data() + start + JournalFormat::LengthWidth;
     put(at, Crc32(std::span(typed, JournalFormat::TypeWidth + payload)), 4);
 }
@@ -321,8 +398,11 @@ bool RunReader::Start()
     if (!Window(0, JournalFormat::Magic.size(), magic))
         return false;
     const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
-    current_ = text == JournalFormat::Magic;
-    if (!current_ && text != JournalFormat::FirstMagic)
+    version_ = text == JournalFormat::Magic         ? 3
+               : text == JournalFormat::SecondMagic ? 2
+               : text == JournalFormat::FirstMagic  ? 1
+                                                    : 0;
+    if (version_ == 0)
         return false;
     std::uint8_t type = 0;
     std::span<const std::uint8_t> payload;
@@ -331,7 +411,7 @@ bool RunReader::Start()
         !ParseHeader(payload, header_))
         return false;
     at_ += JournalFormat::FrameWidth + payload.size();
-    if (current_) {
+    if (HasStatusRecord()) {
         hasStatus_ = RecordAt(at_, type, payload) == Found::Record && type == JournalFormat::StatusType &&
                      ParseStatus(payload, status_);
         // Fixed in size, so a damaged one is stepped over all the same.
@@ -360,9 +440,9 @@ bool RunReader::Next(JournalEntry& entry)
             return false;
         if (found == Found::End)
             break;
-        if (found == Found::Record && type == JournalFormat::EntryType && ParseEntry(payload, current_, entry) &&
+        if (found == Found::Record && type == JournalFormat::EntryType && Parse(payload, entry) &&
             Plausible(entry)) {
-            if (!current_)
+            if (version_ == 1)
                 entry.Sequence = nextIndex_;
             nextIndex_ = entry.Sequence + 1;
             damagedInside_ = damagedInside_ || skipping;
@@ -378,13 +458,18 @@ bool RunReader::Next(JournalEntry& entry)
     return false;
 }
 
+bool RunReader::Parse(std::span<const std::uint8_t> payload, JournalEntry& entry) const
+{
+    return version_ >= 3 ? ParseEntry(payload, header_.Target, entry) : ParseOldEntry(payload, version_ == 2, entry);
+}
+
 // After damage the reader looks for the next record at every byte, and a file
 // name may hold bytes that look like one. Sequences only grow, and none goes
 // past the count the status gives: so the bytes after an entry cut short on a
 // full disk (the one case another user can bring about) never yield an entry.
 bool RunReader::Plausible(const JournalEntry& entry) const
 {
-    if (!current_)
+    if (version_ == 1)
         return true;
     if (entry.Sequence < nextIndex_)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Digest.h"
 #include "platform/File.h"
 #include "tag/Trailer.h"
 
@@ -24,14 +25,23 @@ struct RunHeader {
     std::string Detail;      // UTF-8: the name format of a batch run, else empty
 };
 
+// Stands for the trailer a run wrote: undo only needs to tell whether the
+// file still ends in exactly those bytes, and a 128-bit digest tells that as
+// surely as a copy (a false match is as likely as guessing the digest).
+using TrailerDigest = Platform::Digest128;
+TrailerDigest DigestOfTrailer(const TrailerBytes& trailer);
+
 // One file about to be written: enough to put back exactly what was there.
 struct JournalEntry {
     std::uint64_t Sequence = 0;   // 0, 1, 2, ... in the order of the run's writes
     std::string Path;             // native bytes
     std::uint64_t SizeBefore = 0;
     bool Overwrites = false;      // false: the trailer was appended
-    TrailerBytes OldTrailer{};    // meaningful only when Overwrites
-    TrailerBytes NewTrailer{};
+    TrailerBytes OldTrailer{};    // meaningful only when Overwrites and not OldIsNew
+    // Overwritten with the very same bytes (a run repeated): the old trailer
+    // is then the one NewDigest stands for, and is not stored.
+    bool OldIsNew = false;
+    TrailerDigest NewDigest{};    // of the trailer the run wrote
 };
 
 // How far the run got with its journal, kept in one fixed-size record right
@@ -52,12 +62,21 @@ struct RunStatus {
 // Strings inside a payload are a 4-byte length and their bytes.
 // Header payload: time (8, signed), kind (1), target, detail.
 // Status payload: ended (1), failed (1), recorded (8), announced (8).
-// Entry payload: sequence (8), path, size before (8), overwrites (1), old
-// trailer (128, only when overwriting), new trailer (128).
+// Entry payload: sequence, shared, rest, size before, overwrites (1: 0
+// appended, 1 overwritten, 2 overwritten with the same bytes), old trailer
+// (128, only when 1), digest of the new trailer (16). The
+// numbers are unsigned LEB128 (7 bits a byte, low first); the path is the
+// first `shared` bytes of the header's target followed by rest (a LEB128
+// length and its bytes). The target, not the entry before, so that every
+// entry still reads on its own after damage or from any stretch of the file.
 // The first version ("VARNJRN1") had no status record and entries without a
-// sequence; it is still read.
+// sequence; the second ("VARNJRN2") had fixed-width numbers, the whole path
+// and the whole new trailer: entry payload sequence (8), path, size before
+// (8), overwrites (1), old trailer (128, only when overwriting), new trailer
+// (128). Both are still read.
 namespace JournalFormat {
-inline constexpr std::string_view Magic = "VARNJRN2";
+inline constexpr std::string_view Magic = "VARNJRN3";
+inline constexpr std::string_view SecondMagic = "VARNJRN2";
 inline constexpr std::string_view FirstMagic = "VARNJRN1";
 inline constexpr std::size_t LengthWidth = 4;
 inline constexpr std::size_t TypeWidth = 1;
@@ -78,13 +97,15 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 // ready for one append. The status record is its last StatusRecordSize bytes.
 std::vector<std::uint8_t> EncodeHeader(const RunHeader& header);
 std::vector<std::uint8_t> EncodeStatus(const RunStatus& status);
-std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry);
+// An entry of a run whose header names target (its path is stored as what
+// follows the part it shares with the target).
+std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_view target = {});
 
 // The same entry record, appended to out: a run keeps one buffer for all its
 // entries instead of building each in new memory.
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
-                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer,
-                 const TrailerBytes& newTrailer);
+                 std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
+                 const TrailerDigest& newDigest, std::string_view target = {});
 
 // Reads a run file in pieces, record by record, never holding more than the
 // record at hand and a window of the file. Bytes that are no whole record (a
@@ -99,7 +120,8 @@ public:
     // false when this is no run file.
     bool Start();
     const RunHeader& Header() const { return header_; }
-    bool CurrentVersion() const { return current_; }
+    // From the second version on, a run marks its end and a failed journal.
+    bool HasStatusRecord() const { return version_ >= 2; }
     // Whether the status record was read, and what it said.
     bool HasStatus() const { return hasStatus_; }
     const RunStatus& Status() const { return status_; }
@@ -126,6 +148,7 @@ public:
 private:
     enum class Found { Record, None, End };
     bool Plausible(const JournalEntry& entry) const;
+    bool Parse(std::span<const std::uint8_t> payload, JournalEntry& entry) const;
     Found RecordAt(std::uint64_t position, std::uint8_t& type, std::span<const std::uint8_t>& payload);
     bool Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes);
 
@@ -135,7 +158,7 @@ private:
     std::uint64_t windowStart_ = 0;
     RunHeader header_;
     RunStatus status_;
-    bool current_ = false;
+    int version_ = 0;  // 1, 2 or 3, from the magic
     bool hasStatus_ = false;
     std::uint64_t entriesStart_ = 0;
     std::uint64_t at_ = 0;

@@ -94,7 +94,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
 
     // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
-    auto file = fs.Open(entry.Path, Platform::Access::ReadWrite, error);
+    // Found again by its names, links under the link rule: the path may have
+    // been given a link by another user since the run.
+    auto file = fs.OpenUnderLinkRule(entry.Path, Platform::Access::ReadWrite, error);
     if (!file) {
         result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
                          : error == Error::Locked ? EntryOutcome::Locked
@@ -112,14 +114,17 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
     }
 
     const std::uint64_t leftSize = entry.Overwrites ? entry.SizeBefore : entry.SizeBefore + Trailer::Size;
-    if (size == leftSize && haveLast && last == entry.NewTrailer) {
+    if (size == leftSize && haveLast && DigestOfTrailer(last) == entry.NewDigest) {
         if (dryRun) {
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        // An overwrite that falls short puts the run's bytes back.
-        if (entry.Overwrites)
-            error = OverwriteTrailer(*file, size - Trailer::Size, entry.NewTrailer, entry.OldTrailer);
+        // An overwrite that falls short puts the run's bytes back. Bytes
+        // overwritten with themselves are already as they were.
+        if (entry.Overwrites && entry.OldIsNew)
+            error = Error::None;
+        else if (entry.Overwrites)
+            error = OverwriteTrailer(*file, size - Trailer::Size, last, entry.OldTrailer);
         else if (!file->Truncate(entry.SizeBefore))
             error = file->LastError() == Error::None ? Error::ShortWrite : file->LastError();
         if (error != Error::None) {
@@ -131,7 +136,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
         return result;
     }
 
-    const bool asBefore = entry.Overwrites ? size == entry.SizeBefore && haveLast && last == entry.OldTrailer
+    // An old trailer that was the new one would have matched above.
+    const bool asBefore = entry.Overwrites ? !entry.OldIsNew && size == entry.SizeBefore && haveLast &&
+                                                 last == entry.OldTrailer
                                            : size == entry.SizeBefore;
     result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
     return result;
@@ -156,7 +163,7 @@ struct ScannedRun {
 RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint64_t sequenceEnd)
 {
     RunCompleteness c;
-    if (!reader.CurrentVersion()) {
+    if (!reader.HasStatusRecord()) {
         // The first version marked neither its end nor a failed journal.
         c.Finished = true;
         c.Incomplete = reader.DamagedInside();
@@ -189,7 +196,9 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
         return false;
     RunReader reader(*file);
     if (!reader.Start()) {
-        error = reader.ReadFailed() ? Error::ReadFailed : Error::None;
+        error = !reader.ReadFailed()                     ? Error::Damaged
+                : file->LastError() == Error::None       ? Error::ReadFailed
+                                                         : file->LastError();
         return false;
     }
     out.Summary.Id = id;
@@ -240,7 +249,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
         if (Scan(store, id, scanned, readError)) {
             scanned.Summary.Bytes = RunBytes(store, id);
             runs.push_back(std::move(scanned.Summary));
-        } else if (readError == Error::Untrusted) {
+        } else if (readError != Error::NotFound) {  // not removed meanwhile
             RunSummary run;
             run.Id = id;
             run.Problem = readError;
@@ -275,14 +284,14 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
             continue;
         ScannedRun scanned;
         if (!Scan(store, id, scanned, error)) {
-            // A run file nobody may trust is never passed over for an older run.
-            if (error == Error::Untrusted) {
-                result.Status = UndoStatus::RunUntrusted;
-                result.Run.Id = id;
-                result.Error = error;
-                return result;
-            }
-            continue;
+            // A run file nobody may trust, or that cannot be read, is never
+            // passed over for an older run: undo would seem to have undone it.
+            if (error == Error::NotFound)
+                continue;  // removed meanwhile
+            result.Status = error == Error::Untrusted ? UndoStatus::RunUntrusted : UndoStatus::JournalUnreadable;
+            result.Run.Id = id;
+            result.Error = error;
+            return result;
         }
         // A run whose journal lost everything is still undone, to say what it cannot do.
         if (runId.empty() && (scanned.Summary.Undone ||

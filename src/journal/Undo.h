@@ -39,12 +39,14 @@ struct RunSummary {
     std::size_t Restored = 0;  // entries put back (or found as before) by undo
     std::uint64_t Bytes = 0;   // on disk, as the journal's limit counts them
     // Error::Untrusted for a run file of another user or writable by others:
-    // nothing of it is read or used.
+    // nothing of it is read or used. Error::Damaged (or the read's reason)
+    // for one whose start cannot be read: nothing of it can be undone.
     Platform::Error Problem = Platform::Error::None;
 };
 
-// The runs of a journal directory, newest first. Unreadable run files are
-// left out; untrusted ones are listed with their Problem.
+// The runs of a journal directory, newest first. Untrusted and unreadable run
+// files are listed with their Problem: a run that wrote files never drops
+// out of sight.
 std::vector<RunSummary> ListRuns(const std::string& directory, Platform::Error& error);
 
 enum class EntryOutcome {
@@ -69,7 +71,7 @@ enum class UndoStatus {
     NothingToUndo,    // no run that is not undone
     NoSuchRun,
     AlreadyUndone,    // the named run has nothing left to put back
-    JournalUnreadable,
+    JournalUnreadable, // the directory, or the run file to undo (Run.Id), cannot be read
     RunUntrusted,     // the journal directory or the run file is another user's or writable by others: nothing was done
 };
 

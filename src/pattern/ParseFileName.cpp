@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace TaggerModule {
@@ -38,27 +39,40 @@ std::size_t DelimiterIndex(std::u16string_view text, std::size_t index)
 
 // A text edited only at one position: what lies in front of it is the head,
 // the rest the tail. Erasing at the front of the tail and trimming the head's
-// leading spaces move offsets instead of characters.
+// leading spaces move offsets instead of characters, and the tail stays a
+// view of the text it was given until an edit needs a copy. Characters only
+// ever move between head and tail or go, so the head never outgrows the text:
+// it lives in place for any file name, on the heap only for a longer text.
 class CursorText {
 public:
-    explicit CursorText(std::u16string_view text) : tail_(text) {}
+    explicit CursorText(std::u16string_view text) : tail_(text)
+    {
+        if (text.size() > inPlace_.size()) {
+            onHeap_ = std::make_unique<char16_t[]>(text.size());
+            head_ = onHeap_.get();
+        }
+    }
+    CursorText(const CursorText&) = delete;  // the head and the tail may point into it
+    CursorText& operator=(const CursorText&) = delete;
 
-    std::size_t HeadSize() const { return head_.size() - headBegin_; }
+    std::size_t HeadSize() const { return headEnd_ - headBegin_; }
     std::size_t Size() const { return HeadSize() + tail_.size() - tailBegin_; }
-    std::u16string_view Tail() const { return std::u16string_view(tail_).substr(tailBegin_); }
+    std::u16string_view Tail() const { return tail_.substr(tailBegin_); }
 
     // Puts the edit position at k, or at the end when the text is shorter.
     void SplitAt(std::size_t k)
     {
         if (HeadSize() > k) {
             // Only a leading trim moves the position back; rare, so a copy will do.
-            tail_ = head_.substr(headBegin_ + k) + std::u16string(Tail());
+            owned_ = std::u16string(head_ + headBegin_ + k, head_ + headEnd_) + std::u16string(Tail());
+            tail_ = owned_;
             tailBegin_ = 0;
-            head_.resize(headBegin_ + k);
+            headEnd_ = headBegin_ + k;
             return;
         }
         const std::size_t n = std::min(k - HeadSize(), tail_.size() - tailBegin_);
-        head_.append(tail_, tailBegin_, n);
+        std::copy_n(tail_.data() + tailBegin_, n, head_ + headEnd_);
+        headEnd_ += n;
         tailBegin_ += n;
     }
 
@@ -73,18 +87,23 @@ public:
 
     void TrimLeadingSpaces()
     {
-        while (headBegin_ < head_.size() && head_[headBegin_] == u' ')
+        while (headBegin_ < headEnd_ && head_[headBegin_] == u' ')
             ++headBegin_;
-        if (headBegin_ == head_.size()) {
+        if (headBegin_ == headEnd_) {
             while (tailBegin_ < tail_.size() && tail_[tailBegin_] == u' ')
                 ++tailBegin_;
         }
     }
 
 private:
-    std::u16string head_;
+    // A name has at most 255 bytes, so at most 255 UTF-16 units.
+    std::array<char16_t, 256> inPlace_;
+    std::unique_ptr<char16_t[]> onHeap_;
+    char16_t* head_ = inPlace_.data();
     std::size_t headBegin_ = 0;
-    std::u16string tail_;
+    std::size_t headEnd_ = 0;
+    std::u16string_view tail_;
+    std::u16string owned_;  // what tail_ views once it is no longer the given text
     std::size_t tailBegin_ = 0;
 };
 
@@ -145,7 +164,9 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
         const std::size_t k = format.HeadSize();
 
         for (const Keyword& keyword : Keywords) {
-            if (!format.Tail().starts_with(keyword.text))
+            // Every keyword begins with "%": its second character tells most of them apart at once.
+            const std::u16string_view tail = format.Tail();
+            if (tail.size() < keyword.text.size() || tail[1] != keyword.text[1] || !tail.starts_with(keyword.text))
                 continue;
 
             // The first non-space behind the keyword is the delimiter; the spaces go with the keyword.

@@ -24,6 +24,18 @@ constexpr bool TablesMatchSupported()
 }
 static_assert(TablesMatchSupported(), "scripts/gen-codepages.py writes the supported code pages in their order");
 
+constexpr bool TablesKeepAscii()
+{
+    for (const auto& table : CodePageData::Tables) {
+        for (char16_t b = 0; b < CodePage::AsciiEnd; ++b) {
+            if (table.Chars[b] != b)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(TablesKeepAscii(), "the ASCII fast paths of trailer text take every code page to keep ASCII as is");
+
 const CodePageData::Table& TableOf(int number)
 {
     return *std::find_if(CodePageData::Tables.begin(), CodePageData::Tables.end(),

@@ -40,6 +40,10 @@ public:
     bool CanEncode(std::u16string_view text) const;
 
     static constexpr char16_t UnencodableReplacement = u'?';
+    // Below this, every supported code page maps a byte to the character of
+    // the same value and back (checked where the tables are built): ASCII
+    // text needs no lookup at all.
+    static constexpr char16_t AsciiEnd = 0x80;
 
 private:
     explicit CodePage(int number);

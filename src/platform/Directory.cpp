@@ -47,7 +47,8 @@ int OpenRetrying(int dirFd, const char* name, int flags)
 
 }  // namespace
 
-DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(other.fd_), id_(other.id_)
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : fd_(other.fd_), id_(other.id_), othersMayRename_(other.othersMayRename_)
 {
     other.fd_ = -1;
 }
@@ -58,6 +59,7 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept
         Close();
         fd_ = other.fd_;
         id_ = other.id_;
+        othersMayRename_ = other.othersMayRename_;
         other.fd_ = -1;
     }
     return *this;
@@ -99,6 +101,7 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
     }
     fd_ = fd;
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    othersMayRename_ = st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     error = Error::None;
     return true;
 }
@@ -106,15 +109,8 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
 bool DirectoryHandle::Open(const std::string& path, Error& error)
 {
     Close();
-    if (path.empty()) {
-        error = Error::EmptyPath;
+    if (!Posix::PathCanBeOpened(path, error))
         return false;
-    }
-    // The system would stop at a NUL byte and open some other directory.
-    if (path.find('\0') != std::string::npos) {
-        error = Error::NotFound;
-        return false;
-    }
     return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
 }
 

@@ -58,6 +58,10 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     DirectoryId Id() const { return id_; }
+    // Whether a user other than the running one may rename entries into it
+    // (it is theirs, or open to writing by others): what a name stands for
+    // may then change between any look at it and an open.
+    bool OthersMayRename() const { return othersMayRename_; }
 
     // The kind of one entry, without following a link; Unknown when it
     // cannot be looked at (the open that follows then says why).
@@ -76,6 +80,7 @@ private:
 
     int fd_ = -1;
     DirectoryId id_;
+    bool othersMayRename_ = true;
 };
 
 // The entries of one directory: "." and ".." first, then every other entry

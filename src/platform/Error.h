@@ -27,6 +27,7 @@ enum class Error {
     NoFrameFound,
     Untrusted,
     Stopped,
+    Damaged,
 };
 
 std::string_view Describe(Error error);

@@ -141,15 +141,8 @@ class NativeFileSystemImpl final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, Access access, Error& error) override
     {
-        if (path.empty()) {
-            error = Error::EmptyPath;
+        if (!Posix::PathCanBeOpened(path, error))
             return nullptr;
-        }
-        // The system would stop at a NUL byte and open some other file.
-        if (path.find('\0') != std::string::npos) {
-            error = Error::NotFound;
-            return nullptr;
-        }
         return Held(::open(path.c_str(), OpenFlags(access)), error);
     }
 
@@ -161,6 +154,14 @@ public:
             return nullptr;
         }
         const int flags = OpenFlags(access);
+        // Where another user may rename a device into the name after the
+        // listing, the name is held and looked at before anything is opened.
+        if (directory.OthersMayRename()) {
+            const int held = Posix::OpenRegularHeld(directory.Descriptor(), name.c_str(), flags, error);
+            if (held < 0)
+                return nullptr;
+            return Held(held, error);
+        }
         const int fd = ::openat(directory.Descriptor(), name.c_str(), flags | O_NOFOLLOW);
         // A link, listed as one or swapped in since the listing.
         if (fd < 0 && errno == ELOOP) {
@@ -170,6 +171,31 @@ public:
             return Held(linked, error);
         }
         return Held(fd, error);
+    }
+
+    std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error) override
+    {
+        if (!Posix::PathCanBeOpened(path, error))
+            return nullptr;
+        // Two directories open at a time, whatever the depth.
+        const std::size_t lastSlash = path.rfind('/');
+        DirectoryHandle directory;
+        if (!directory.Open(path.front() == '/' ? "/" : ".", error))
+            return nullptr;
+        std::size_t at = path.front() == '/' ? 1 : 0;
+        while (lastSlash != std::string::npos && at <= lastSlash) {
+            const std::size_t slash = path.find('/', at);
+            const std::string name = path.substr(at, slash - at);
+            at = slash + 1;
+            if (name.empty() || name == ".")
+                continue;
+            DirectoryHandle next;
+            if (!next.OpenAt(directory, name, error))
+                return nullptr;
+            directory = std::move(next);
+        }
+        const std::string name = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
+        return OpenAt(directory, name.empty() ? "." : name, access, error);
     }
 };
 

@@ -22,6 +22,19 @@ std::string HomeDirectory()
     return {};
 }
 
+bool PathCanBeOpened(const std::string& path, Error& error)
+{
+    if (path.empty()) {
+        error = Error::EmptyPath;
+        return false;
+    }
+    if (path.find('\0') != std::string::npos) {
+        error = Error::NotFound;
+        return false;
+    }
+    return true;
+}
+
 bool WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
@@ -62,6 +75,33 @@ void UniqueFd::Reset(int fd)
         ::close(fd_);
     fd_ = fd;
 }
+
+namespace {
+
+// Opens again, with flags, what pathFd (O_PATH) holds, so that no name is
+// resolved again; without /proc, `name` of dirFd is, and it must then still
+// be what was held.
+int Reopen(int pathFd, const struct stat& held, int dirFd, const char* name, int flags, Error& error)
+{
+    char self[48];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", pathFd);
+    UniqueFd opened(::open(self, flags & ~O_NOFOLLOW));
+    if (!opened && errno == ENOENT)
+        opened.Reset(::openat(dirFd, name, flags));
+    struct stat openedStat {};
+    if (!opened || ::fstat(opened.Get(), &openedStat) != 0) {
+        error = FromErrno(errno);
+        return -1;
+    }
+    if (openedStat.st_dev != held.st_dev || openedStat.st_ino != held.st_ino) {
+        error = Error::Replaced;
+        return -1;
+    }
+    error = Error::None;
+    return opened.Release();
+}
+
+}  // namespace
 
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner)
 {
@@ -112,25 +152,24 @@ int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, E
         return -1;
     }
 
-    // Reopened through the checked handle, so that no name is resolved again;
-    // without /proc the text is, and the identity must then match.
-    const int openFlags = flags & ~O_NOFOLLOW;
-    char self[48];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", target.Get());
-    UniqueFd opened(::open(self, openFlags));
-    if (!opened && errno == ENOENT)
-        opened.Reset(::openat(dirFd, text, openFlags));
-    struct stat openedStat {};
-    if (!opened || ::fstat(opened.Get(), &openedStat) != 0) {
+    return Reopen(target.Get(), targetStat, dirFd, text, flags & ~O_NOFOLLOW, error);
+}
+
+int OpenRegularHeld(int dirFd, const char* name, int flags, Error& error)
+{
+    const UniqueFd held(::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat heldStat {};
+    if (!held || ::fstat(held.Get(), &heldStat) != 0) {
         error = FromErrno(errno);
         return -1;
     }
-    if (openedStat.st_dev != targetStat.st_dev || openedStat.st_ino != targetStat.st_ino) {
-        error = Error::Replaced;
+    if (S_ISLNK(heldStat.st_mode))
+        return OpenThroughLink(dirFd, name, flags, S_IFREG, error);
+    if (!S_ISREG(heldStat.st_mode)) {
+        error = Error::NotRegularFile;
         return -1;
     }
-    error = Error::None;
-    return opened.Release();
+    return Reopen(held.Get(), heldStat, dirFd, name, flags | O_NOFOLLOW, error);
 }
 
 }  // namespace Platform::Posix

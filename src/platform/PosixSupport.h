@@ -15,6 +15,11 @@ namespace Platform::Posix {
 // A relative value counts as none.
 std::string HomeDirectory();
 
+// Whether path can be handed to the system: not empty (Error::EmptyPath) and
+// without a NUL byte, where the system would stop and open something else
+// (Error::NotFound).
+bool PathCanBeOpened(const std::string& path, Error& error);
+
 // Writes all of data; false with errno set (EIO when the system wrote nothing).
 bool WriteAll(int fd, std::string_view data);
 
@@ -52,5 +57,11 @@ bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);
 // rule; fileType (S_IFREG or S_IFDIR) is the only kind accepted, so that
 // nothing else is ever opened. -1 with error set.
 int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error);
+
+// Opens, with flags, the regular file that the entry `name` of dirFd is now,
+// never opening anything else: the name is held without opening it (O_PATH),
+// its kind checked, and the open made through what is held. A link goes on
+// to OpenThroughLink. -1 with error set.
+int OpenRegularHeld(int dirFd, const char* name, int flags, Error& error);
 
 }  // namespace Platform::Posix

@@ -6,6 +6,10 @@
 
 #include <utf8proc.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Platform {
 namespace {
 
@@ -95,6 +99,17 @@ std::u16string Decode(std::string_view bytes, bool& ascii)
     char16_t* units = out.data();
     std::size_t n = 0;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Most names begin with a long ASCII stretch: sixteen bytes widened a step.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16, n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        if (_mm_movemask_epi8(v) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + n), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + n + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {

@@ -1,8 +1,11 @@
 // The walk on trees that another user controls, and on trees deeper than any
 // path: links under the ownership rule, entries swapped between the listing
-// and the open, devices, and depth without a limit.
+// and the open, devices, and depth without a limit; and undo, which finds
+// the files of such a walk again.
 
 #include "batch/TagAllFiles.h"
+#include "journal/Journal.h"
+#include "journal/Undo.h"
 
 #include "platform/Utf.h"
 
@@ -222,6 +225,34 @@ TEST_P(SwappedForALink, IsCaughtAtTheOpen)
 INSTANTIATE_TEST_SUITE_P(Cases, SwappedForALink,
                          ::testing::Values(SwapCase{"File", false}, SwapCase{"Directory", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another user's directory: a device renamed into a listed file's name
+// before the open is never opened.
+TEST_F(HostileTree, DeviceRenamedInAfterTheListingIsNeverOpened)
+{
+    const std::string entry = User() + "/a.mp3";
+    MakeAudio(entry, NobodyId);
+    const std::string device = dir_ / "device";
+    // The null device's numbers: opening it would do nothing, but it must not be opened.
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, device.c_str(), IN_OPEN), 0);
+    RecordingSink sink;
+    sink.onYield = [&](int n) {
+        if (n != 3)
+            return;
+        fs::rename(entry, User() + "/moved");
+        fs::rename(device, entry);
+    };
+    StartTagging(Options(false), User(), sink);
+
+    ASSERT_EQ(sink.files.size(), 1u);
+    EXPECT_EQ(sink.files[0], std::make_pair(entry, Error::NotRegularFile));
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the walk opened the device";
+    ::close(watch);
+}
 
 // --- devices and FIFOs are never opened ------------------------------------------------
 
@@ -466,6 +497,98 @@ TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
     };
     EXPECT_EQ(sink.lines, expected);
     EXPECT_TRUE(sink.directories.empty());
+}
+
+// --- undo finds the files again under the same rules ------------------------------
+
+// A journalled run over top; the id of its run.
+std::string JournalledRun(const std::string& top, const std::string& journal, bool subDirs)
+{
+    Journal observer(RunKind::Batch, top, "%Artist% - %Title%", journal);
+    BatchOptions options = Options(subDirs);
+    options.observer = &observer;
+    RecordingSink sink;
+    StartTagging(options, top, sink);
+    observer.Finish();
+    return observer.RunId();
+}
+
+struct UndoLinkCase {
+    const char* name;
+    bool directory;        // the directory "d" is swapped, otherwise the file in it
+    bool toTheUsersOwn;    // the link leads to the moved original, otherwise to root's copy
+    EntryOutcome expected;
+    Error error;
+    friend void PrintTo(const UndoLinkCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UndoThroughALink : public HostileTree, public ::testing::WithParamInterface<UndoLinkCase> {};
+
+// After the run the user puts a link where their file (or its directory)
+// was; root's copy ends in the very bytes the run wrote, so an undo that
+// followed the link would change it.
+TEST_P(UndoThroughALink, FollowsItOnlyUnderTheRule)
+{
+    const UndoLinkCase& c = GetParam();
+    const std::string journal = dir_ / "journal";
+    const std::string d = User() + "/d";
+    fs::create_directory(d);
+    ASSERT_EQ(::chown(d.c_str(), NobodyId, NobodyId), 0);
+    const std::string file = d + "/a - b.mp3";
+    MakeAudio(file, NobodyId);
+    ASSERT_FALSE(JournalledRun(User(), journal, true).empty());
+    ASSERT_TRUE(Tagged(file));
+    const std::string tagged = ReadAll(file);
+
+    const std::string rootCopy = Root() + "/a - b.mp3";
+    TestSupport::WriteAll(rootCopy, tagged);
+    const std::string swapped = c.directory ? d : file;
+    const std::string moved = User() + "/moved";
+    fs::rename(swapped, moved);
+    const char* target = c.toTheUsersOwn ? (c.directory ? "moved" : "../moved")
+                                         : (c.directory ? "../root" : "../../root/a - b.mp3");
+    MakeLink(target, swapped, NobodyId);
+
+    const UndoResult result = UndoRun(journal, "", false);
+    ASSERT_EQ(result.Status, UndoStatus::Done);
+    ASSERT_EQ(result.Entries.size(), 1u);
+    EXPECT_EQ(result.Entries[0].Outcome, c.expected);
+    EXPECT_EQ(result.Entries[0].Error, c.error);
+    EXPECT_TRUE(ReadAll(rootCopy) == tagged) << "root's file was changed";
+    const std::string original = c.directory ? moved + "/a - b.mp3" : moved;
+    if (c.toTheUsersOwn)
+        EXPECT_TRUE(Untouched(original));
+    else
+        EXPECT_TRUE(ReadAll(original) == tagged) << "the user's file was undone through the refused link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoThroughALink,
+    ::testing::Values(
+        UndoLinkCase{"FileSwappedForALinkToRootsFile", false, false, EntryOutcome::Failed, Error::LinkNotOwned},
+        UndoLinkCase{"DirectorySwappedForALinkToRootsDirectory", true, false, EntryOutcome::Failed,
+                     Error::LinkNotOwned},
+        UndoLinkCase{"FileSwappedForTheUsersLinkToTheirOwnFile", false, true, EntryOutcome::Restored, Error::None},
+        UndoLinkCase{"DirectorySwappedForTheUsersLinkToTheirOwn", true, true, EntryOutcome::Restored, Error::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the walk tagged at any depth, undo puts back: its path is far longer
+// than the system takes.
+TEST(DeepTree, ARunDeeperThanPathMaxIsUndone)
+{
+    const ScratchDir dir;
+    const std::string top = dir / "top";
+    fs::create_directory(top);
+    const DeepChain chain(top, 3000, "a-directory-name");
+    const std::string journal = dir / "journal";
+    ASSERT_FALSE(JournalledRun(top, journal, true).empty());
+    ASSERT_EQ(chain.BottomBytes().size(), AudioSize + 128);
+
+    const UndoResult result = UndoRun(journal, "", false);
+    ASSERT_EQ(result.Entries.size(), 1u);
+    EXPECT_EQ(result.Entries[0].Outcome, EntryOutcome::Restored)
+        << Platform::Describe(result.Entries[0].Error);
+    EXPECT_TRUE(chain.BottomBytes() == Audio(AudioSize)) << "the bottom file keeps its tag";
 }
 
 }  // namespace

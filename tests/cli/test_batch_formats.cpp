@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -459,5 +460,40 @@ TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
               std::string::npos)
         << r.err;
 }
+
+// A settings file that is left alone on save: the reason is told once, and
+// the file stays exactly as it was.
+struct LeftAloneCase {
+    const char* name;
+    void (*make)(const std::string& file);
+    friend void PrintTo(const LeftAloneCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FormatsLeftAlone : public FormatsCommand, public ::testing::WithParamInterface<LeftAloneCase> {};
+
+TEST_P(FormatsLeftAlone, SaysWhyOnceAndKeepsTheFile)
+{
+    fs::create_directories(dir / "Varnello");
+    const std::string file = dir / "Varnello/settings.ini";
+    GetParam().make(file);
+    const bool link = fs::is_symlink(file);
+    const std::string before = link ? fs::read_symlink(file).string() : ReadAll(file);
+
+    const auto r = RunCliExecutable({"formats", "--add", "mine"}, env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+    EXPECT_EQ(link ? fs::read_symlink(file).string() : ReadAll(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FormatsLeftAlone,
+    ::testing::Values(LeftAloneCase{"Utf16",
+                                    [](const std::string& f) {
+                                        WriteAll(f, std::string("\xff\xfe[\0V\0]\0\n\0", 10));
+                                    }},
+                      LeftAloneCase{"LinkToNothing",
+                                    [](const std::string& f) { fs::create_symlink(f + ".gone", f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

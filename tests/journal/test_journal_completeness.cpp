@@ -76,6 +76,36 @@ TEST_F(JournalRun, AWholeRunIsCompleteAndFinished)
     EXPECT_EQ(run.Completeness.Missing, 0u);
 }
 
+// The same tags written again store no old trailer (it is the new one), and
+// undoing that run, then the first, gives back the files as each run found them.
+TEST_F(JournalRun, ARepeatedRunStoresNoOldTrailerAndUndoesInTurn)
+{
+    Journal first(RunKind::Batch, tmp / "music", "", JournalDir());
+    Run(first);
+    const std::vector<std::string> tagged = afterRun;
+    Journal second(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string id = Run(second);
+    ASSERT_NE(id, first.RunId());
+
+    const std::string bytes = ReadAll(JournalDir() + "/" + id + ".run");
+    const ParsedRun parsed = ParseRun(bytes);
+    ASSERT_EQ(parsed.Entries.size(), static_cast<std::size_t>(RunLength));
+    for (const auto& entry : parsed.Entries) {
+        EXPECT_TRUE(entry.Overwrites && entry.OldIsNew) << entry.Path;
+        EXPECT_LT(EncodeEntry(entry, parsed.Header.Target).size(), Trailer::Size) << entry.Path;
+    }
+
+    UndoResult result = UndoRun(JournalDir(), id, false);
+    EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength));
+    EXPECT_TRUE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i)
+        EXPECT_EQ(ReadAll(paths[i]), tagged[i]) << paths[i];
+    result = UndoRun(JournalDir(), first.RunId(), false);
+    EXPECT_TRUE(AllRestored(result));
+    for (int i = 0; i < RunLength; ++i)
+        EXPECT_EQ(ReadAll(paths[i]).size(), static_cast<std::size_t>(300 + i * 10)) << paths[i];
+}
+
 struct FailCase {
     const char* name;
     int recorded;         // entries that reach the journal
@@ -124,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
     Points, JournalFailsPartWay,
     ::testing::Values(FailCase{"FirstEntryDiskFull", 0, 0, Platform::Error::NoSpace},
                       FailCase{"AfterThreeDiskFull", 3, 0, Platform::Error::NoSpace},
-                      FailCase{"AfterThreeHalfAnEntryWritten", 3, 60, Platform::Error::NoSpace},
+                      // An entry of these names takes 38 bytes: 20 is about half of one, 60
+                      // all of it, written but reported as failed.
+                      FailCase{"AfterThreeHalfAnEntryWritten", 3, 20, Platform::Error::NoSpace},
+                      FailCase{"AfterThreeAWholeEntryWrittenButRefused", 3, 60, Platform::Error::NoSpace},
                       FailCase{"BeforeTheLastIoError", RunLength - 1, 0, Platform::Error::IoError}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,7 +167,7 @@ std::vector<std::size_t> EntryOffsets(const std::string& bytes)
     const ParsedRun run = ParseRun(bytes);
     std::vector<std::size_t> sizes;
     for (const auto& entry : run.Entries)
-        sizes.push_back(EncodeEntry(entry).size());
+        sizes.push_back(EncodeEntry(entry, run.Header.Target).size());
     std::vector<std::size_t> offsets(sizes.size());
     std::size_t at = bytes.size();
     for (std::size_t i = sizes.size(); i-- > 0;) {
@@ -199,6 +232,58 @@ INSTANTIATE_TEST_SUITE_P(
                                  RunLength - 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A run file whose start is damaged holds nothing that can be undone, yet
+// its run wrote files: it stays listed, and undo stops at it rather than
+// going on to an older run as if the newest were undone already.
+struct DamagedStartCase {
+    const char* name;
+    void (*damage)(std::string& bytes);
+};
+
+inline void PrintTo(const DamagedStartCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedStartOfTheNewestRun : public JournalRun, public ::testing::WithParamInterface<DamagedStartCase> {};
+
+TEST_P(DamagedStartOfTheNewestRun, IsListedAndStopsUndo)
+{
+    Journal older(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string olderId = Run(older);
+    Journal newest(RunKind::Batch, tmp / "music", "", JournalDir());
+    const std::string newestId = Run(newest);
+    ASSERT_LT(olderId, newestId);
+    const std::string file = JournalDir() + "/" + newestId + ".run";
+    std::string bytes = ReadAll(file);
+    GetParam().damage(bytes);
+    WriteAll(file, bytes);
+    std::vector<std::string> before;
+    for (const auto& path : paths)
+        before.push_back(ReadAll(path));
+
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(JournalDir(), error);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Id, newestId);
+    EXPECT_EQ(runs[0].Problem, Platform::Error::Damaged);
+    EXPECT_EQ(runs[1].Problem, Platform::Error::None);
+
+    for (const std::string& named : {std::string(), newestId}) {
+        const UndoResult result = UndoRun(JournalDir(), named, false);
+        EXPECT_EQ(result.Status, UndoStatus::JournalUnreadable) << "undo of \"" << named << "\"";
+        EXPECT_EQ(result.Run.Id, newestId);
+        EXPECT_EQ(result.Error, Platform::Error::Damaged);
+        EXPECT_FALSE(AllRestored(result));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(ReadAll(paths[i]) == before[i]) << paths[i] << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedStartOfTheNewestRun,
+    ::testing::Values(DamagedStartCase{"ByteOfTheMagic", [](std::string& b) { b[2] ^= 0x01; }},
+                      DamagedStartCase{"ByteOfTheHeader", [](std::string& b) { b[15] ^= 0x01; }},
+                      DamagedStartCase{"CutInsideTheHeader", [](std::string& b) { b.resize(12); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
 TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
 {
@@ -220,34 +305,36 @@ TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
     EXPECT_TRUE(AllRestored(result));
 }
 
+// A record of an older run file, framed by hand as that version wrote it.
+std::string Le(std::uint64_t v, int width)
+{
+    std::string s;
+    for (int i = 0; i < width; ++i)
+        s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+std::string Frame(char type, const std::string& payload)
+{
+    const std::string typed = type + payload;
+    const std::uint32_t crc = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()));
+    return Le(payload.size(), 4) + typed + Le(crc, 4);
+}
+
+std::string OldHeader(std::string_view magic, const std::string& target)
+{
+    return std::string(magic) + Frame('H', Le(1798000000, 8) + '\x01' + Le(target.size(), 4) + target + Le(0, 4));
+}
+
 // The first version of the run file (no status, no sequences) is still read and undone.
 TEST_F(JournalRun, FirstVersionRunFileIsStillUndone)
 {
-    const auto frame = [](char type, const std::string& payload) {
-        std::string typed = type + payload;
-        const std::uint32_t crc = Crc32(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()));
-        const auto le = [](std::uint64_t v, int width) {
-            std::string s;
-            for (int i = 0; i < width; ++i)
-                s += static_cast<char>(v >> (8 * i));
-            return s;
-        };
-        return le(payload.size(), 4) + typed + le(crc, 4);
-    };
-    const auto le = [](std::uint64_t v, int width) {
-        std::string s;
-        for (int i = 0; i < width; ++i)
-            s += static_cast<char>(v >> (8 * i));
-        return s;
-    };
-    const std::string target = tmp / "music";
-    std::string bytes = std::string(JournalFormat::FirstMagic) +
-                        frame('H', le(1798000000, 8) + '\x01' + le(target.size(), 4) + target + le(0, 4));
+    std::string bytes = OldHeader(JournalFormat::FirstMagic, tmp / "music");
     for (int i = 0; i < 2; ++i) {
         const std::string before = ReadAll(paths[i]);
         ASSERT_EQ(WriteTagDetailed(paths[i], TagWithTitle(u"Old")), Platform::Error::None);
         const std::string after = ReadAll(paths[i]);
-        bytes += frame('E', le(paths[i].size(), 4) + paths[i] + le(before.size(), 8) + '\x00' +
+        bytes += Frame('E', Le(paths[i].size(), 4) + paths[i] + Le(before.size(), 8) + '\x00' +
                                 after.substr(after.size() - 128));
     }
     fs::create_directories(JournalDir());
@@ -261,6 +348,38 @@ TEST_F(JournalRun, FirstVersionRunFileIsStillUndone)
     EXPECT_TRUE(AllRestored(result));
     EXPECT_EQ(ReadAll(paths[0]).size(), 300u);
     EXPECT_EQ(ReadAll(paths[1]).size(), 310u);
+}
+
+// The second version (whole paths and new trailers, fixed-width numbers) is
+// still read and undone: an appended trailer goes, an overwritten one comes back.
+TEST_F(JournalRun, SecondVersionRunFileIsStillUndone)
+{
+    ASSERT_EQ(WriteTagDetailed(paths[1], TagWithTitle(u"Old")), Platform::Error::None);
+    const std::string tagged = ReadAll(paths[1]);
+    std::string bytes = OldHeader(JournalFormat::SecondMagic, tmp / "music") +
+                        Frame('S', std::string("\x01\x00", 2) + Le(2, 8) + Le(2, 8));
+    for (int i = 0; i < 2; ++i) {
+        const std::string before = ReadAll(paths[i]);
+        ASSERT_EQ(WriteTagDetailed(paths[i], TagWithTitle(u"New")), Platform::Error::None);
+        const std::string after = ReadAll(paths[i]);
+        const bool overwrites = i == 1;
+        bytes += Frame('E', Le(i, 8) + Le(paths[i].size(), 4) + paths[i] +
+                                Le(before.size(), 8) + (overwrites ? '\x01' : '\x00') +
+                                (overwrites ? before.substr(before.size() - 128) : std::string()) +
+                                after.substr(after.size() - 128));
+    }
+    fs::create_directories(JournalDir());
+    WriteAll(JournalDir() + "/20260101-000000-000000.run", bytes);
+
+    const RunSummary run = OnlyRun();
+    EXPECT_EQ(run.Files, 2u);
+    EXPECT_TRUE(run.Completeness.Finished);
+    EXPECT_FALSE(run.Completeness.Incomplete);
+    const UndoResult result = UndoRun(JournalDir(), "", false);
+    EXPECT_EQ(result.Done, 2u);
+    EXPECT_TRUE(AllRestored(result));
+    EXPECT_EQ(ReadAll(paths[0]).size(), 300u);
+    EXPECT_EQ(ReadAll(paths[1]), tagged);
 }
 
 struct TrustCase {
@@ -363,7 +482,7 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
         ASSERT_NE(out, nullptr);
         std::size_t written = 0;
         for (std::uint64_t n = 0; written < FileBytes; ++n) {
-            AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, trailer);
+            AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, false, DigestOfTrailer(trailer));
             if (bytes.size() >= (1u << 16)) {
                 written += std::fwrite(bytes.data(), 1, bytes.size(), out);
                 bytes.clear();

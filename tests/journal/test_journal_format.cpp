@@ -42,7 +42,7 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     append.Path = GetParam().path;
     append.SizeBefore = 1000;
     append.Overwrites = false;
-    append.NewTrailer = Filled(3);
+    append.NewDigest = DigestOfTrailer(Filled(3));
 
     JournalEntry overwrite;
     overwrite.Sequence = 1;
@@ -50,9 +50,14 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     overwrite.SizeBefore = (std::uint64_t{1} << 33) + 5;  // beyond 32 bits
     overwrite.Overwrites = true;
     overwrite.OldTrailer = Filled(9);
-    overwrite.NewTrailer = Filled(200);
+    overwrite.NewDigest = DigestOfTrailer(Filled(200));
 
-    const std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(append)) + Bytes(EncodeEntry(overwrite));
+    JournalEntry same = overwrite;
+    same.Sequence = 2;
+    same.OldIsNew = true;
+
+    const std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(append, header.Target)) +
+                              Bytes(EncodeEntry(overwrite, header.Target)) + Bytes(EncodeEntry(same, header.Target));
     const ParsedRun run = ParseRun(bytes);
     ASSERT_TRUE(run.Valid);
     EXPECT_FALSE(run.TornTail);
@@ -60,16 +65,21 @@ TEST_P(JournalFormatPaths, EntryRoundTripsAnyPathBytes)
     EXPECT_EQ(run.Header.Kind, RunKind::Batch);
     EXPECT_EQ(run.Header.Target, header.Target);
     EXPECT_EQ(run.Header.Detail, header.Detail);
-    ASSERT_EQ(run.Entries.size(), 2u);
+    ASSERT_EQ(run.Entries.size(), 3u);
     EXPECT_EQ(run.Entries[0].Path, append.Path);
     EXPECT_EQ(run.Entries[0].SizeBefore, 1000u);
     EXPECT_FALSE(run.Entries[0].Overwrites);
-    EXPECT_EQ(run.Entries[0].NewTrailer, append.NewTrailer);
+    EXPECT_EQ(run.Entries[0].NewDigest, append.NewDigest);
     EXPECT_EQ(run.Entries[1].Path, overwrite.Path);
     EXPECT_EQ(run.Entries[1].SizeBefore, overwrite.SizeBefore);
     EXPECT_TRUE(run.Entries[1].Overwrites);
     EXPECT_EQ(run.Entries[1].OldTrailer, overwrite.OldTrailer);
-    EXPECT_EQ(run.Entries[1].NewTrailer, overwrite.NewTrailer);
+    EXPECT_EQ(run.Entries[1].NewDigest, overwrite.NewDigest);
+    EXPECT_FALSE(run.Entries[1].OldIsNew);
+    EXPECT_EQ(run.Entries[2].Path, overwrite.Path);
+    EXPECT_TRUE(run.Entries[2].Overwrites);
+    EXPECT_TRUE(run.Entries[2].OldIsNew);
+    EXPECT_EQ(run.Entries[2].NewDigest, overwrite.NewDigest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +102,7 @@ TEST(JournalFormat, TornLastEntryIsIgnoredAtEveryCut)
     JournalEntry first;
     first.Path = "/music/a.mp3";
     first.SizeBefore = 10;
-    first.NewTrailer = Filled(1);
+    first.NewDigest = DigestOfTrailer(Filled(1));
     JournalEntry second = first;
     second.Sequence = 1;
     second.Path = "/music/b.mp3";
@@ -118,7 +128,7 @@ TEST(JournalFormat, DamagedRecordIsSkipped)
     RunHeader header;
     JournalEntry entry;
     entry.Path = "/a.mp3";
-    entry.NewTrailer = Filled(5);
+    entry.NewDigest = DigestOfTrailer(Filled(5));
     std::string bytes = Bytes(EncodeHeader(header)) + Bytes(EncodeEntry(entry));
     const std::size_t secondAt = bytes.size();
     for (std::uint64_t n = 1; n < 3; ++n) {
@@ -150,12 +160,12 @@ TEST(JournalFormat, NoEntryBeyondTheCountOfAFailedJournal)
                   Bytes(EncodeStatus(status)));
     JournalEntry entry;
     entry.Path = "/music/a.mp3";
-    entry.NewTrailer = Filled(4);
+    entry.NewDigest = DigestOfTrailer(Filled(4));
     for (std::uint64_t n = 0; n < 3; ++n) {
         entry.Sequence = n;
         const std::string record = Bytes(EncodeEntry(entry));
         // The third is what a file name inside the cut record could hold.
-        bytes += n < 2 ? record : record.substr(0, 40) + record;
+        bytes += n < 2 ? record : record.substr(0, record.size() / 2) + record;
     }
     const ParsedRun run = ParseRun(bytes);
     ASSERT_TRUE(run.Valid);

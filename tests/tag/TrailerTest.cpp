@@ -128,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "Bj\xF6rk \x80" + std::string(23, ' '), Z30, std::string(4, '\0'), Z30, 0},
         RecordCase{"UnencodableIsQuestionMark", [](MP3Tag& t) { t.Album = u"\u65e5x"; }, Z30, Z30,
                    "?x" + std::string(28, ' '), std::string(4, '\0'), Z30, 0},
+        // Each position of a field is looked at, whether the rest is ASCII or not.
+        RecordCase{"LetterInTheLastCharacter", [](MP3Tag& t) { t.Title = std::u16string(29, u'x') + u"\u00e9"; },
+                   std::string(29, 'x') + "\xE9", Z30, Z30, std::string(4, '\0'), Z30, 0},
+        RecordCase{"EuroInTheYear", [](MP3Tag& t) { t.Year = u"19\u20ac9"; }, Z30, Z30, Z30, "19\x80" "9", Z30, 0},
+        // Its low byte is an ASCII letter: a character above U+00FF is never cut to it.
+        RecordCase{"AboveLatin1IsNeverItsLowByte", [](MP3Tag& t) { t.Comment = std::u16string(20, u'c') + u"\u0141"; },
+                   Z30, Z30, Z30, std::string(4, '\0'), std::string(20, 'c') + "?" + std::string(9, ' '), 0},
         RecordCase{"Genre255", [](MP3Tag& t) { t.Genre = 255; }, Z30, Z30, Z30, std::string(4, '\0'), Z30, 255},
         RecordCase{"Genre300IsNoGenre", [](MP3Tag& t) { t.Genre = 300; }, Z30, Z30, Z30, std::string(4, '\0'), Z30,
                    255},
