@@ -68,6 +68,7 @@ public:
     }
     bool WaitsAside() const override { return inner_.WaitsAside(); }
     bool WhileWaiting() override { return inner_.WhileWaiting(); }
+    bool GoOn() override { return inner_.GoOn(); }
     void FileDone(const FileOutcome& outcome) override
     {
         TellKept();

@@ -61,8 +61,10 @@ FilePipeline::~FilePipeline()
 void FilePipeline::Submit(std::unique_ptr<FileJob> job)
 {
     TellHead(false);
-    while (order_.size() >= window_)
+    while (order_.size() >= window_ && !halted_)
         TellHead(true);
+    if (halted_)
+        return;  // never started
     // Started with the first file: a run that finds none starts no thread.
     if (workers_.empty()) {
         for (unsigned i = 0; i < settings_.jobs; ++i)
@@ -85,8 +87,16 @@ void FilePipeline::TellFinished()
 
 void FilePipeline::Drain()
 {
-    while (!order_.empty())
+    while (!order_.empty() && !halted_)
         TellHead(true);
+}
+
+void FilePipeline::Halt()
+{
+    halted_ = true;
+    gate_->Stop();
+    const std::lock_guard lock(mutex_);
+    waiting_.clear();  // never started: left as they are
 }
 
 void FilePipeline::Stop()
@@ -107,7 +117,7 @@ void FilePipeline::Stop()
 // Tells the head while it is finished; with wait, first waits for it once.
 void FilePipeline::TellHead(bool wait)
 {
-    while (!order_.empty()) {
+    while (!order_.empty() && !halted_) {
         Slot& head = *order_.front();
         {
             std::unique_lock lock(mutex_);
@@ -118,7 +128,10 @@ void FilePipeline::TellHead(bool wait)
         }
         std::unique_ptr<Slot> done = std::move(order_.front());
         order_.pop_front();
-        tell_(*done->job);
+        if (!tell_(*done->job)) {
+            Halt();
+            return;
+        }
         wait = false;
     }
 }

@@ -47,7 +47,9 @@ struct FileJob {
 // worker wait at once, so a run of any size takes the same memory.
 class FilePipeline {
 public:
-    using Tell = std::function<void(FileJob&)>;
+    // False: the front end wants no more (its output failed); from then on
+    // no write starts and nothing more is told (Halted).
+    using Tell = std::function<bool(FileJob&)>;
 
     struct Settings {
         unsigned jobs = NetworkJobs;
@@ -69,6 +71,8 @@ public:
     void Drain();
     // No write starts from here on; those begun are finished; nothing more is told.
     void Stop();
+    // Whether a tell answered false: the run is to end as if stopped.
+    bool Halted() const { return halted_; }
 
 private:
     struct Slot {
@@ -80,6 +84,7 @@ private:
     void Work();
     void Process(FileJob& job);
     void TellHead(bool wait);
+    void Halt();
 
     Settings settings_;
     Tell tell_;
@@ -92,6 +97,7 @@ private:
     std::deque<Slot*> waiting_;                // not yet taken by a worker
     std::vector<std::thread> workers_;
     bool closing_ = false;
+    bool halted_ = false;
 };
 
 }  // namespace TaggerModule

@@ -86,7 +86,7 @@ public:
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
             settings.keepModificationTime = options.keepModificationTime;
-            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { Tell(job); });
+            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
         }
     }
 
@@ -116,9 +116,11 @@ public:
             const Platform::DirectoryEntry& entry = level.entries[level.next++];
             if (pipeline_)
                 pipeline_->TellFinished();
-            if (events_.Yield())
+            if (!Halted() && events_.Yield())
                 Handle(entry);
             else
+                stopped_ = true;
+            if (Halted())
                 stopped_ = true;
             if (stopped_) {
                 if (pipeline_)
@@ -126,8 +128,13 @@ public:
                 return false;
             }
         }
-        if (pipeline_)
+        if (pipeline_) {
             pipeline_->Drain();
+            if (pipeline_->Halted()) {
+                pipeline_->Stop();
+                return false;
+            }
+        }
         return true;
     }
 
@@ -161,6 +168,10 @@ private:
         // Told in the walk's order: after every file before it.
         if (pipeline_)
             pipeline_->Drain();
+        if (Halted()) {
+            stopped_ = true;
+            return;
+        }
         anyReported_ = true;
         events_.DirectoryFailed(path, error);
     }
@@ -306,7 +317,7 @@ private:
             Error dupError = Error::None;
             if (!shared->Duplicate(level.directory, dupError)) {
                 pipeline_->Drain();  // the files before it are told first
-                return false;
+                return pipeline_->Halted();  // halted: not written at all
             }
             level.shared = std::move(shared);
         }
@@ -323,11 +334,14 @@ private:
         return true;
     }
 
-    void Tell(FileJob& job)
+    bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
                                      nullptr, job.timeError});
+        return events_.GoOn();
     }
+
+    bool Halted() const { return pipeline_ && pipeline_->Halted(); }
 
     const BatchOptions& options_;
     BatchEvents& events_;

@@ -69,6 +69,10 @@ public:
     // (those stay one per entry); false means the run must stop now.
     virtual bool WaitsAside() const { return false; }
     virtual bool WhileWaiting() { return true; }
+    // Asked after each file told by a run with jobs, whose next files may be
+    // in flight already: false starts no write more and ends the run as a
+    // false Yield does (the output cannot be written any more, say).
+    virtual bool GoOn() { return true; }
     virtual void FileDone(const FileOutcome& outcome) = 0;
     // A directory that could not be listed or entered; the walk goes on without it.
     virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;

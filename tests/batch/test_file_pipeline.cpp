@@ -156,7 +156,10 @@ public:
     std::vector<std::string> toldBeforeClosed;
     std::vector<std::string> directories;
     std::function<bool(int)> onYield;
+    std::function<bool(std::size_t)> goOn;  // given the count of files told
     int yields = 0;
+
+    bool GoOn() override { return goOn ? goOn(files.size()) : true; }
 
     bool Yield() override
     {
@@ -460,7 +463,8 @@ TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
 struct StopCase {
     const char* name;
     unsigned jobs;
-    int stopAtYield;
+    int stopAtYield;          // 0: never
+    std::size_t stopAfterTold = 0;  // GoOn false once this many were told; 0: never
     friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -489,9 +493,15 @@ TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
     OrderEvents events(happenings);
     int toldAtStop = -1;
     events.onYield = [&](int yield) {
-        if (yield < c.stopAtYield)
+        if (c.stopAtYield == 0 || yield < c.stopAtYield)
             return true;
         toldAtStop = static_cast<int>(events.files.size());
+        return false;
+    };
+    events.goOn = [&](std::size_t told) {
+        if (c.stopAfterTold == 0 || told < c.stopAfterTold)
+            return true;
+        toldAtStop = static_cast<int>(told);
         return false;
     };
     EXPECT_FALSE(RunTagging(options, dir.Path().string(), events));
@@ -507,8 +517,11 @@ TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
         if (i < toldAtStop) {
             EXPECT_TRUE(isTagged) << Name(i) << " was told but not written";
         }
-        // The entries from the stop's own on are never handed over.
-        if (i >= c.stopAtYield - 3) {
+        // The entries from the stop's own on are never handed over; after a
+        // GoOn that said false, at most the files waiting at once were.
+        const int firstNeverHanded = c.stopAtYield > 0 ? c.stopAtYield - 3
+                                                       : toldAtStop + static_cast<int>(4 * c.jobs);
+        if (i >= firstNeverHanded) {
             EXPECT_FALSE(isTagged) << Name(i) << " was written after the stop";
         }
     }
@@ -524,7 +537,9 @@ TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PipelineStop,
                          ::testing::Values(StopCase{"AtTheFirstFile", 8, 3}, StopCase{"MidRun", 8, 20},
-                                           StopCase{"WithTwoJobs", 2, 12}),
+                                           StopCase{"WithTwoJobs", 2, 12},
+                                           StopCase{"OutputGoneAfterFiveFiles", 2, 0, 5},
+                                           StopCase{"OutputGoneAtTheLastFiles", 2, 0, 38}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
