@@ -16,7 +16,7 @@ _varnello_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'read write batch formats parse info undo history' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch formats parse info undo history genres' -- "$cur")
         fi
         return
     fi
@@ -24,20 +24,22 @@ _varnello_cli()
     # Options of each command, and those of them that take a value.
     local options valued=''
     case $command in
-        read | info | history)
+        read | remove | history | genres)
             options='-h --help --json' ;;
+        info)
+            options='-h --help --json --scan' ;;
         write)
-            options='-h --help --title --artist --album --year --comment --genre --preserve-mtime'
-            valued='--title --artist --album --year --comment --genre' ;;
+            options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json'
+            valued='--title --artist --album --year --comment --genre --track' ;;
         batch)
-            options='-h --help -f --format --all-files --trunc-last-space --trim-spaces --subdirs --comment --dry-run --json --preserve-mtime -j --jobs'
-            valued='-f --format --comment -j --jobs' ;;
+            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json --all-files --subdirs --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
+            valued='-f --format --comment --genre -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;
         parse)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --json'
-            valued='-f --format --comment' ;;
+            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json'
+            valued='-f --format --comment --genre' ;;
         undo)
             options='-h --help --dry-run --json' ;;
         *)
@@ -53,7 +55,7 @@ _varnello_cli()
     fi
 
     case $command in
-        read | write | info | parse)
+        read | write | remove | info | parse)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         batch)

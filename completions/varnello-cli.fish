@@ -1,22 +1,24 @@
 # fish completion for varnello-cli
 
-set -l commands read write batch formats parse info undo history
+set -l commands read write remove batch formats parse info undo history genres
 
 complete -c varnello-cli -f
 complete -c varnello-cli -s h -l help -d 'Print help and exit'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version and exit'
 
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a read -d 'Show the ID3v1 tag of each file'
-complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a write -d 'Write the ID3v1 tag of one file'
+complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a write -d 'Write the ID3v1 tag of each file'
+complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a remove -d 'Remove the ID3v1 tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a batch -d 'Tag every MP3 file of a directory from its file name'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a formats -d 'Write the default name formats and list all stored ones'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a parse -d 'Show the tag a batch run would write for each file name'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the first MPEG frame header and the tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a undo -d 'Undo the newest run, or the given one'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a history -d 'List the runs in the undo journal'
+complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a genres -d 'List the genre names with their numbers'
 
 # Files for the commands that take them, a directory for batch, a run id for undo.
-complete -c varnello-cli -n '__fish_seen_subcommand_from read write info parse' -F
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info parse' -F
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -a '(__fish_complete_directories)'
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -a '(varnello-cli history 2>/dev/null | string split -f 1 " ")'
 
@@ -27,8 +29,12 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l artist -r -d 
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l album -r -d 'Album, up to 30 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l year -r -d 'Year, up to 4 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l comment -r -d 'Comment, up to 30 characters'
-complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l genre -r -d 'Genre number, 0 to 255'
+complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l genre -r -d 'Genre, a number from 0 to 255 or a name'
+complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l track -r -d 'Track number, 1 to 255; 0 removes it'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l preserve-mtime -d 'Keep the modification time'
+complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l json -d 'One JSON object per file per line'
+
+complete -c varnello-cli -n '__fish_seen_subcommand_from remove' -l json -d 'One JSON object per file per line'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s f -l format -r -d 'Name format of the file names'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l all-files -d 'Tag all files, not only .mp3 files'
@@ -36,23 +42,29 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l trunc-last-sp
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l trim-spaces -d 'Trim leading and trailing spaces'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l subdirs -d 'Process subdirectories'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l comment -r -d 'Set the comment of every file'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l genre -r -d 'Set the genre of every file'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l keep-existing -d 'Keep the values the name does not set'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l dry-run -d 'Write nothing; show each record'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s q -l quiet -d 'No line per file and no warnings'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l json -d 'One JSON object per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l preserve-mtime -d 'Keep each modification time'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s j -l jobs -r -d 'Files written at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l add -r -d 'Store a name format after the others'
-complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l json -d 'The list as one JSON array'
+complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l json -d 'One JSON object per format per line'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -s f -l format -r -d 'Name format of the file names'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l trunc-last-space -d 'Cut an over-long value at its last space'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l trim-spaces -d 'Trim leading and trailing spaces'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l comment -r -d 'Set the comment'
+complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l genre -r -d 'Set the genre'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l json -d 'One JSON object per name per line'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from info' -l json -d 'One JSON object per file per line'
+complete -c varnello-cli -n '__fish_seen_subcommand_from info' -l scan -d 'Report the first frame past any ID3v2 tag'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l dry-run -d 'Say what would be done, change nothing'
-complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l json -d 'The outcome as JSON'
+complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l json -d 'One JSON object per file, then one for the run'
 
-complete -c varnello-cli -n '__fish_seen_subcommand_from history' -l json -d 'The runs as JSON'
+complete -c varnello-cli -n '__fish_seen_subcommand_from history' -l json -d 'One JSON object per run per line'
+complete -c varnello-cli -n '__fish_seen_subcommand_from genres' -l json -d 'One JSON object per genre per line'

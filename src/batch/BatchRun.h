@@ -3,6 +3,7 @@
 #include "batch/TagAllFiles.h"
 #include "journal/Journal.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 

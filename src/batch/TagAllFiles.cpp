@@ -1,4 +1,5 @@
 #include "batch/TagAllFiles.h"
+#include "pattern/ParseFileName.h"
 
 #include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
@@ -80,7 +81,9 @@ public:
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
-        if (options.jobs > 1 && !options.dryRun) {
+        // A run that keeps existing fields reads each tag before it builds
+        // the write: one file at a time.
+        if (options.jobs > 1 && !options.dryRun && !options.bKeepExisting) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
             settings.observer = options.observer;
@@ -281,8 +284,9 @@ private:
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
-        const MP3Tag tag =
-            BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+        if (options_.bSetGenre)
+            tag.Genre = options_.genre;
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, '/').append(name);
@@ -296,9 +300,18 @@ private:
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
-        if (!options_.dryRun && error == Error::None) {
-            file = fileSystem_->OpenAt(levels_.back().directory, name, Platform::Access::ReadWrite, error);
-            if (file)
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+            const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
+            file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+            if (file && options_.bKeepExisting) {
+                // The file's own tag, read through the same open as the write.
+                MP3Tag current;
+                error = ReadTagOpened(*file, current);
+                if (error == Error::TooShort)
+                    error = Error::None;
+                KeepExistingFields(current, tag, options_.bSetGenre || FormatSetsGenre());
+            }
+            if (file && error == Error::None && !options_.dryRun)
                 error = WriteTagOpened(*file, path_, tag, options_.observer);
             if (file && error == Error::None && options_.keepModificationTime)
                 file->RestoreModificationTime(timeError);
@@ -342,6 +355,8 @@ private:
     }
 
     bool Halted() const { return pipeline_ && pipeline_->Halted(); }
+
+    bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
 
     const BatchOptions& options_;
     BatchEvents& events_;

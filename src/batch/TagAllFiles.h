@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ struct BatchChoices {
     bool bSubDirs = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool bSetGenre = false;          // every record gets `genre`
+    std::uint8_t genre = 0;
+    bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file

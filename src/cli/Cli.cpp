@@ -3,7 +3,10 @@
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "platform/CodePage.h"
+#include "platform/Error.h"
+#include "platform/OutputBuffer.h"
 #include "platform/Terminal.h"
+#include "tag/Genres.h"
 
 #include "Version.h"
 
@@ -32,6 +35,11 @@ void Context::Error(std::string_view subject, std::string_view reason) const
     err << line;
 }
 
+bool Context::OutputFailed() const
+{
+    return out.fail() || err.fail();
+}
+
 void Context::UsageError(std::string_view message)
 {
     err << "varnello-cli: " << message << '\n';
@@ -40,15 +48,101 @@ void Context::UsageError(std::string_view message)
 
 namespace {
 
-constexpr std::array<Registrar, 8> Registrars = {
+// CLI11 reads "--opt=" as "--opt" and takes the next argument as its value,
+// and reads a value in brackets as a list split at its commas. No argument
+// can hold a NUL byte, so one marks the value for the option's own transform
+// to take off again: alone, the empty value; in front, a value kept whole.
+constexpr char Marker = '\0';
+
+bool IsLongWithValue(std::string_view arg)
+{
+    return arg.size() > 3 && arg.starts_with("--") && arg.find('=') != std::string_view::npos;
+}
+
+bool LooksLikeList(std::string_view value)
+{
+    return !value.empty() && value.front() == '[';
+}
+
+// The arguments in CLI11's order (last first), every one byte for byte.
+std::vector<std::string> ArgumentsAsGiven(int argc, const char* const* argv)
+{
+    std::vector<std::string> args;
+    bool positionalOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!positionalOnly && arg == "--") {
+            positionalOnly = true;
+        } else if (!positionalOnly && IsLongWithValue(arg)) {
+            const std::size_t equals = arg.find('=');
+            if (equals + 1 == arg.size() || LooksLikeList(std::string_view(arg).substr(equals + 1)))
+                arg.insert(equals + 1, 1, Marker);
+        } else if (LooksLikeList(arg)) {
+            arg.insert(0, 1, Marker);
+        }
+        args.push_back(std::move(arg));
+    }
+    return {args.rbegin(), args.rend()};
+}
+
+// Every argument is one value: no delimiters, and the marks of
+// ArgumentsAsGiven taken off.
+void TakeValuesAsGiven(CLI::App& app)
+{
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        for (CLI::Option* option : sub->get_options([](CLI::Option*) { return true; })) {
+            if (option->get_type_size_max() == 0)
+                continue;  // a flag
+            option->delimiter('\0');
+            option->transform([](std::string value) {
+                // The mark may sit inside a whole argument taken as a value
+                // ("--title --comment=": the title is "--comment=").
+                if (const std::size_t mark = value.find(Marker); mark != std::string::npos)
+                    value.erase(mark, 1);
+                return value;
+            });
+        }
+    }
+}
+
+// The command name closest to a mistyped one, or empty.
+std::string NearestCommand(const CLI::App& app, std::string_view typed)
+{
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+        names.push_back(sub->get_name());
+    const std::vector<std::string_view> candidates(names.begin(), names.end());
+    return std::string(TaggerModule::NearestName(typed, candidates));
+}
+
+// Output that could not be written fails the run: said on standard error when
+// that still works, exit code 1.
+int FinishOutput(Context& context)
+{
+    context.out.flush();
+    if (!context.OutputFailed())
+        return context.exitCode;
+    const bool outFailed = context.out.fail();
+    const Platform::Error reason = Platform::OutputFailure((outFailed ? context.out : context.err).rdbuf());
+    std::string message = "cannot be written";
+    if (reason != Platform::Error::None)
+        message.append(" (").append(Platform::Describe(reason)).append(")");
+    context.Error(outFailed ? "standard output" : "standard error", message + "; stopped");
+    context.err.flush();
+    return ExitSomeFailed;
+}
+
+constexpr std::array<Registrar, 10> Registrars = {
     RegisterRead,
     RegisterWrite,
+    RegisterRemove,
     RegisterBatch,
     RegisterFormats,
     RegisterParse,
     RegisterInfo,
     RegisterUndo,
     RegisterHistory,
+    RegisterGenres,
 };
 
 }  // namespace
@@ -56,7 +150,7 @@ constexpr std::array<Registrar, 8> Registrars = {
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     Context context{out, err};
-    context.stderrIsTerminal = Platform::StandardErrorIsTerminal();
+    context.stderrTakesEscapes = Platform::StandardErrorTakesEscapes();
 
     CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
     app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
@@ -64,6 +158,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.fallthrough(false);
     for (Registrar registrar : Registrars)
         registrar(app, context);
+    TakeValuesAsGiven(app);
+
+    // Without a command there is nothing to do: the help says what there is.
+    if (argc <= 1) {
+        err << app.help();
+        return ExitUsage;
+    }
 
     // Chosen once the arguments are parsed, so that --help and --version work
     // whatever the environment says; commands run only after this.
@@ -77,7 +178,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     });
 
     try {
-        app.parse(argc, argv);
+        app.parse(ArgumentsAsGiven(argc, argv));
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return ExitOk;
@@ -95,10 +196,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
         // A mistyped command name would otherwise be reported as a missing one.
         const std::vector<std::string> rest = app.remaining();
-        if (app.get_subcommands().empty() && !rest.empty())
-            err << "varnello-cli: unknown " << (rest.front().starts_with('-') ? "option" : "command") << " '"
-                << DisplayPath(rest.front()) << "'\n";
-        else
+        if (app.get_subcommands().empty() && !rest.empty()) {
+            const bool option = rest.front().starts_with('-');
+            err << "varnello-cli: unknown " << (option ? "option" : "command") << " '" << DisplayPath(rest.front())
+                << "'\n";
+            if (const std::string nearest = option ? "" : NearestCommand(app, rest.front()); !nearest.empty())
+                err << "Did you mean '" << nearest << "'?\n";
+        } else
             err << "varnello-cli: " << e.what() << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;
@@ -110,7 +214,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         err << "varnello-cli: internal error: " << e.what() << '\n';
         return ExitSomeFailed;
     }
-    return context.exitCode;
+    return FinishOutput(context);
 }
 
 }  // namespace VarnelloCli

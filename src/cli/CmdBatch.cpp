@@ -2,7 +2,8 @@
 #include "cli/Commands.h"
 #include "cli/JournalCli.h"
 #include "cli/Output.h"
-#include "cli/RecordJson.h"
+#include "cli/GenreArgument.h"
+#include "cli/RecordOptions.h"
 
 #include "batch/BatchRun.h"
 #include "batch/FilePipeline.h"
@@ -24,15 +25,12 @@ namespace {
 
 struct BatchCommandOptions {
     std::string directory;
-    std::string format = "%Artist% - %Title%";
+    RecordCommandOptions record;
     bool allFiles = false;
-    bool truncLastSpace = false;
-    bool trimSpaces = false;
     bool subDirs = false;
-    std::string comment;
-    CLI::Option* commentOption = nullptr;
+    bool keepExisting = false;
     bool dryRun = false;
-    bool json = false;
+    bool quiet = false;
     bool preserveMtime = false;
     unsigned jobs = 0;  // 0: chosen from the directory's file system
 };
@@ -51,16 +49,23 @@ public:
     void NothingFound() override
     {
         ClearProgress();
-        if (options_.json)
-            context_.out << JsonLine({{"result", "no-files-found"}});
-        else
+        if (options_.record.json) {
+            JsonWriter json;
+            json.Field("command", "batch");
+            json.Field("path", Platform::DisplayUtf8(options_.directory));
+            json.Field("result", "no-files-found");
+            context_.out << json.Line();
+        } else
             context_.out << Platform::EncodeUtf8(TaggerModule::NoFilesFoundText) << '\n';
     }
 
     bool Yield() override
     {
+        // Output that cannot be written stops the run before the next file.
+        if (context_.OutputFailed())
+            return false;
         ++entries_;
-        if (context_.stderrIsTerminal) {
+        if (context_.stderrTakesEscapes) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastDrawn_ >= std::chrono::milliseconds(100)) {
                 lastDrawn_ = now;
@@ -69,6 +74,9 @@ public:
         }
         return true;
     }
+
+    // With jobs, the same stop after each file told: no write starts after it.
+    bool GoOn() override { return !context_.OutputFailed(); }
 
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
@@ -82,33 +90,87 @@ public:
                                                           std::string(Platform::Describe(outcome.timeError)));
             anyFailed_ = true;
         }
-        if (error == Platform::Error::None)
+        if (error == Platform::Error::None) {
             ++tagged_;
-        else
+        } else {
             ++errors_;
+            ++fileErrors_;
+        }
 
         ClearProgress();
         if (error != Platform::Error::None) {
             anyFailed_ = true;
             context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
-        if (options_.json) {
-            nlohmann::ordered_json object;
-            object["path"] = Platform::DisplayUtf8(outcome.path);
-            object["result"] = options_.dryRun ? "dry-run" : error == Platform::Error::None ? "success" : "error";
-            if (error != Platform::Error::None)
-                object["error"] = Platform::Describe(error);
-            object["tag"] = TagFieldsJson(outcome.tag);
-            object["warnings"] = outcome.warnings;
-            context_.out << JsonLine(object);
-        } else if (options_.dryRun) {
-            ShowRecord(outcome);
-        } else {
-            static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
-            static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-            WriteDisplayPath(context_.out, outcome.path);
-            context_.out << (error == Platform::Error::None ? success : failure) << '\n';
+        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings);
+        if (!warnings.empty() && error == Platform::Error::None)
+            ++withWarnings_;
+        if (options_.record.json)
+            WriteFileJson(outcome, warnings);
+        else
+            WriteFileText(outcome, warnings);
+    }
+
+    // A file's JSON line.
+    void WriteFileJson(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
+    {
+        const Platform::Error error = outcome.error;
+        JsonWriter json;
+        json.Field("command", "batch");
+        json.Field("path", Platform::DisplayUtf8(outcome.path));
+        json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
+        if (error != Platform::Error::None)
+            json.Field("error", Platform::Describe(error));
+        WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        WriteWarningsJson(json, formatWarnings_, warnings);
+        context_.out << json.Line();
+    }
+
+    // A file's log line (or, in a dry run, its record), its warnings on standard error.
+    void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
+    {
+        const Platform::Error error = outcome.error;
+        if (options_.dryRun) {
+            // The format's warnings are on standard error already.
+            VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
+            return;
         }
+        if (options_.quiet)
+            return;
+        static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
+        static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
+        WriteDisplayPath(context_.out, outcome.path);
+        context_.out << (error == Platform::Error::None ? success : failure) << '\n';
+        // What the dry run would have shown, for a file that was written.
+        if (error != Platform::Error::None)
+            return;
+        const std::string shown = DisplayPath(outcome.path);
+        for (const Warning& warning : warnings)
+            context_.Error(shown, "warning: " + WarningText(warning));
+    }
+
+    // The format's own warnings, said once at the start of a text run.
+    void SetFormatWarnings(std::vector<Warning> warnings)
+    {
+        formatWarnings_ = std::move(warnings);
+        if (options_.record.json || options_.quiet)
+            return;
+        for (const Warning& warning : formatWarnings_)
+            context_.Error("warning", WarningText(warning));
+    }
+
+    // "200 files: 198 tagged, 2 errors, 5 with warnings" on standard error.
+    void Summary()
+    {
+        ClearProgress();
+        if (options_.record.json)
+            return;
+        const std::size_t files = tagged_ + fileErrors_;
+        std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") + std::to_string(tagged_) +
+                           (options_.dryRun ? " to tag, " : " tagged, ") + std::to_string(errors_) +
+                           (errors_ == 1 ? " error, " : " errors, ") + std::to_string(withWarnings_) +
+                           " with warnings";
+        context_.err << line << '\n';
     }
 
     void DirectoryFailed(const std::string& path, Platform::Error error) override
@@ -118,23 +180,19 @@ public:
         ClearProgress();
         const std::string shown = path.empty() ? "\"\"" : DisplayPath(path);
         context_.Error(shown, "cannot list the directory: " + std::string(Platform::Describe(error)));
-        if (options_.json) {
-            nlohmann::ordered_json object;
-            object["path"] = Platform::DisplayUtf8(path);
-            object["result"] = "error-opening-directory";
-            object["error"] = Platform::Describe(error);
-            context_.out << JsonLine(object);
+        if (options_.record.json) {
+            JsonWriter json;
+            json.Field("command", "batch");
+            json.Field("path", Platform::DisplayUtf8(path));
+            json.Field("result", "error-opening-directory");
+            json.Field("error", Platform::Describe(error));
+            context_.out << json.Line();
         } else {
             context_.out << Platform::EncodeUtf8(TaggerModule::ErrorOpeningDirectoryText) << '\n';
         }
     }
 
 private:
-    void ShowRecord(const TaggerModule::FileOutcome& outcome)
-    {
-        VarnelloCli::ShowRecord(context_.out, outcome.path, outcome.tag, outcome.warnings);
-    }
-
     void DrawProgress()
     {
         context_.err << "\r" << entries_ << " entries seen, " << tagged_ << " files tagged, " << errors_
@@ -156,6 +214,9 @@ private:
     std::size_t entries_ = 0;
     std::size_t tagged_ = 0;
     std::size_t errors_ = 0;
+    std::size_t fileErrors_ = 0;
+    std::size_t withWarnings_ = 0;
+    std::vector<Warning> formatWarnings_;
     bool drawn_ = false;
     std::chrono::steady_clock::time_point lastDrawn_{};
 };
@@ -163,24 +224,36 @@ private:
 void RunBatch(const BatchCommandOptions& options, Context& context)
 {
     TaggerModule::BatchSettings settings;
+    if (options.record.SetsGenre()) {
+        std::string message;
+        if (!ParseGenreArgument(options.record.genre, settings.genre, message)) {
+            context.UsageError(message);
+            return;
+        }
+        settings.bSetGenre = true;
+    }
     settings.directory = options.directory;
-    settings.format = Platform::DecodeUtf8(options.format);
+    settings.format = Platform::DecodeUtf8(options.record.format);
     settings.bAllFiles = options.allFiles;
-    settings.bTruncLastSpace = options.truncLastSpace;
-    settings.bTrimSpaces = options.trimSpaces;
+    settings.bTruncLastSpace = options.record.truncLastSpace;
+    settings.bTrimSpaces = options.record.trimSpaces;
     settings.bSubDirs = options.subDirs;
-    settings.bSetComment = options.commentOption->count() > 0;
-    settings.strComment = Platform::DecodeUtf8(options.comment);
+    settings.bSetComment = options.record.SetsComment();
+    settings.strComment = Platform::DecodeUtf8(options.record.comment);
+    settings.bKeepExisting = options.keepExisting;
     settings.dryRun = options.dryRun;
-    // Only the JSON lines and the dry run show warnings.
-    settings.withWarnings = options.json || options.dryRun;
+    // A quiet run shows no warnings, so it spares their making.
+    settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
+    const std::vector<Warning> formatWarnings = FormatWarnings(settings.format);
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);
+    events.SetFormatWarnings(formatWarnings);
     run.Run(events);
+    events.Summary();
     if (events.AnyFailed())
         context.exitCode = ExitSomeFailed;
 }
@@ -193,18 +266,13 @@ void RegisterBatch(CLI::App& app, Context& context)
     CLI::App* sub = app.add_subcommand(
         "batch", "Tags every MP3 file of a directory from its file name, as the batch view does.");
     sub->add_option("DIR", options->directory, "The directory to walk")->required();
-    sub->add_option("-f,--format", options->format,
-                    "Name format of the name without its extension (default \"%Artist% - %Title%\")");
+    AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
-    sub->add_flag("--trunc-last-space", options->truncLastSpace,
-                  "Cut a value over 30 characters at its last space instead of its last character");
-    sub->add_flag("--trim-spaces", options->trimSpaces, "Trim leading and trailing spaces of the name and the fields");
     sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
-    options->commentOption =
-        sub->add_option("--comment", options->comment, "Set the comment of every file to TEXT (even an empty one)");
-    options->commentOption->type_name("TEXT");
+    sub->add_flag("--keep-existing", options->keepExisting,
+                  "Fields the format does not set (or could not match) keep the file's values, track included");
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
-    sub->add_flag("--json", options->json, "One JSON object per file (and per failed directory) per line");
+    sub->add_flag("-q,--quiet", options->quiet, "No line per file and no warnings; errors and the summary stay");
     sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
     sub->add_option("-j,--jobs", options->jobs,
                     "Files written at once (default: " + std::to_string(TaggerModule::NetworkJobs) +

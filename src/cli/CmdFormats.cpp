@@ -7,7 +7,6 @@
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <ostream>
@@ -34,6 +33,8 @@ void RunFormats(const FormatsOptions& options, Context& context)
         context.exitCode = ExitSomeFailed;
     }
     if (options.addOption->count() > 0) {
+        for (const Warning& warning : FormatWarnings(Platform::DecodeUtf8(options.add)))
+            context.Error("warning", WarningText(warning));
         // A store left alone gives the same reason for both saves: it is said once.
         const std::string told = std::move(message);
         message.clear();
@@ -54,14 +55,20 @@ void RunFormats(const FormatsOptions& options, Context& context)
 
     const std::vector<std::u16string> formats = TaggerModule::ListFormats(*store);
     if (options.json) {
-        nlohmann::json list = nlohmann::json::array();
-        for (const auto& format : formats)
-            list.push_back(Platform::EncodeUtf8(format));
-        context.out << list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        for (const auto& format : formats) {
+            if (context.OutputFailed())
+                return;
+            JsonWriter json;
+            json.Field("command", "formats");
+            json.Field("result", "ok");
+            json.Field("format", Platform::EncodeUtf8(format));
+            context.out << json.Line();
+        }
         return;
     }
     for (const auto& format : formats)
-        context.out << DisplayPath(Platform::EncodeUtf8(format)) << '\n';  // control characters escaped
+        if (!context.OutputFailed())
+            context.out << DisplayPath(Platform::EncodeUtf8(format)) << '\n';  // control characters escaped
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ void RegisterFormats(CLI::App& app, Context& context)
     options->addOption =
         sub->add_option("--add", options->add, "Store FORMAT after the others, as Enter in the format box does");
     options->addOption->type_name("FORMAT");
-    sub->add_flag("--json", options->json, "The list as one JSON array");
+    sub->add_flag("--json", options->json, "One JSON object per format per line (see docs/json.md)");
     sub->callback([options, &context] { RunFormats(*options, context); });
 }
 

@@ -7,7 +7,6 @@
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,33 +74,32 @@ void RunHistory(const HistoryOptions& options, Context& context)
     }
 
     if (options.json) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& run : runs) {
-            if (run.Problem != Platform::Error::None)
+            if (run.Problem != Platform::Error::None || context.OutputFailed())
                 continue;
             const auto& completeness = run.Completeness;
-            nlohmann::ordered_json item = {
-                {"id", run.Id},
-                {"time", FormatRunTime(run.Header.Time, true)},
-                {"kind", RunKindName(run.Header.Kind)},
-                {"target", Platform::DisplayUtf8(run.Header.Target)},
-                {"files", completeness.Writes},
-                {"undoable", run.Files},
-                {"finished", completeness.Finished},
-                {"complete", !completeness.Incomplete},
-                {"undone", run.Undone},
-                {"restored", run.Restored},
-                {"bytes", run.Bytes},
-            };
-            if (completeness.Incomplete && completeness.Missing > 0) {
-                item["not_recorded"] = completeness.Missing;
-                item["not_recorded_exact"] = completeness.MissingExact;
-            }
+            JsonWriter json;
+            json.Field("command", "history");
+            json.Field("result", "ok");
+            json.Field("id", run.Id);
+            json.Field("time", FormatRunTime(run.Header.Time, true));
+            json.Field("kind", RunKindName(run.Header));
+            json.Field("target", Platform::DisplayUtf8(run.Header.Target));
             if (run.Header.Kind == TaggerModule::RunKind::Batch)
-                item["format"] = Platform::DisplayUtf8(run.Header.Detail);
-            list.push_back(std::move(item));
+                json.Field("format", Platform::DisplayUtf8(run.Header.Detail));
+            json.Field("files", static_cast<std::int64_t>(completeness.Writes));
+            json.Field("undoable", static_cast<std::int64_t>(run.Files));
+            json.Field("finished", completeness.Finished);
+            json.Field("complete", !completeness.Incomplete);
+            if (completeness.Incomplete && completeness.Missing > 0) {
+                json.Field("notRecorded", static_cast<std::int64_t>(completeness.Missing));
+                json.Field("notRecordedExact", completeness.MissingExact);
+            }
+            json.Field("undone", run.Undone);
+            json.Field("restored", static_cast<std::int64_t>(run.Restored));
+            json.Field("bytes", static_cast<std::int64_t>(run.Bytes));
+            context.out << json.Line();
         }
-        context.out << list.dump(2) << '\n';
         return;
     }
 
@@ -114,7 +112,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
             continue;
         const auto& completeness = run.Completeness;
         context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
-                    << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target);
+                    << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
         context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");
@@ -134,7 +132,7 @@ void RegisterHistory(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<HistoryOptions>();
     CLI::App* cmd = app.add_subcommand("history", "List the runs in the undo journal, newest first.");
-    cmd->add_flag("--json", options->json, "Print the runs as JSON");
+    cmd->add_flag("--json", options->json, "One JSON object per run per line (see docs/json.md)");
     cmd->callback([options, &context] { RunHistory(*options, context); });
 }
 

@@ -1,15 +1,19 @@
 #include "cli/Commands.h"
+#include "cli/Cli.h"
 #include "cli/Output.h"
-#include "cli/RecordJson.h"
 
 #include "mpeginfo/FrameHeader.h"
+#include "mpeginfo/FrameScan.h"
 #include "mpeginfo/Report.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
+#include "tag/Track.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,25 +23,58 @@ namespace {
 
 struct InfoOptions {
     bool json = false;
+    bool scan = false;
     std::vector<std::string> files;
 };
 
-nlohmann::ordered_json HeaderJson(const TaggerModule::FrameHeader& h)
+// What `info` found in one file.
+struct InfoResult {
+    const std::string& path;
+    Platform::Error error = Platform::Error::None;
+    TaggerModule::FrameHeader header;
+    std::optional<std::uint64_t> offset;  // with --scan: where the frame starts
+    TaggerModule::MP3Tag tag;
+};
+
+void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
 {
-    nlohmann::ordered_json fields;
-    fields["layer"] = h.Layer;
-    fields["version"] = h.Version;
-    fields["protection"] = h.Protection;
-    fields["padding"] = h.Padding;
-    fields["channelMode"] = h.ChannelMode;
-    fields["modeExtension"] = h.ModeExtension;
-    fields["original"] = h.Original;
-    fields["sampleRate"] = h.SampleRate;
-    fields["bitRate"] = h.BitRate;
-    fields["privateBit"] = h.PrivateBit;
-    fields["copyright"] = h.Copyright;
-    fields["emphasis"] = h.Emphasis;
-    return fields;
+    json.Key("header").BeginObject();
+    json.Field("layer", h.Layer);
+    json.Field("version", h.Version);
+    json.Field("protection", h.Protection);
+    json.Field("padding", h.Padding);
+    json.Field("channelMode", h.ChannelMode);
+    json.Field("modeExtension", h.ModeExtension);
+    json.Field("original", h.Original);
+    json.Field("sampleRate", h.SampleRate);
+    json.Field("bitRate", h.BitRate);
+    json.Field("privateBit", static_cast<int>(h.PrivateBit));
+    json.Field("copyright", h.Copyright);
+    json.Field("emphasis", h.Emphasis);
+    json.EndObject();
+}
+
+void WriteJson(Context& context, const InfoResult& result)
+{
+    JsonWriter json;
+    json.Field("command", "info");
+    json.Field("path", Platform::DisplayUtf8(result.path));
+    if (result.error != Platform::Error::None) {
+        json.Field("result", "error");
+        json.Field("error", Platform::Describe(result.error));
+        context.out << json.Line();
+        return;
+    }
+    json.Field("result", "ok");
+    if (result.offset)
+        json.Field("offset", static_cast<std::int64_t>(*result.offset));
+    WriteHeaderJson(json, result.header);
+    json.Field("hasTag", result.tag.HasTag);
+    if (result.tag.HasTag) {
+        WriteTagJson(json, "tag", ViewOfTag(result.tag));
+        json.Field("trailer", TrailerHex(result.tag));
+    }
+    context.out << json.Line();
 }
 
 // A report line for a terminal: control characters in tag text shown as \xHH, so
@@ -50,11 +87,21 @@ std::string ReportLine(const std::u16string& line)
 }
 
 // Reads both records; Error::None, or the reason the file gives no report.
-Platform::Error ReadRecords(const std::string& path, TaggerModule::FrameHeader& header, TaggerModule::MP3Tag& tag)
+Platform::Error ReadRecords(const InfoOptions& options, InfoResult& result)
 {
-    const Platform::Error error = TaggerModule::ReadFrameHeaderDetailed(path, header);
-    if (error != Platform::Error::None)
+    const std::string& path = result.path;
+    TaggerModule::FrameHeader& header = result.header;
+    TaggerModule::MP3Tag& tag = result.tag;
+    if (options.scan) {
+        TaggerModule::FrameScan scan;
+        if (const Platform::Error error = TaggerModule::ScanFirstFrame(path, scan); error != Platform::Error::None)
+            return error;
+        header = scan.Header;
+        result.offset = scan.Offset;
+    } else if (const Platform::Error error = TaggerModule::ReadFrameHeaderDetailed(path, header);
+               error != Platform::Error::None) {
         return error;
+    }
     const Platform::Error tagError = TaggerModule::ReadTagDetailed(path, tag);
     // A file too short for a trailer simply has no tag.
     if (tagError == Platform::Error::TooShort) {
@@ -64,50 +111,52 @@ Platform::Error ReadRecords(const std::string& path, TaggerModule::FrameHeader& 
     return tagError;
 }
 
+void WriteText(Context& context, const InfoResult& result, bool several, bool first)
+{
+    // Several reports are told apart by their path, like ls does with several directories.
+    if (several) {
+        if (!first)
+            context.out << '\n';
+        context.out << DisplayPath(result.path) << ":\n";
+    }
+    if (result.offset)
+        context.out << "First frame at byte " << *result.offset << '\n';
+    // A track number is no part of the comment's text: its two bytes show as
+    // padding, and the number gets a line of its own after the comment.
+    TaggerModule::MP3Tag shown = result.tag;
+    const int track = TaggerModule::TrackOf(shown);
+    if (track != 0) {
+        shown.Comment[TaggerModule::TrackField::MarkerIndex] = u' ';
+        shown.Comment[TaggerModule::TrackField::NumberIndex] = u' ';
+    }
+    const std::vector<std::u16string> lines = TaggerModule::FileInfoReport(result.header, shown);
+    // The report's empty first line is the report box's, not ours.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        context.out << ReportLine(lines[i]) << '\n';
+        if (track != 0 && Platform::EncodeUtf8(lines[i]).starts_with(TaggerModule::CommentLabel))
+            context.out << "Track: " << track << '\n';
+    }
+}
+
 void RunInfo(const InfoOptions& options, Context& context)
 {
     const bool several = options.files.size() > 1;
     bool first = true;
     for (const std::string& path : options.files) {
-        TaggerModule::FrameHeader header;
-        TaggerModule::MP3Tag tag;
-        const Platform::Error error = ReadRecords(path, header, tag);
-        if (error != Platform::Error::None) {
-            context.Error(DisplayPath(path), Platform::Describe(error));
-            context.exitCode = 1;
-            if (options.json) {
-                nlohmann::ordered_json object;
-                object["path"] = Platform::DisplayUtf8(path);
-                object["result"] = "error";
-                object["error"] = std::string(Platform::Describe(error));
-                context.out << JsonLine(object);
-            }
-            continue;
+        if (context.OutputFailed())
+            return;
+        InfoResult result{path, Platform::Error::None, {}, std::nullopt, {}};
+        result.error = ReadRecords(options, result);
+        if (result.error != Platform::Error::None) {
+            context.Error(DisplayPath(path), Platform::Describe(result.error));
+            context.exitCode = ExitSomeFailed;
         }
-
         if (options.json) {
-            nlohmann::ordered_json object;
-            object["path"] = Platform::DisplayUtf8(path);
-            object["result"] = "ok";
-            object["header"] = HeaderJson(header);
-            object["hasTag"] = tag.HasTag;
-            if (tag.HasTag)
-                object["tag"] = TagFieldsJson(tag);
-            context.out << JsonLine(object);
-            continue;
+            WriteJson(context, result);
+        } else if (result.error == Platform::Error::None) {
+            WriteText(context, result, several, first);
+            first = false;
         }
-
-        // Several reports are told apart by their path, like ls does with several directories.
-        if (several) {
-            if (!first)
-                context.out << '\n';
-            context.out << DisplayPath(path) << ":\n";
-        }
-        first = false;
-        const std::vector<std::u16string> lines = TaggerModule::FileInfoReport(header, tag);
-        // The report's empty first line is the report box's, not ours.
-        for (std::size_t i = 1; i < lines.size(); ++i)
-            context.out << ReportLine(lines[i]) << '\n';
     }
 }
 
@@ -118,7 +167,10 @@ void RegisterInfo(CLI::App& app, Context& context)
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand(
         "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does.");
-    sub->add_flag("--json", options->json, "One JSON object per file per line");
+    sub->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
+    sub->add_flag("--scan", options->scan,
+                  "Look for the first frame past any ID3v2 tag and junk (confirmed by the frame after it), and "
+                  "report it with its byte offset");
     sub->add_option("FILE", options->files, "Files to report on")->required();
     sub->callback([options, &context] { RunInfo(*options, context); });
 }

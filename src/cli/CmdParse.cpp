@@ -1,9 +1,11 @@
 #include "cli/Commands.h"
+
+#include "cli/Cli.h"
+#include "cli/GenreArgument.h"
 #include "cli/Output.h"
-#include "cli/RecordJson.h"
+#include "cli/RecordOptions.h"
 
 #include "pattern/FileRecord.h"
-#include "platform/CodePage.h"
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
@@ -17,40 +19,69 @@ namespace VarnelloCli {
 namespace {
 
 struct ParseOptions {
-    std::string format = "%Artist% - %Title%";
-    bool truncLastSpace = false;
-    bool trimSpaces = false;
-    std::string comment;
-    CLI::Option* commentOption = nullptr;
-    bool json = false;
+    RecordCommandOptions record;
     std::vector<std::string> names;
 };
 
+// The record one name would get.
+struct ParseResult {
+    const std::string& name;
+    TaggerModule::MP3Tag tag;
+    std::vector<Warning> warnings;  // the record's; the format's are the run's
+};
+
+void WriteJson(Context& context, const ParseResult& result, const std::vector<Warning>& formatWarnings)
+{
+    JsonWriter json;
+    json.Field("command", "parse");
+    json.Field("name", Platform::DisplayUtf8(result.name));
+    json.Field("result", "ok");
+    WriteTagJson(json, "tag", ViewOfTag(result.tag, true));
+    WriteWarningsJson(json, formatWarnings, result.warnings);
+    context.out << json.Line();
+}
+
 void RunParse(const ParseOptions& options, Context& context)
 {
+    std::uint8_t genre = 0;
+    std::string message;
+    if (options.record.SetsGenre() && !ParseGenreArgument(options.record.genre, genre, message)) {
+        context.UsageError(message);
+        return;
+    }
     TaggerModule::RecordOptions record;
-    record.bTruncLastSpace = options.truncLastSpace;
-    record.bTrimSpaces = options.trimSpaces;
-    record.bSetComment = options.commentOption->count() > 0;
-    record.strComment = Platform::DecodeUtf8(options.comment);
+    record.bTruncLastSpace = options.record.truncLastSpace;
+    record.bTrimSpaces = options.record.trimSpaces;
+    record.bSetComment = options.record.SetsComment();
+    record.strComment = Platform::DecodeUtf8(options.record.comment);
     // As the batch run does: the format describes the name without its extension.
-    const std::u16string format = Platform::DecodeUtf8(options.format) + u".";
+    const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
+    const std::u16string format = chosen + u".";
+
+    // Said once, before the records: it is the format's, not a name's.
+    const std::vector<Warning> formatWarnings = FormatWarnings(chosen);
+    if (!options.record.json) {
+        for (const Warning& warning : formatWarnings)
+            context.Error("warning", WarningText(warning));
+    }
 
     bool first = true;
     for (const std::string& name : options.names) {
-        std::vector<std::string> warnings;
-        const TaggerModule::MP3Tag tag =
-            TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &warnings);
-        if (options.json) {
-            nlohmann::ordered_json object;
-            object["name"] = Platform::DisplayUtf8(name);
-            object["tag"] = TagFieldsJson(tag);
-            object["warnings"] = warnings;
-            context.out << JsonLine(object);
+        if (context.OutputFailed())
+            return;
+        std::vector<std::string> engineWarnings;
+        ParseResult result{name, TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &engineWarnings),
+                           {}};
+        if (options.record.SetsGenre())
+            result.tag.Genre = genre;
+        result.warnings = RecordWarnings(engineWarnings);
+        if (options.record.json) {
+            WriteJson(context, result, formatWarnings);
         } else {
             if (!first)
                 context.out << '\n';
-            ShowRecord(context.out, name, tag, warnings);
+            // The format's warnings are on standard error already.
+            ShowRecord(context.out, name, ViewOfTag(result.tag, true), result.warnings);
         }
         first = false;
     }
@@ -63,13 +94,7 @@ void RegisterParse(CLI::App& app, Context& context)
     auto options = std::make_shared<ParseOptions>();
     CLI::App* sub = app.add_subcommand(
         "parse", "Shows the tag the batch run would write for each file name, without touching any file.");
-    sub->add_option("-f,--format", options->format,
-                    "Name format of the name without its extension (default \"%Artist% - %Title%\")");
-    sub->add_flag("--trunc-last-space", options->truncLastSpace,
-                  "Cut a value over 30 characters at its last space instead of its last character");
-    sub->add_flag("--trim-spaces", options->trimSpaces, "Trim leading and trailing spaces of the name and the fields");
-    options->commentOption = sub->add_option("--comment", options->comment, "Set the comment to TEXT (at most 30 characters)");
-    sub->add_flag("--json", options->json, "One JSON object per name per line");
+    AddRecordOptions(*sub, options->record);
     sub->add_option("NAME", options->names, "File names, extension included")->required();
     sub->callback([options, &context] { RunParse(*options, context); });
 }

@@ -7,7 +7,6 @@
 #include "tag/TagFile.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <ostream>
@@ -17,68 +16,62 @@
 namespace VarnelloCli {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-struct ReadOptions {
-    bool json = false;
-    std::vector<std::string> files;
+// What `read` found in one file.
+struct ReadResult {
+    const std::string& path;
+    Platform::Error error = Platform::Error::None;
+    TaggerModule::MP3Tag tag;
 };
 
-// Every character of the field, padding and NULs included.
-std::string Exact(std::u16string_view text)
+void WriteJson(Context& context, const ReadResult& result)
 {
-    return Platform::EncodeUtf8(text);
-}
-
-void PrintJson(Context& context, const std::string& path, const TaggerModule::MP3Tag& tag, Platform::Error error)
-{
-    Json line;
-    line["path"] = Platform::DisplayUtf8(path);
-    if (error != Platform::Error::None) {
-        line["result"] = "error";
-        line["error"] = std::string(Platform::Describe(error));
+    JsonWriter json;
+    json.Field("command", "read");
+    json.Field("path", Platform::DisplayUtf8(result.path));
+    if (result.error != Platform::Error::None) {
+        json.Field("result", "error");
+        json.Field("error", Platform::Describe(result.error));
     } else {
-        line["result"] = "ok";
-        line["hasTag"] = tag.HasTag;
-        if (tag.HasTag) {
-            line["title"] = Exact(tag.Title.View());
-            line["artist"] = Exact(tag.Artist.View());
-            line["album"] = Exact(tag.Album.View());
-            line["year"] = Exact(tag.Year.View());
-            line["comment"] = Exact(tag.Comment.View());
-            line["genre"] = tag.Genre;
+        json.Field("result", "ok");
+        json.Field("hasTag", result.tag.HasTag);
+        if (result.tag.HasTag) {
+            WriteTagJson(json, "tag", ViewOfTag(result.tag));
+            json.Field("trailer", TrailerHex(result.tag));
         }
     }
-    // Every string above is valid UTF-8; replacing is the last guard against a throw.
-    context.out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    context.out << json.Line();
 }
 
-void PrintText(Context& context, const std::string& path, const TaggerModule::MP3Tag& tag, bool first)
+void WriteText(Context& context, const ReadResult& result, bool first)
 {
+    if (result.error != Platform::Error::None)
+        return;  // told on standard error
     if (!first)
         context.out << '\n';
-    context.out << DisplayPath(path) << '\n';
-    if (!tag.HasTag) {
+    context.out << DisplayPath(result.path) << '\n';
+    if (!result.tag.HasTag) {
         context.out << "  No MP3 Tag present\n";
         return;
     }
-    ShowTagFields(context.out, tag);
+    ShowTagFields(context.out, ViewOfTag(result.tag));
 }
 
-void RunRead(Context& context, const ReadOptions& options)
+void RunRead(Context& context, const FileListOptions& options)
 {
     bool firstBlock = true;
     for (const std::string& path : options.files) {
-        TaggerModule::MP3Tag tag;
-        const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag);
-        if (error != Platform::Error::None) {
-            context.Error(DisplayPath(path), Platform::Describe(error));
+        if (context.OutputFailed())
+            return;
+        ReadResult result{path, Platform::Error::None, {}};
+        result.error = TaggerModule::ReadTagDetailed(path, result.tag);
+        if (result.error != Platform::Error::None) {
+            context.Error(DisplayPath(path), Platform::Describe(result.error));
             context.exitCode = ExitSomeFailed;
         }
         if (options.json) {
-            PrintJson(context, path, tag, error);
-        } else if (error == Platform::Error::None) {
-            PrintText(context, path, tag, firstBlock);
+            WriteJson(context, result);
+        } else if (result.error == Platform::Error::None) {
+            WriteText(context, result, firstBlock);
             firstBlock = false;
         }
     }
@@ -88,9 +81,9 @@ void RunRead(Context& context, const ReadOptions& options)
 
 void RegisterRead(CLI::App& app, Context& context)
 {
-    auto options = std::make_shared<ReadOptions>();
+    auto options = std::make_shared<FileListOptions>();
     CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file.");
-    read->add_flag("--json", options->json, "One JSON object per file per line, every field with all its characters");
+    read->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     read->add_option("FILE", options->files, "Files to read")->required();
     read->callback([&context, options] { RunRead(context, *options); });
 }

@@ -7,7 +7,6 @@
 #include "platform/Utf.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -55,10 +54,14 @@ void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
     const std::string path = DisplayPath(entry.Path);
     switch (entry.Outcome) {
     case EntryOutcome::Restored:
-        context.out << path << (entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
+        context.out << path
+                    << (entry.Removes ? " - tag put back\n" : entry.Overwrites ? " - old tag restored\n" : " - tag removed\n");
         break;
     case EntryOutcome::WouldRestore:
-        context.out << path << (entry.Overwrites ? " - would restore the old tag\n" : " - would remove the tag\n");
+        context.out << path
+                    << (entry.Removes      ? " - would put the tag back\n"
+                        : entry.Overwrites ? " - would restore the old tag\n"
+                                           : " - would remove the tag\n");
         break;
     case EntryOutcome::AlreadyAsBefore:
         context.out << path << " - already as before the run\n";
@@ -69,6 +72,21 @@ void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
     }
 }
 
+// A file's JSON line; a file left alone is told on standard error too.
+void WriteEntryJson(const TaggerModule::EntryResult& entry, Context& context)
+{
+    JsonWriter json;
+    json.Field("command", "undo");
+    json.Field("path", Platform::DisplayUtf8(entry.Path));
+    json.Field("result", OutcomeName(entry.Outcome));
+    json.Field("action", entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag");
+    if (LeftAlone(entry.Outcome)) {
+        json.Field("error", Reason(entry));
+        context.Error(DisplayPath(entry.Path), Reason(entry));
+    }
+    context.out << json.Line();
+}
+
 void RunUndo(const UndoOptions& options, Context& context)
 {
     const std::string directory = Platform::DefaultJournalDirectory();
@@ -77,12 +95,16 @@ void RunUndo(const UndoOptions& options, Context& context)
         context.exitCode = ExitSomeFailed;
         return;
     }
-    // Text goes out as the entries are done, so a long run is never held in memory.
+    // Every entry goes out as it is done, so a long run is never held in
+    // memory; output that cannot be written stops the undo before the next file.
     TaggerModule::UndoProgress progress;
-    if (!options.json) {
+    progress.Stop = [&context] { return context.OutputFailed(); };
+    if (options.json) {
+        progress.Entry = [&](const TaggerModule::EntryResult& entry) { WriteEntryJson(entry, context); };
+    } else {
         progress.Started = [&](const TaggerModule::RunSummary& run) {
             context.out << (options.dryRun ? "Would undo run " : "Undoing run ") << run.Id << " ("
-                        << RunKindName(run.Header.Kind) << ' ' << DisplayPath(run.Header.Target) << ", "
+                        << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target) << ", "
                         << FormatRunTime(run.Header.Time, false) << ")\n";
         };
         progress.Entry = [&](const TaggerModule::EntryResult& entry) { PrintEntry(entry, context); };
@@ -121,50 +143,36 @@ void RunUndo(const UndoOptions& options, Context& context)
     };
 
     if (options.json) {
-        std::string status;
+        std::string_view status;
         switch (result.Status) {
-        case UndoStatus::Done: status = options.dryRun ? "dry-run" : "done"; break;
+        case UndoStatus::Done: status = options.dryRun ? "dry-run" : "ok"; break;
         case UndoStatus::NothingToUndo: status = "nothing-to-undo"; break;
         case UndoStatus::NoSuchRun: status = "no-such-run"; break;
         case UndoStatus::AlreadyUndone: status = "already-undone"; break;
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
         case UndoStatus::RunUntrusted: status = "journal-untrusted"; break;
         }
-        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-        for (const auto& entry : result.Entries) {
-            nlohmann::ordered_json item = {
-                {"path", Platform::DisplayUtf8(entry.Path)},
-                {"action", entry.Overwrites ? "restore-tag" : "remove-tag"},
-                {"result", OutcomeName(entry.Outcome)},
-            };
-            if (LeftAlone(entry.Outcome))
-                item["reason"] = Reason(entry);
-            entries.push_back(std::move(item));
-        }
-        nlohmann::ordered_json doc;
-        doc["status"] = status;
+        // The files' lines are out already; the run's own line ends them.
+        JsonWriter json;
+        json.Field("command", "undo");
+        json.Field("result", status);
         if (!result.Run.Id.empty())
-            doc["run"] = result.Run.Id;
-        doc["dry_run"] = options.dryRun;
-        doc["restored"] = restored;
-        doc["left_alone"] = leftAlone;
+            json.Field("run", result.Run.Id);
+        json.Field("dryRun", options.dryRun);
+        json.Field("restored", static_cast<std::int64_t>(restored));
+        json.Field("leftAlone", static_cast<std::int64_t>(leftAlone));
         if (result.Status == UndoStatus::Done) {
-            doc["complete"] = !completeness.Incomplete;
-            doc["finished"] = completeness.Finished;
+            json.Field("complete", !completeness.Incomplete);
+            json.Field("finished", completeness.Finished);
             if (completeness.Incomplete && completeness.Missing > 0)
-                doc["not_recorded"] = completeness.Missing;
+                json.Field("notRecorded", static_cast<std::int64_t>(completeness.Missing));
         }
-        if (result.MarkFailed)
-            doc["marked"] = false;
-        doc["entries"] = entries;
-        for (const auto& entry : result.Entries) {
-            if (LeftAlone(entry.Outcome))
-                context.Error(DisplayPath(entry.Path), Reason(entry));
-        }
-        if (result.MarkFailed)
+        if (result.MarkFailed) {
+            json.Field("marked", false);
             context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
+        }
         tellIncomplete();
-        context.out << doc.dump(2) << '\n';
+        context.out << json.Line();
         return;
     }
 
@@ -208,7 +216,7 @@ void RegisterUndo(CLI::App& app, Context& context)
         "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
     cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
-    cmd->add_flag("--json", options->json, "Print the outcome as JSON");
+    cmd->add_flag("--json", options->json, "One JSON object per file per line, then one for the run (see docs/json.md)");
     cmd->callback([options, &context] { RunUndo(*options, context); });
 }
 

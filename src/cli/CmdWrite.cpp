@@ -9,6 +9,7 @@
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
+#include "cli/GenreArgument.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,14 +19,24 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace VarnelloCli {
 namespace {
 
 struct WriteOptions {
-    std::string file;
+    std::vector<std::string> files;
     std::optional<std::string> title, artist, album, year, comment, genre;
+    std::optional<int> track;
     bool preserveMtime = false;
+    bool json = false;
+};
+
+// The checked values to write; what is not given keeps the file's value.
+struct WriteValues {
+    std::optional<std::u16string> title, artist, album, year, comment;
+    std::optional<std::uint8_t> genre;
+    std::optional<std::uint8_t> track;
 };
 
 // The option's text as trailer characters, or a message naming the field.
@@ -62,49 +73,42 @@ bool CheckText(const std::optional<std::string>& value, std::string_view option,
     return true;
 }
 
-bool CheckGenre(const std::optional<std::string>& value, std::optional<std::int16_t>& genre, std::string& message)
+// The room a track number leaves the comment (ID3v1.1).
+constexpr std::size_t CommentWidthWithTrack = TaggerModule::TrackField::MarkerIndex;
+
+bool CheckValues(const WriteOptions& options, WriteValues& values, std::string& message)
 {
-    if (!value)
-        return true;
-    int number = -1;
-    const char* begin = value->data();
-    const char* end = begin + value->size();
-    const auto [ptr, ec] = std::from_chars(begin, end, number);
-    if (value->empty() || ec != std::errc() || ptr != end || number < 0 || number > 255) {
-        message = "--genre: must be a number from 0 to 255, not '" + DisplayPath(*value) + "'";
+    if (!(CheckText<30>(options.title, "--title", values.title, message) &&
+          CheckText<30>(options.artist, "--artist", values.artist, message) &&
+          CheckText<30>(options.album, "--album", values.album, message) &&
+          CheckText<4>(options.year, "--year", values.year, message) &&
+          CheckText<30>(options.comment, "--comment", values.comment, message)))
         return false;
+    if (options.genre) {
+        std::uint8_t genre = 0;
+        if (!ParseGenreArgument(*options.genre, genre, message))
+            return false;
+        values.genre = genre;
     }
-    genre = static_cast<std::int16_t>(number);
+    if (options.track) {
+        if (*options.track < 0 || *options.track > 255) {
+            message = "--track: must be a number from 1 to 255 (0 removes it), not " + std::to_string(*options.track);
+            return false;
+        }
+        values.track = static_cast<std::uint8_t>(*options.track);
+        if (*values.track != 0 && values.comment && values.comment->size() > CommentWidthWithTrack) {
+            message = "--comment: longer than " + std::to_string(CommentWidthWithTrack) +
+                      " characters, which is all a comment can hold next to a track number";
+            return false;
+        }
+    }
     return true;
 }
 
-void RunWrite(Context& context, const WriteOptions& options)
+// The file's tag with the given values in it; false with the reason when the
+// file's own comment leaves no room for the track asked for.
+bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
 {
-    std::optional<std::u16string> title, artist, album, year, comment;
-    std::optional<std::int16_t> genre;
-    std::string message;
-    const bool valid = CheckText<30>(options.title, "--title", title, message) &&
-                       CheckText<30>(options.artist, "--artist", artist, message) &&
-                       CheckText<30>(options.album, "--album", album, message) &&
-                       CheckText<4>(options.year, "--year", year, message) &&
-                       CheckText<30>(options.comment, "--comment", comment, message) &&
-                       CheckGenre(options.genre, genre, message);
-    if (!valid) {
-        context.UsageError(message);
-        return;
-    }
-
-    const std::string& path = options.file;
-    auto fail = [&](Platform::Error error) {
-        context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + std::string(Platform::Describe(error)) + ")");
-        context.exitCode = ExitSomeFailed;
-    };
-
-    TaggerModule::MP3Tag tag;
-    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None) {
-        fail(error);
-        return;
-    }
     if (!tag.HasTag) {
         // No tag to keep values from: what is not given is empty text.
         tag.Title = u"";
@@ -114,21 +118,48 @@ void RunWrite(Context& context, const WriteOptions& options)
         tag.Comment = u"";
         tag.Genre = 0;
     }
-    if (title)
-        tag.Title = *title;
-    if (artist)
-        tag.Artist = *artist;
-    if (album)
-        tag.Album = *album;
-    if (year)
-        tag.Year = *year;
-    if (comment) {
+    if (values.title)
+        tag.Title = *values.title;
+    if (values.artist)
+        tag.Artist = *values.artist;
+    if (values.album)
+        tag.Album = *values.album;
+    if (values.year)
+        tag.Year = *values.year;
+    if (values.comment) {
         const TaggerModule::MP3Tag previous = tag;
-        tag.Comment = *comment;
+        tag.Comment = *values.comment;
         TaggerModule::KeepTrack(previous, tag);
     }
-    if (genre)
-        tag.Genre = *genre;
+    if (values.genre)
+        tag.Genre = *values.genre;
+    if (values.track)
+        return TaggerModule::SetTrack(tag, *values.track);
+    return true;
+}
+
+// What `write` did to one file.
+struct WriteResult {
+    const std::string& path;
+    std::string failure;  // empty when the tag was written
+    TaggerModule::MP3Tag tag;
+    std::string mtimeProblem;  // the tag was written, its time could not be kept
+};
+
+// Tags one file.
+void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModule::Journal& journal,
+              WriteResult& result)
+{
+    const std::string& path = result.path;
+    TaggerModule::MP3Tag& tag = result.tag;
+    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None) {
+        result.failure = Platform::Describe(error);
+        return;
+    }
+    if (!Apply(values, tag)) {
+        result.failure = "the comment has text where the track number goes; shorten it with --comment";
+        return;
+    }
 
     Platform::FileTime mtime;
     bool haveMtime = false;
@@ -136,26 +167,78 @@ void RunWrite(Context& context, const WriteOptions& options)
         Platform::Error error;
         haveMtime = Platform::GetModificationTime(path, mtime, error);
         if (!haveMtime) {
-            fail(error);
+            result.failure = Platform::Describe(error);
             return;
         }
     }
 
-    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, path);
-    const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, journal.get());
-    journal->Finish();
-    if (error != Platform::Error::None) {
+    if (const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, &journal);
+        error != Platform::Error::None) {
         // The time is left alone: another program may be what stopped the write.
-        fail(error);
+        result.failure = Platform::Describe(error);
         return;
     }
-    context.out << "Tag has been written.\n";
     Platform::Error timeError;
-    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError)) {
-        context.Error(DisplayPath(path), "cannot restore the modification time (" +
-                                             std::string(Platform::Describe(timeError)) + ")");
-        context.exitCode = ExitSomeFailed;
+    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError))
+        result.mtimeProblem = "cannot restore the modification time (" +
+                              std::string(Platform::Describe(timeError)) + ")";
+}
+
+void WriteText(Context& context, const WriteOptions& options, const WriteResult& result)
+{
+    if (!result.failure.empty())
+        return;
+    if (options.files.size() > 1)
+        context.out << DisplayPath(result.path) << ": ";
+    context.out << "Tag has been written.\n";
+}
+
+void WriteJson(Context& context, const WriteResult& result)
+{
+    JsonWriter json;
+    json.Field("command", "write");
+    json.Field("path", Platform::DisplayUtf8(result.path));
+    if (!result.failure.empty()) {
+        json.Field("result", "error");
+        json.Field("error", result.failure);
+    } else {
+        json.Field("result", "ok");
+        WriteTagJson(json, "tag", ViewOfTag(result.tag));
+        json.Field("trailer", TrailerHex(result.tag));
+        if (!result.mtimeProblem.empty())
+            json.Field("error", result.mtimeProblem);
     }
+    context.out << json.Line();
+}
+
+void RunWrite(Context& context, const WriteOptions& options)
+{
+    WriteValues values;
+    std::string message;
+    if (!CheckValues(options, values, message)) {
+        context.UsageError(message);
+        return;
+    }
+    // One run for all the files, so that one undo takes them all back.
+    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.files.front());
+    for (const std::string& path : options.files) {
+        if (context.OutputFailed())
+            break;
+        WriteResult result{path, {}, {}, {}};
+        WriteOne(options, values, *journal, result);
+        // Problems go to standard error in both forms of output.
+        if (!result.failure.empty())
+            context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + result.failure + ")");
+        if (!result.mtimeProblem.empty())
+            context.Error(DisplayPath(path), result.mtimeProblem);
+        if (!result.failure.empty() || !result.mtimeProblem.empty())
+            context.exitCode = ExitSomeFailed;
+        if (options.json)
+            WriteJson(context, result);
+        else
+            WriteText(context, options, result);
+    }
+    journal->Finish();
 }
 
 }  // namespace
@@ -164,15 +247,18 @@ void RegisterWrite(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<WriteOptions>();
     CLI::App* write = app.add_subcommand(
-        "write", "Write the ID3v1 tag of one file. Fields not given keep their value, or are empty when the file has no tag.");
-    write->add_option("FILE", options->file, "The file to tag")->required();
+        "write", "Write the ID3v1 tag of each file. Fields not given keep their value, or are empty when the file has no tag.");
+    write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back")->required();
     write->add_option("--title", options->title, "Title, up to 30 characters");
     write->add_option("--artist", options->artist, "Artist, up to 30 characters");
     write->add_option("--album", options->album, "Album, up to 30 characters");
     write->add_option("--year", options->year, "Year, up to 4 characters");
     write->add_option("--comment", options->comment, "Comment, up to 30 characters");
-    write->add_option("--genre", options->genre, "Genre number, 0 to 255");
+    write->add_option("--genre", options->genre, "Genre: a number from 0 to 255, or a name (see varnello-cli genres)")
+        ->type_name("N|NAME");
+    write->add_option("--track", options->track, "Track number, 1 to 255 (ID3v1.1); 0 removes it")->type_name("N");
     write->add_flag("--preserve-mtime", options->preserveMtime, "Keep the file's modification time");
+    write->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     write->callback([&context, options] { RunWrite(context, *options); });
 }
 

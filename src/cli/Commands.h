@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -16,12 +17,22 @@ struct Context {
     std::ostream& out;
     std::ostream& err;
     int exitCode = 0;
-    bool stderrIsTerminal = false;
+    bool stderrTakesEscapes = false;
 
     // "varnello-cli: <subject>: <reason>" on standard error.
     void Error(std::string_view subject, std::string_view reason) const;
     // A usage error found after parsing: message, then exit code 2.
     void UsageError(std::string_view message);
+
+    // True once a write to standard output or standard error has failed (a
+    // closed pipe, a full disk): a command then stops before its next file.
+    bool OutputFailed() const;
+};
+
+// The options of a command that goes through a list of files.
+struct FileListOptions {
+    bool json = false;
+    std::vector<std::string> files;
 };
 
 // Each command adds its subcommand and sets the callback that runs it.
@@ -35,5 +46,7 @@ void RegisterParse(CLI::App& app, Context& context);
 void RegisterInfo(CLI::App& app, Context& context);
 void RegisterUndo(CLI::App& app, Context& context);
 void RegisterHistory(CLI::App& app, Context& context);
+void RegisterGenres(CLI::App& app, Context& context);
+void RegisterRemove(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

@@ -38,9 +38,11 @@ std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso)
     return text;
 }
 
-std::string_view RunKindName(TaggerModule::RunKind kind)
+std::string_view RunKindName(const TaggerModule::RunHeader& header)
 {
-    return kind == TaggerModule::RunKind::Batch ? "batch" : "write";
+    if (header.Kind == TaggerModule::RunKind::Batch)
+        return "batch";
+    return header.Detail == RemoveRunDetail ? "remove" : "write";
 }
 
 }  // namespace VarnelloCli

@@ -22,8 +22,11 @@ std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModu
 // "2026-12-22 04:45:32 UTC", or with iso "2026-12-22T04:45:32Z".
 std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso);
 
-// "batch" or "write".
-std::string_view RunKindName(TaggerModule::RunKind kind);
+// What a single-file run of `remove` records as its detail.
+inline constexpr std::string_view RemoveRunDetail = "remove";
+
+// "batch", "write" or "remove".
+std::string_view RunKindName(const TaggerModule::RunHeader& header);
 
 // "656 not recorded", "at least 1 not recorded", or "damaged" when the count is not known.
 std::string MissingText(const TaggerModule::RunCompleteness& completeness);

@@ -2,6 +2,10 @@
 
 #include "platform/CodePage.h"
 #include "platform/Utf.h"
+#include "pattern/ParseFileName.h"
+#include "tag/Genres.h"
+#include "tag/Track.h"
+#include "tag/Trailer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,17 +63,223 @@ void WriteDisplayPath(std::ostream& out, std::string_view path)
         out << EscapeControls(Platform::DecodeUtf8(path));
 }
 
-std::string DisplayText(std::u16string_view text)
+namespace {
+std::u16string_view WithoutPadding(std::u16string_view text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\0'))
         --end;
-    return EscapeControls(text.substr(0, end));
+    return text.substr(0, end);
+}
+}  // namespace
+
+std::string DisplayText(std::u16string_view text)
+{
+    return EscapeControls(WithoutPadding(text));
+}
+
+TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull)
+{
+    auto value = [unsetAsNull](std::u16string_view text) -> std::optional<std::string> {
+        if (unsetAsNull && text.find_first_not_of(u'\0') == std::u16string_view::npos)
+            return std::nullopt;
+        return Platform::EncodeUtf8(WithoutPadding(text));
+    };
+    TagView view;
+    view.track = TaggerModule::TrackOf(tag);
+    view.title = value(tag.Title.View());
+    view.artist = value(tag.Artist.View());
+    view.album = value(tag.Album.View());
+    view.year = value(tag.Year.View());
+    view.comment = value(view.track != 0 ? TaggerModule::CommentWithoutTrack(tag) : tag.Comment.View());
+    view.genre = tag.Genre;
+    view.genreName = TaggerModule::GenreName(tag.Genre);
+    return view;
 }
 
 namespace {
 
-void FieldLine(std::ostream& out, std::string_view label, const std::string& value)
+struct FieldName {
+    std::string_view key, name;
+    int width;
+};
+constexpr FieldName FieldNames[] = {
+    {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
+    {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
+};
+
+const FieldName* FindField(std::string_view key)
+{
+    for (const FieldName& field : FieldNames) {
+        if (field.key == key)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool SameLetters(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+std::string KeywordList()
+{
+    std::string list;
+    for (int field = 0; field < TaggerModule::ParseNotes::FieldCount; ++field) {
+        if (!list.empty())
+            list += ", ";
+        list += Platform::EncodeUtf8(TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(field)));
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
+{
+    std::vector<Warning> warnings;
+    warnings.reserve(engineWarnings.size());
+    for (const std::string& text : engineWarnings) {
+        const std::size_t colon = text.find(':');
+        const std::string kind = text.substr(0, colon);
+        const std::string field = colon == std::string::npos ? "" : text.substr(colon + 1);
+        if (kind == "unmatched")
+            warnings.push_back({Warning::Kind::Unmatched, field, {}});
+        else if (kind == "cut")
+            warnings.push_back({Warning::Kind::Cut, field, {}});
+        else
+            warnings.push_back({Warning::Kind::Unencodable, field, {}});
+    }
+    return warnings;
+}
+
+std::vector<Warning> FormatWarnings(std::u16string_view format)
+{
+    std::vector<Warning> warnings;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%')
+            continue;
+        std::size_t end = i + 1;
+        while (end < format.size() && IsAsciiLetter(format[end]))
+            ++end;
+        if (end == i + 1)
+            continue;
+        const std::u16string_view letters = format.substr(i + 1, end - i - 1);
+        const bool closed = end < format.size() && format[end] == u'%';
+        const std::u16string_view token = format.substr(i, end - i + (closed ? 1 : 0));
+        std::u16string_view meant;
+        bool exact = false;
+        for (int field = 0; field < TaggerModule::ParseNotes::FieldCount; ++field) {
+            const std::u16string_view keyword =
+                TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(field));
+            if (token == keyword)
+                exact = true;
+            else if (SameLetters(letters, keyword.substr(1, keyword.size() - 2)))
+                meant = keyword;
+        }
+        if (!exact && (closed || !meant.empty()))
+            warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(token), Platform::EncodeUtf8(meant)});
+        // The closing "%" may open the next keyword ("%Artist%%Title%").
+        i = end - 1;
+    }
+    return warnings;
+}
+
+std::string WarningText(const Warning& warning)
+{
+    const FieldName* field = FindField(warning.subject);
+    const std::string name = field ? std::string(field->name) : warning.subject;
+    switch (warning.kind) {
+    case Warning::Kind::Unmatched:
+        return name + " is not set: the text that should end it is not in the rest of the name";
+    case Warning::Kind::Cut:
+        return name + " is longer than " + std::to_string(field ? field->width : 0) + " characters and is cut";
+    case Warning::Kind::Unencodable:
+        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
+               " cannot hold; they are written as \"?\"";
+    case Warning::Kind::KeywordCase:
+        if (!warning.keyword.empty())
+            return "keywords are case-sensitive: " + warning.keyword + " is a keyword, \"" +
+                   DisplayPath(warning.subject) + "\" is matched as text";
+        return "keywords are case-sensitive: " + KeywordList() + "; \"" + DisplayPath(warning.subject) +
+               "\" is matched as text";
+    }
+    return name;
+}
+
+namespace {
+std::string_view WarningKindName(Warning::Kind kind)
+{
+    switch (kind) {
+    case Warning::Kind::Unmatched: return "unmatched";
+    case Warning::Kind::Cut: return "cut";
+    case Warning::Kind::Unencodable: return "unencodable";
+    case Warning::Kind::KeywordCase: return "keyword-case";
+    }
+    return "unmatched";
+}
+}  // namespace
+
+void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag)
+{
+    json.Key(key).BeginObject();
+    json.Field("title", tag.title);
+    json.Field("artist", tag.artist);
+    json.Field("album", tag.album);
+    json.Field("year", tag.year);
+    json.Field("comment", tag.comment);
+    json.Field("genre", tag.genre);
+    if (tag.genreName.empty())
+        json.Key("genreName").Null();
+    else
+        json.Field("genreName", tag.genreName);
+    json.Field("track", tag.track);
+    json.EndObject();
+}
+
+void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record)
+{
+    json.Key("warnings").BeginArray();
+    for (const std::span<const Warning> warnings : {format, record}) {
+        for (const Warning& warning : warnings) {
+            json.BeginObject();
+            json.Field("kind", WarningKindName(warning.kind));
+            json.Field("subject", Platform::DisplayUtf8(warning.subject));
+            json.Field("message", WarningText(warning));
+            json.EndObject();
+        }
+    }
+    json.EndArray();
+}
+
+std::string TrailerHex(const TaggerModule::MP3Tag& tag)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    const TaggerModule::TrailerBytes bytes = TaggerModule::RecordToTrailer(tag);
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        hex += Hex[byte >> 4];
+        hex += Hex[byte & 0xF];
+    }
+    return hex;
+}
+
+namespace {
+
+void FieldLine(std::ostream& out, std::string_view label, std::string_view value)
 {
     std::string line = "  " + std::string(label);
     line.resize(11, ' ');
@@ -79,56 +289,34 @@ void FieldLine(std::ostream& out, std::string_view label, const std::string& val
     out << line << '\n';
 }
 
+std::string Shown(const std::optional<std::string>& value)
+{
+    return value ? EscapeControls(Platform::DecodeUtf8(*value)) : std::string();
+}
+
 }  // namespace
 
-void ShowTagFields(std::ostream& out, const TaggerModule::MP3Tag& tag)
+void ShowTagFields(std::ostream& out, const TagView& tag)
 {
-    FieldLine(out, "Title:", DisplayText(tag.Title.View()));
-    FieldLine(out, "Artist:", DisplayText(tag.Artist.View()));
-    FieldLine(out, "Album:", DisplayText(tag.Album.View()));
-    FieldLine(out, "Year:", DisplayText(tag.Year.View()));
-    FieldLine(out, "Comment:", DisplayText(tag.Comment.View()));
-    FieldLine(out, "Genre:", std::to_string(tag.Genre));
+    FieldLine(out, "Title:", Shown(tag.title));
+    FieldLine(out, "Artist:", Shown(tag.artist));
+    FieldLine(out, "Album:", Shown(tag.album));
+    FieldLine(out, "Year:", Shown(tag.year));
+    FieldLine(out, "Comment:", Shown(tag.comment));
+    if (tag.track != 0)
+        FieldLine(out, "Track:", std::to_string(tag.track));
+    std::string genre = std::to_string(tag.genre);
+    if (!tag.genreName.empty())
+        genre.append(" (").append(tag.genreName).append(")");
+    FieldLine(out, "Genre:", genre);
 }
 
-std::string WarningInWords(const std::string& warning)
-{
-    struct Field {
-        std::string_view key, name;
-        int width;
-    };
-    static constexpr Field Fields[] = {
-        {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
-        {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
-    };
-    const std::size_t colon = warning.find(':');
-    const std::string kind = warning.substr(0, colon);
-    const std::string key = colon == std::string::npos ? "" : warning.substr(colon + 1);
-    std::string name = key;
-    int width = 0;
-    for (const Field& field : Fields) {
-        if (field.key == key) {
-            name = field.name;
-            width = field.width;
-        }
-    }
-    if (kind == "unmatched")
-        return name + " is not set: the text that should end it is not in the rest of the name";
-    if (kind == "cut")
-        return name + " is longer than " + std::to_string(width) + " characters and is cut";
-    if (kind == "unencodable")
-        return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
-               " cannot hold; they are written as \"?\"";
-    return warning;
-}
-
-void ShowRecord(std::ostream& out, std::string_view name, const TaggerModule::MP3Tag& tag,
-                const std::vector<std::string>& warnings)
+void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, const std::vector<Warning>& warnings)
 {
     out << DisplayPath(name) << '\n';
     ShowTagFields(out, tag);
-    for (const std::string& warning : warnings)
-        out << "  warning: " << WarningInWords(warning) << '\n';
+    for (const Warning& warning : warnings)
+        out << "  warning: " << WarningText(warning) << '\n';
 }
 
 }  // namespace VarnelloCli

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cli/JsonWriter.h"
 #include "tag/MP3Tag.h"
 
 #include <iosfwd>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +23,51 @@ void WriteDisplayPath(std::ostream& out, std::string_view path);
 // control characters escaped as in DisplayPath.
 std::string DisplayText(std::u16string_view text);
 
-// The five text fields and the genre, one labelled line each, padding not shown.
-void ShowTagFields(std::ostream& out, const TaggerModule::MP3Tag& tag);
+// A tag as every command shows it, in text and in JSON alike.
+struct TagView {
+    // UTF-8 without the padding (trailing spaces and NULs); nullopt for a
+    // field a name parse never set.
+    std::optional<std::string> title, artist, album, year, comment;
+    int genre = 0;
+    std::string_view genreName;  // empty for a number without a name
+    int track = 0;               // 0: none
+};
 
-// A record-building warning ("cut:title") in words.
-std::string WarningInWords(const std::string& warning);
+// unsetAsNull: a field still all NUL (a record built from a name that did not
+// reach it) is nullopt rather than "".
+TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull = false);
+
+// What can be wrong with a record or a format, kept typed until it is shown.
+struct Warning {
+    enum class Kind { Unmatched, Cut, Unencodable, KeywordCase };
+    Kind kind;
+    std::string subject;  // the field ("title", ...), or the token for KeywordCase
+    std::string keyword;  // KeywordCase: the keyword meant ("%Artist%")
+};
+
+// The engine's record warnings ("cut:title") as typed values.
+std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings);
+// A token of a format that looks like a keyword in the wrong case
+// ("%artist%", "%Track%", "%Year"); one warning per token, in order.
+std::vector<Warning> FormatWarnings(std::u16string_view format);
+
+// The warning in words, as text output shows it.
+std::string WarningText(const Warning& warning);
+
+// "title": ..., the tag object of the JSON lines.
+void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag);
+// "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]: the
+// format's warnings, then the record's.
+void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record = {});
+// The 128 bytes as lower-case hex.
+std::string TrailerHex(const TaggerModule::MP3Tag& tag);
+
+// The five text fields, the track when there is one and the genre, one
+// labelled line each.
+void ShowTagFields(std::ostream& out, const TagView& tag);
 
 // A name or path, its fields, and its warnings in words: the text form of
 // `parse` and of `batch --dry-run`.
-void ShowRecord(std::ostream& out, std::string_view name, const TaggerModule::MP3Tag& tag,
-                const std::vector<std::string>& warnings);
+void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, const std::vector<Warning>& warnings);
 
 }  // namespace VarnelloCli

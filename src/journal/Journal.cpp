@@ -223,10 +223,10 @@ void Journal::BeforeWrite(const TagWrite& write)
     const bool same = write.Overwrites && write.OldTrailer == write.NewTrailer;
     if (!write.Path.empty() && write.Path.front() == '/')
         AppendEntry(bytes_, entries_, write.Path, write.SizeBefore, write.Overwrites, write.OldTrailer, same, digest,
-                    header_.Target);
+                    header_.Target, write.Removes);
     else
         AppendEntry(bytes_, entries_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
-                    same, digest, header_.Target);
+                    same, digest, header_.Target, write.Removes);
 
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes_, error)) {

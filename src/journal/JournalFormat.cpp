@@ -163,17 +163,18 @@ bool ParseStatus(std::span<const std::uint8_t> payload, RunStatus& status)
 }
 
 // What the overwrites byte says: the first two versions know no overwrite with the same bytes.
-enum OverwriteKind : std::uint8_t { Appended = 0, Overwritten = 1, OverwrittenSame = 2 };
+enum OverwriteKind : std::uint8_t { Appended = 0, Overwritten = 1, OverwrittenSame = 2, Removed = 3 };
 
 bool ParseOverwrite(Reader& r, bool sameKnown, JournalEntry& entry)
 {
     std::uint8_t overwrites = 0;
-    if (!r.U8(overwrites) || overwrites > (sameKnown ? OverwrittenSame : Overwritten))
+    if (!r.U8(overwrites) || overwrites > (sameKnown ? Removed : Overwritten))
         return false;
-    entry.Overwrites = overwrites != Appended;
+    entry.Overwrites = overwrites == Overwritten || overwrites == OverwrittenSame;
     entry.OldIsNew = overwrites == OverwrittenSame;
+    entry.Removes = overwrites == Removed;
     entry.OldTrailer.fill(0);
-    return overwrites != Overwritten || r.Trailer(entry.OldTrailer);
+    return (overwrites != Overwritten && overwrites != Removed) || r.Trailer(entry.OldTrailer);
 }
 
 // The first two versions: fixed-width numbers, the whole path and new trailer.
@@ -288,15 +289,16 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_vie
 {
     std::vector<std::uint8_t> out;
     AppendEntry(out, entry.Sequence, entry.Path, entry.SizeBefore, entry.Overwrites, entry.OldTrailer,
-                entry.OldIsNew, entry.NewDigest, target);
+                entry.OldIsNew, entry.NewDigest, target, entry.Removes);
     return out;
 }
 
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
                  std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
-                 const TrailerDigest& newDigest, std::string_view target)
+                 const TrailerDigest& newDigest, std::string_view target, bool removes)
 {
-    const std::uint8_t kind = !overwrites ? Appended : oldIsNew ? OverwrittenSame : Overwritten;
+    const std::uint8_t kind = removes ? Removed : !overwrites ? Appended : oldIsNew ? OverwrittenSame : Overwritten;
+    const bool withOld = kind == Overwritten || kind == Removed;
     const auto put = [](std::uint8_t*& at, std::uint64_t value, int width) {
         for (int i = 0; i < width; ++i)
             *at++ = static_cast<std::uint8_t>(value >> (8 * i));
@@ -322,7 +324,7 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
                   path.begin());
     const std::string_view rest = path.substr(shared);
     const std::size_t payload = varintSize(sequence) + varintSize(shared) + varintSize(rest.size()) + rest.size() +
-                                varintSize(sizeBefore) + 1 + (kind == Overwritten ? Trailer::Size : 0) +
+                                varintSize(sizeBefore) + 1 + (withOld ? Trailer::Size : 0) +
                                 newDigest.size();
     const std::size_t start = out.size();
     out.resize(start + JournalFormat::FrameWidth + payload);
@@ -336,7 +338,7 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
     at += rest.size();
     varint(at, sizeBefore);
     *at++ = kind;
-    if (kind == Overwritten) {
+    if (withOld) {
         std::memcpy(at, oldTrailer.data(), Trailer::Size);
         at += Trailer::Size;
     }

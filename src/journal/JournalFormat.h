@@ -42,6 +42,9 @@ struct JournalEntry {
     // is then the one NewDigest stands for, and is not stored.
     bool OldIsNew = false;
     TrailerDigest NewDigest{};    // of the trailer the run wrote
+    // The trailer OldTrailer was cut off (Overwrites is false then); NewDigest
+    // stands for the 128 bytes that ended the file afterwards.
+    bool Removes = false;
 };
 
 // How far the run got with its journal, kept in one fixed-size record right
@@ -63,8 +66,9 @@ struct RunStatus {
 // Header payload: time (8, signed), kind (1), target, detail.
 // Status payload: ended (1), failed (1), recorded (8), announced (8).
 // Entry payload: sequence, shared, rest, size before, overwrites (1: 0
-// appended, 1 overwritten, 2 overwritten with the same bytes), old trailer
-// (128, only when 1), digest of the new trailer (16). The
+// appended, 1 overwritten, 2 overwritten with the same bytes, 3 removed), old
+// trailer (128, only when 1 or 3), digest of the new trailer (16; for 3, of
+// the bytes that ended the file after the removal). The
 // numbers are unsigned LEB128 (7 bits a byte, low first); the path is the
 // first `shared` bytes of the header's target followed by rest (a LEB128
 // length and its bytes). The target, not the entry before, so that every
@@ -105,7 +109,7 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_vie
 // entries instead of building each in new memory.
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
                  std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
-                 const TrailerDigest& newDigest, std::string_view target = {});
+                 const TrailerDigest& newDigest, std::string_view target = {}, bool removes = false);
 
 // Reads a run file in pieces, record by record, never holding more than the
 // record at hand and a window of the file. Bytes that are no whole record (a

@@ -86,11 +86,49 @@ std::string MarkerText(const SequenceSet& restored)
     return text;
 }
 
+// A removed trailer is appended again when the file still ends as the removal
+// left it; a short append is cut off again.
+EntryResult UndoRemoval(const JournalEntry& entry, bool dryRun, Platform::File& file, std::uint64_t size,
+                        EntryResult& result)
+{
+    const std::uint64_t leftSize = entry.SizeBefore >= Trailer::Size ? entry.SizeBefore - Trailer::Size : 0;
+    TrailerBytes tail{};
+    if (size == leftSize) {
+        if (const Error error = TailBeforeTrailer(file, size + Trailer::Size, tail); error != Error::None) {
+            result.Outcome = EntryOutcome::Failed;
+            result.Error = error;
+            return result;
+        }
+    }
+    if (size == leftSize && DigestOfTrailer(tail) == entry.NewDigest) {
+        if (dryRun) {
+            result.Outcome = EntryOutcome::WouldRestore;
+            return result;
+        }
+        const std::size_t written = file.WriteAt(size, entry.OldTrailer);
+        if (written != entry.OldTrailer.size()) {
+            result.Outcome = EntryOutcome::Failed;
+            result.Error = file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
+            if (written > 0)
+                file.Truncate(size);
+            return result;
+        }
+        result.Outcome = EntryOutcome::Restored;
+        return result;
+    }
+    TrailerBytes last{};
+    const bool asBefore = size == entry.SizeBefore && size >= Trailer::Size &&
+                          file.ReadAt(size - Trailer::Size, last) == Trailer::Size && last == entry.OldTrailer;
+    result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
+    return result;
+}
+
 EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs)
 {
     EntryResult result;
     result.Path = entry.Path;
     result.Overwrites = entry.Overwrites;
+    result.Removes = entry.Removes;
 
     // Checked and changed under one exclusive open, like a tag write.
     Error error = Error::None;
@@ -112,6 +150,9 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
         result.Error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
         return result;
     }
+
+    if (entry.Removes)
+        return UndoRemoval(entry, dryRun, *file, size, result);
 
     const std::uint64_t leftSize = entry.Overwrites ? entry.SizeBefore : entry.SizeBefore + Trailer::Size;
     if (size == leftSize && haveLast && DigestOfTrailer(last) == entry.NewDigest) {
@@ -330,7 +371,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     SequenceSet& restored = chosen.Restored;
     std::size_t newlyRestored = 0;
     std::vector<JournalEntry> stretch;
-    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed();) {
+    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
         const std::uint64_t limit =
             s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
         reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
@@ -341,6 +382,10 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         for (std::size_t i = stretch.size(); i-- > 0;) {
             if (Contains(restored, stretch[i].Sequence))
                 continue;
+            if (progress.Stop && progress.Stop()) {
+                result.Stopped = true;
+                break;
+            }
             EntryResult done = UndoEntry(stretch[i], dryRun, fs);
             if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
                 Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);

@@ -62,6 +62,7 @@ enum class EntryOutcome {
 struct EntryResult {
     std::string Path;
     bool Overwrites = false;
+    bool Removes = false;  // the run cut the tag off; undo puts it back
     EntryOutcome Outcome = EntryOutcome::Failed;
     Platform::Error Error = Platform::Error::None;  // with Failed
 };
@@ -84,6 +85,7 @@ struct UndoResult {
     std::size_t Locked = 0;             // of those, held by another program (worth a retry)
     Platform::Error Error = Platform::Error::None;  // with JournalUnreadable, or a failed mark
     bool MarkFailed = false;            // the run could not be marked undone
+    bool Stopped = false;               // UndoProgress::Stop ended it before its last entry
 };
 
 // Undoes a run: the named one, or with an empty id the newest not yet undone.
@@ -99,6 +101,9 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
 struct UndoProgress {
     std::function<void(const RunSummary&)> Started;
     std::function<void(const EntryResult&)> Entry;
+    // Asked before each entry; true ends the undo there. What was put back so
+    // far is marked, so that naming the run again tries the rest.
+    std::function<bool()> Stop;
 };
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
                    Platform::FileSystem& fs = Platform::NativeFileSystem());

@@ -170,7 +170,7 @@ std::vector<std::u16string> FileInfoReport(const FrameHeader& header, const MP3T
     lines.push_back(TagLine("Title: ", tag.Title.View()));
     lines.push_back(TagLine("Album: ", tag.Album.View()));
     lines.push_back(TagLine("Year: ", tag.Year.View()));
-    lines.push_back(TagLine("Comment: ", tag.Comment.View()));
+    lines.push_back(TagLine(CommentLabel, tag.Comment.View()));
     lines.push_back(Line("Genre: ", std::to_string(tag.Genre)));
     return lines;
 }

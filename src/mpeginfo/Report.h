@@ -4,6 +4,7 @@
 #include "tag/MP3Tag.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TaggerModule {
@@ -12,5 +13,8 @@ namespace TaggerModule {
 // NUL inside a tag value is shown as a space. Joined by CR LF they are the text
 // of the report box.
 std::vector<std::u16string> FileInfoReport(const FrameHeader& header, const MP3Tag& tag);
+
+// How the report's comment line starts.
+inline constexpr std::string_view CommentLabel = "Comment: ";
 
 }  // namespace TaggerModule

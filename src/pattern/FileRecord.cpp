@@ -1,5 +1,7 @@
 #include "pattern/FileRecord.h"
 
+#include "tag/Track.h"
+
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
 
@@ -72,6 +74,32 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         }
     }
     return tag;
+}
+
+namespace {
+template <std::size_t N>
+void KeepIfUnset(const FixedText<N>& current, FixedText<N>& field)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (field[i] != u'\0')
+            return;
+    }
+    field = current;
+}
+}  // namespace
+
+void KeepExistingFields(const MP3Tag& current, MP3Tag& record, bool genreSet)
+{
+    if (!current.HasTag)
+        return;
+    KeepIfUnset(current.Title, record.Title);
+    KeepIfUnset(current.Artist, record.Artist);
+    KeepIfUnset(current.Album, record.Album);
+    KeepIfUnset(current.Year, record.Year);
+    KeepIfUnset(current.Comment, record.Comment);
+    KeepTrack(current, record);
+    if (!genreSet)
+        record.Genre = current.Genre;
 }
 
 }  // namespace TaggerModule

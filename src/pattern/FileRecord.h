@@ -22,4 +22,9 @@ struct RecordOptions {
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
                        std::vector<std::string>* warnings = nullptr);
 
+// For a run that keeps what it cannot fill: every text field of `record` that
+// was never set (all NUL) takes the file's value, the genre too unless
+// `genreSet`, and the file's track number stays where the comment leaves room.
+void KeepExistingFields(const MP3Tag& current, MP3Tag& record, bool genreSet);
+
 }  // namespace TaggerModule

@@ -230,3 +230,16 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
 }
 
 }  // namespace TaggerModule
+
+namespace TaggerModule {
+
+std::u16string_view KeywordText(ParseNotes::Field field)
+{
+    for (const Keyword& keyword : Keywords) {
+        if (keyword.field == field)
+            return keyword.text;
+    }
+    return {};
+}
+
+}  // namespace TaggerModule

@@ -25,3 +25,10 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
 char16_t NextDelimiter(std::u16string_view strFormat, std::size_t position);
 
 }  // namespace TaggerModule
+
+namespace TaggerModule {
+
+// The keyword of a field as a format spells it ("%Artist%").
+std::u16string_view KeywordText(ParseNotes::Field field);
+
+}  // namespace TaggerModule

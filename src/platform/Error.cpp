@@ -28,6 +28,7 @@ std::string_view Describe(Error error)
     case Error::NoFrameFound: return "no MPEG audio frame found";
     case Error::Untrusted: return "not owned by you, or writable by others";
     case Error::Stopped: return "not written: the run was stopped";
+    case Error::BrokenPipe: return "the reader has gone";
     case Error::Damaged: return "damaged";
     }
     return "unknown error";
@@ -37,6 +38,7 @@ Error FromErrno(int e)
 {
     switch (e) {
     case ENOENT: return Error::NotFound;
+    case EPIPE: return Error::BrokenPipe;
     case ENOTDIR: return Error::NotADirectory;
     case ELOOP: return Error::LinkLoop;
     case ENAMETOOLONG: return Error::NameTooLong;

@@ -27,6 +27,7 @@ enum class Error {
     NoFrameFound,
     Untrusted,
     Stopped,
+    BrokenPipe,
     Damaged,
 };
 

@@ -175,8 +175,9 @@ public:
 
 private:
     // What the file holds (as far as it parses) with this object's unsaved
-    // changes on top. why is set when the file must not be written over.
-    SettingsDocument Current(std::string* why)
+    // changes on top. why is set when the file must not be written over;
+    // fileText, when given, receives the file's text as read.
+    SettingsDocument Current(std::string* why, std::string* fileText = nullptr)
     {
         std::string text;
         std::string reason;
@@ -187,6 +188,8 @@ private:
             *why = path_ + ": not saved: the file is not in UTF-8 (UTF-16 or UTF-32?), so it is left as it is";
         SettingsDocument document = read ? ParseSettings(text) : SettingsDocument{};
         document.Merge(unsaved_);
+        if (fileText)
+            *fileText = std::move(text);
         return document;
     }
 
@@ -222,7 +225,8 @@ private:
         }
 
         std::string readWhy;
-        SettingsDocument document = Current(&readWhy);
+        std::string before;
+        SettingsDocument document = Current(&readWhy, &before);
         if (!readWhy.empty()) {
             // Writing now would drop whatever the unreadable file holds.
             if (writable)
@@ -245,6 +249,12 @@ private:
             // Never write a store that would lose or change an entry.
             why = path_ + ": not saved: the new text would not read back as saved";
             writable = false;
+        }
+        // The file already says exactly this: a listing or a start of the
+        // window program costs no write, no sync and no rename.
+        if (writable && text == before) {
+            unsaved_ = SettingsDocument{};
+            return SaveOutcome::Saved;
         }
         if (writable && WriteStore(text, why)) {
             unsaved_ = SettingsDocument{};

@@ -1,5 +1,9 @@
 #include "platform/Terminal.h"
 
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +12,17 @@ namespace Platform {
 bool StandardErrorIsTerminal()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+bool StandardErrorTakesEscapes()
+{
+    const char* term = std::getenv("TERM");
+    return StandardErrorIsTerminal() && term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+void IgnoreBrokenPipes()
+{
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 bool OutputAndErrorShareAFile()

@@ -93,19 +93,24 @@ std::optional<std::uint8_t> GenreFromName(std::string_view utf8Name)
 
 std::string_view NearestGenreName(std::string_view utf8Name)
 {
-    if (utf8Name.empty())
+    return NearestName(utf8Name, Names);
+}
+
+std::string_view NearestName(std::string_view typed, std::span<const std::string_view> candidates)
+{
+    if (typed.empty())
         return {};
     // A typed beginning ("hip") is the likeliest intent.
-    for (std::string_view name : Names) {
-        if (StartsFolded(name, utf8Name))
+    for (std::string_view name : candidates) {
+        if (StartsFolded(name, typed))
             return name;
     }
     // Otherwise the fewest edits, when they leave most of what was typed.
-    const std::size_t allowed = std::max<std::size_t>(2, utf8Name.size() / 3);
+    const std::size_t allowed = std::max<std::size_t>(2, typed.size() / 3);
     std::string_view best;
     std::size_t bestDistance = allowed + 1;
-    for (std::string_view name : Names) {
-        const std::size_t d = Distance(name, utf8Name);
+    for (std::string_view name : candidates) {
+        const std::size_t d = Distance(name, typed);
         if (d < bestDistance) {
             best = name;
             bestDistance = d;

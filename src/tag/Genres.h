@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace TaggerModule {
@@ -20,5 +21,10 @@ std::optional<std::uint8_t> GenreFromName(std::string_view utf8Name);
 
 // The name closest to a mistyped one, for a suggestion; empty when none is close.
 std::string_view NearestGenreName(std::string_view utf8Name);
+
+// The candidate closest to a mistyped text, without regard to ASCII case: one
+// that begins with what was typed, else the one the fewest edits away when
+// they leave most of what was typed; empty when none is close.
+std::string_view NearestName(std::string_view typed, std::span<const std::string_view> candidates);
 
 }  // namespace TaggerModule

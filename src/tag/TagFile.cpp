@@ -78,7 +78,7 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     const std::uint64_t position = overwrite ? size - Trailer::Size : size;
 
     const TrailerBytes bytes = RecordToTrailer(tag);
-    if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes}))
+    if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes, false}))
         return Error::Stopped;
 
     if (overwrite)
@@ -103,6 +103,44 @@ Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver
 std::int16_t WriteTag(const std::string& path, const MP3Tag& tag)
 {
     return WriteTagDetailed(path, tag) == Error::None ? 0 : -1;
+}
+
+Error TailBeforeTrailer(Platform::File& file, std::uint64_t size, TrailerBytes& tail)
+{
+    tail.fill(0);
+    if (size < Trailer::Size)
+        return Error::TooShort;
+    const std::uint64_t end = size - Trailer::Size;
+    const std::uint64_t start = end >= Trailer::Size ? end - Trailer::Size : 0;
+    const std::size_t want = static_cast<std::size_t>(end - start);
+    const auto into = std::span<std::uint8_t>(tail).last(want);
+    if (file.ReadAt(start, into) == want)
+        return Error::None;
+    return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
+}
+
+Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* observer, Platform::FileSystem& fs)
+{
+    removed = false;
+    Error error = Error::None;
+    auto file = fs.Open(path, Access::ReadWrite, error);
+    if (!file)
+        return error;
+    TrailerBytes old;
+    if (error = ReadTrailer(*file, old); error != Error::None)
+        return error == Error::TooShort ? Error::None : error;
+    if (!std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin()))
+        return Error::None;
+    const std::uint64_t size = file->Size();
+    TrailerBytes tail;
+    if (error = TailBeforeTrailer(*file, size, tail); error != Error::None)
+        return error;
+    if (observer)
+        observer->BeforeWrite(TagWrite{path, size, false, old, tail, true});
+    if (!file->Truncate(size - Trailer::Size))
+        return WriteFailure(*file);
+    removed = true;
+    return Error::None;
 }
 
 }  // namespace TaggerModule

@@ -18,6 +18,10 @@ struct TagWrite {
     bool Overwrites;                  // false: the trailer is appended
     const TrailerBytes& OldTrailer;   // the bytes being replaced; meaningful only when Overwrites
     const TrailerBytes& NewTrailer;
+    // The trailer OldTrailer is cut off (Overwrites is false then); NewTrailer
+    // holds the 128 bytes that end the file afterwards, zeros where the file
+    // is shorter.
+    bool Removes;
 };
 
 class WriteObserver {
@@ -60,6 +64,14 @@ Platform::Error OverwriteTrailer(Platform::File& file, std::uint64_t position, c
                                  const TrailerBytes& next);
 
 Platform::Error ReadTagOpened(Platform::File& file, MP3Tag& tag);
+
+// Cuts the ID3v1 trailer off a file, through one read-write open; the observer
+// is told first. Error::None with `removed` false when the file has no tag.
+Platform::Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* observer = nullptr,
+                                  Platform::FileSystem& fs = Platform::NativeFileSystem());
+// The bytes that end a file of `size` once its last 128 are cut off: the 128
+// before them, zeros in front where the file is shorter.
+Platform::Error TailBeforeTrailer(Platform::File& file, std::uint64_t size, TrailerBytes& tail);
 Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
                                WriteObserver* observer);
 

@@ -36,6 +36,40 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& out)
     return lines;
 }
 
+// Bytes as lower-case hex, as the JSON "trailer" holds them.
+inline std::string Hex(const std::string& bytes)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += Digits[static_cast<unsigned char>(c) >> 4];
+        hex += Digits[static_cast<unsigned char>(c) & 0xF];
+    }
+    return hex;
+}
+
+// The lines of `undo --json`: one per file, then the run's; the run's object
+// with the files' objects under "entries".
+inline nlohmann::json UndoDocument(const std::string& out)
+{
+    std::vector<nlohmann::json> lines = JsonLines(out);
+    if (lines.empty())
+        return nlohmann::json::object();
+    nlohmann::json run = lines.back();
+    lines.pop_back();
+    run["entries"] = lines;
+    return run;
+}
+
+// The "format" of each line of `formats --json`.
+inline std::vector<std::string> FormatsOf(const std::string& out)
+{
+    std::vector<std::string> formats;
+    for (const auto& line : JsonLines(out))
+        formats.push_back(line.at("format").get<std::string>());
+    return formats;
+}
+
 inline std::string Pad(const std::string& s, std::size_t width, char fill = ' ')
 {
     return s + std::string(width - s.size(), fill);

@@ -54,8 +54,9 @@ TEST(Executable, WriteThenRead)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["title"], Pad("Caf\xC3\xA9", 31));
-    EXPECT_EQ(lines[0]["genre"], 8);
+    EXPECT_EQ(lines[0]["tag"]["title"], "Caf\xC3\xA9");
+    EXPECT_EQ(lines[0]["tag"]["genre"], 8);
+    EXPECT_EQ(lines[0]["tag"]["genreName"], "Jazz");
     EXPECT_EQ(ReadAll(path).size(), 1128u);
 }
 
@@ -112,14 +113,13 @@ TEST(Interop, WeReadId3v2Tags)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 1u);
-    const auto& j = lines[0];
-    EXPECT_EQ(j["hasTag"], true);
-    // Every character of each field, whatever id3v2 pads with.
-    EXPECT_EQ(j["title"], trailer.substr(3, 30));
-    EXPECT_EQ(j["artist"], trailer.substr(33, 30));
-    EXPECT_EQ(j["album"], trailer.substr(63, 30));
+    EXPECT_EQ(lines[0]["hasTag"], true);
+    const auto& j = lines[0]["tag"];
+    // The values without the padding, whatever id3v2 pads with.
+    EXPECT_EQ(j["title"], "Their Title");
+    EXPECT_EQ(j["artist"], "Their Artist");
+    EXPECT_EQ(j["album"], "Their Album");
     EXPECT_EQ(j["year"], "1999");
-    EXPECT_EQ(j["comment"], trailer.substr(97, 30));
     EXPECT_EQ(j["genre"], 12);
     EXPECT_EQ(j["title"].get<std::string>().rfind("Their Title", 0), 0u);
     EXPECT_EQ(j["artist"].get<std::string>().rfind("Their Artist", 0), 0u);

@@ -52,12 +52,15 @@ const std::string Long30 = std::string(31, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrors,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, "subcommand"}, UsageCase{"UnknownCommand", {"frobnicate", "FILE"}, "unknown command 'frobnicate'"},
+        UsageCase{"NoCommand", {}, "Usage: varnello-cli"}, UsageCase{"UnknownCommand", {"frobnicate", "FILE"}, "unknown command 'frobnicate'"},
         UsageCase{"UnknownTopLevelOption", {"--bogus"}, "unknown option '--bogus'"},
         UsageCase{"ReadWithoutFile", {"read"}, "FILE"}, UsageCase{"ReadUnknownOption", {"read", "--xml", "FILE"}, "--xml"},
         UsageCase{"WriteWithoutFile", {"write", "--title", "x"}, "FILE"},
-        UsageCase{"WriteTwoFiles", {"write", "FILE", "FILE"}, "not expected"},
-        UsageCase{"WriteUnknownOption", {"write", "FILE", "--track", "3"}, "--track"},
+        UsageCase{"WriteUnknownOption", {"write", "FILE", "--tracks", "3"}, "--tracks"},
+        UsageCase{"TrackTooHigh", {"write", "FILE", "--track", "256"}, "--track: must be a number from 1 to 255"},
+        UsageCase{"CommentTooLongForTrack", {"write", "FILE", "--track", "3", "--comment", std::string(29, 'c')},
+                  "--comment: longer than 28 characters"},
+        UsageCase{"UnknownGenreName", {"write", "FILE", "--genre", "Rokc"}, "did you mean 'Rock'?"},
         UsageCase{"WriteMissingValue", {"write", "FILE", "--title"}, "--title"},
         UsageCase{"TitleTooLong", {"write", "FILE", "--title", Long30}, "--title: longer than 30 characters"},
         UsageCase{"ArtistTooLong", {"write", "FILE", "--artist", Long30}, "--artist: longer than 30"},
@@ -71,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"AstralCharacter", {"write", "FILE", "--comment", "\xF0\x9F\x8E\xB5"},
                   "--comment: the character U+1F3B5 has no byte"},
         UsageCase{"NotUtf8", {"write", "FILE", "--album", "B\xE4r"}, "--album: not valid UTF-8"},
-        UsageCase{"GenreTooHigh", {"write", "FILE", "--genre", "256"}, "--genre: must be a number from 0 to 255"},
+        UsageCase{"GenreTooHigh", {"write", "FILE", "--genre", "256"}, "--genre: a number must be from 0 to 255"},
         UsageCase{"GenreNegative", {"write", "FILE", "--genre=-1"}, "--genre"},
-        UsageCase{"GenreNotANumber", {"write", "FILE", "--genre", "Rock"}, "--genre"},
+        UsageCase{"GenreNotANumberNorAName", {"write", "FILE", "--genre", "12x"}, "--genre: no genre is called '12x'"},
         UsageCase{"GenreFraction", {"write", "FILE", "--genre", "1.5"}, "--genre"},
         UsageCase{"GenreEmpty", {"write", "FILE", "--genre", ""}, "--genre"},
         // A bad value among good ones still stops the whole write.
@@ -145,7 +148,7 @@ TEST(Read, TextShowsValuesWithoutPadding)
                               "  Album:   Re\\x00cord\n"
                               "  Year:    1999\n"
                               "  Comment: Nice\n"
-                              "  Genre:   17\n"
+                              "  Genre:   17 (Rock)\n"
                               "\n" +
                          plain + "\n  No MP3 Tag present\n");
     EXPECT_EQ(r.err, "varnello-cli: " + missing + ": no such file or directory\n");
@@ -181,22 +184,25 @@ TEST(Read, JsonHoldsEveryCharacter)
 
     const auto r = RunCliInProcess({"read", "--json", tagged, plain, shortFile, badName});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.out.find("\"Song\\u0000\\u0000"), std::string::npos) << "NUL written as \\u0000";
+    EXPECT_NE(r.out.find("\"Re\\u0000cord\""), std::string::npos) << "a NUL inside a value written as \\u0000";
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 4u);
 
     const nlohmann::json expectedTagged = {
-        {"path", tagged}, {"result", "ok"}, {"hasTag", true}, {"title", Pad("Song", 30, '\0')},
-        {"artist", Pad("Band", 30)}, {"album", Pad(std::string("Re\0cord", 7), 30, '\0')}, {"year", "1999"},
-        {"comment", Pad("Nice", 30)}, {"genre", 17}};
+        {"schema", 1}, {"command", "read"}, {"path", tagged}, {"result", "ok"}, {"hasTag", true},
+        {"tag",
+         {{"title", "Song"}, {"artist", "Band"}, {"album", std::string("Re\0cord", 7)}, {"year", "1999"},
+          {"comment", "Nice"}, {"genre", 17}, {"genreName", "Rock"}, {"track", 0}}},
+        {"trailer", CliTest::Hex(NulPaddedTrailer())}};
     EXPECT_EQ(lines[0], expectedTagged);
-    EXPECT_EQ(lines[1], (nlohmann::json{{"path", plain}, {"result", "ok"}, {"hasTag", false}}));
-    EXPECT_EQ(lines[2], (nlohmann::json{{"path", shortFile}, {"result", "error"},
+    EXPECT_EQ(lines[1],
+              (nlohmann::json{{"schema", 1}, {"command", "read"}, {"path", plain}, {"result", "ok"}, {"hasTag", false}}));
+    EXPECT_EQ(lines[2], (nlohmann::json{{"schema", 1}, {"command", "read"}, {"path", shortFile}, {"result", "error"},
                                         {"error", "file is shorter than 128 bytes"}}));
     EXPECT_EQ(lines[3]["path"], dir / "B\xEF\xBF\xBDr.mp3");
-    EXPECT_EQ(lines[3]["title"], Pad("\xC3\x84\xE2\x82\xAC\xC2\x81\xC2\x9D", 9 + 26, '\0'));
+    EXPECT_EQ(lines[3]["tag"]["title"], "\xC3\x84\xE2\x82\xAC\xC2\x81\xC2\x9D");
     // The keys come in the documented order.
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')).find("{\"path\":"), 0u);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')).find("{\"schema\":1,\"command\":\"read\",\"path\":"), 0u);
     EXPECT_LT(r.out.find("\"hasTag\""), r.out.find("\"title\""));
     EXPECT_NE(r.err.find(shortFile + ": file is shorter than 128 bytes"), std::string::npos) << r.err;
 }
@@ -212,10 +218,10 @@ TEST(Read, CodePageFromTheEnvironment)
     const auto r = RunCliInProcess({"read", "--json", path});
     ::unsetenv("VARNELLO_CODEPAGE");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(JsonLines(r.out).at(0)["title"], Pad("\xD0\x90\xD0\x91\xD0\x92\xD0\x93", 34, '\0'));
+    EXPECT_EQ(JsonLines(r.out).at(0)["tag"]["title"], "\xD0\x90\xD0\x91\xD0\x92\xD0\x93");
     // Without the variable the next run is back to 1252.
     const auto again = RunCliInProcess({"read", "--json", path});
-    EXPECT_EQ(JsonLines(again.out).at(0)["title"], Pad("\xC3\x80\xC3\x81\xC3\x82\xC3\x83", 34, '\0'));
+    EXPECT_EQ(JsonLines(again.out).at(0)["tag"]["title"], "\xC3\x80\xC3\x81\xC3\x82\xC3\x83");
 }
 
 // ---- write -------------------------------------------------------------

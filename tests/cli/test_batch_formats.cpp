@@ -57,7 +57,7 @@ TEST_F(BatchCommand, PrintsTheLogLinesAndTags)
     const auto r = RunCliInProcess({"batch", top, "--subdirs"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/Live/Delta - Four.mp3 - Success\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
     EXPECT_TRUE(Tagged(top + "/Alpha - One.mp3"));
     EXPECT_TRUE(Tagged(top + "/Live/Delta - Four.mp3"));
     EXPECT_EQ(ReadAll(top + "/cover.jpg"), Audio(AudioSize));
@@ -87,7 +87,7 @@ TEST_F(BatchCommand, AFailedFileIsAnErrorLineAndExitCodeOne)
     const auto r = RunCliInProcess({"batch", top});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/fifo.mp3 - Error\n");
-    EXPECT_EQ(r.err, "varnello-cli: " + top + "/fifo.mp3: not a regular file\n");
+    EXPECT_EQ(r.err, "varnello-cli: " + top + "/fifo.mp3: not a regular file\n2 files: 1 tagged, 1 error, 0 with warnings\n");
 }
 
 struct DirectoryCase {
@@ -109,7 +109,7 @@ TEST_P(BatchDirectory, OutcomeOfTheRun)
     EXPECT_EQ(r.exitCode, GetParam().exitCode);
     EXPECT_EQ(r.out, GetParam().out);
     if (GetParam().error.empty()) {
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, "0 files: 0 tagged, 0 errors, 0 with warnings\n");
     } else {
         EXPECT_NE(r.err.find("varnello-cli: " + (path.empty() ? std::string("\"\"") : path) + ": "), std::string::npos)
             << r.err;
@@ -141,21 +141,22 @@ TEST_F(BatchCommand, JsonOnePerFileThenTheEnd)
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[0]["path"], top + "/Alpha - One.mp3");
-    EXPECT_EQ(lines[0]["result"], "success");
-    EXPECT_EQ(lines[0]["tag"]["artist"], Pad("Alpha - One", 30));
-    EXPECT_EQ(lines[0]["tag"]["title"], std::string(30, '\0'));
+    EXPECT_EQ(lines[0]["result"], "ok");
+    EXPECT_EQ(lines[0]["tag"]["artist"], "Alpha - One");
+    EXPECT_EQ(lines[0]["tag"]["title"], nullptr);
     EXPECT_EQ(lines[0]["tag"]["genre"], 0);
     EXPECT_EQ(lines[0]["warnings"], nlohmann::json::array());
     EXPECT_FALSE(lines[0].contains("error"));
     EXPECT_EQ(lines[1]["path"], top + "/Live/Delta - Four.mp3");
-    EXPECT_EQ(lines[1]["result"], "success");
+    EXPECT_EQ(lines[1]["result"], "ok");
     EXPECT_EQ(lines[2]["path"], top + "/fifo.mp3");
     EXPECT_EQ(lines[2]["result"], "error");
     EXPECT_EQ(lines[2]["error"], "not a regular file");
 
     const auto none = RunCliInProcess({"batch", top + "/Live/locked", "--json"});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.out, "{\"result\":\"no-files-found\"}\n");
+    EXPECT_EQ(none.out, "{\"schema\":1,\"command\":\"batch\",\"path\":\"" + top +
+                            "/Live/locked\",\"result\":\"no-files-found\"}\n");
 
     const auto missing = RunCliInProcess({"batch", top + "/gone", "--json"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -187,7 +188,9 @@ TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
     EXPECT_EQ(code, 1);
     EXPECT_EQ(ReadAll(out), top + "/Alpha - One.mp3 - Success\nError Opening Directory!\n" + top +
                                 "/Zeta - Last.mp3 - Success\n");
-    EXPECT_EQ(ReadAll(err), "varnello-cli: " + top + "/Live: cannot list the directory: permission denied\n");
+    EXPECT_EQ(ReadAll(err), "varnello-cli: " + top +
+                                "/Live: cannot list the directory: permission denied\n2 files: 2 tagged, 1 error, 0 "
+                                "with warnings\n");
     EXPECT_TRUE(Tagged(top + "/Zeta - Last.mp3"));
 }
 
@@ -223,8 +226,10 @@ TEST_P(RefusedLinks, EachRefusalIsReportedWithItsReason)
 
     EXPECT_EQ(r.exitCode, 1);
     const std::string reason = "link owned by another user";
+    // Text runs end with their summary; JSON lines stand for it.
+    const std::string summary = GetParam().json ? "" : "1 file: 0 tagged, 2 errors, 0 with warnings\n";
     EXPECT_EQ(r.err, "varnello-cli: " + user + "/music: cannot list the directory: " + reason +
-                         "\nvarnello-cli: " + user + "/steal - it.mp3: " + reason + "\n");
+                         "\nvarnello-cli: " + user + "/steal - it.mp3: " + reason + "\n" + summary);
     if (GetParam().json) {
         const auto lines = JsonLines(r.out);
         ASSERT_EQ(lines.size(), 2u);
@@ -256,14 +261,14 @@ TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
                            "  Album:\n"
                            "  Year:\n"
                            "  Comment: Ripped\n"
-                           "  Genre:   0\n" +
+                           "  Genre:   0 (Blues)\n" +
                          top + "/Lonely.mp3\n"
                                "  Title:\n"
                                "  Artist:\n"
                                "  Album:\n"
                                "  Year:\n"
                                "  Comment: Ripped\n"
-                               "  Genre:   0\n"
+                               "  Genre:   0 (Blues)\n"
                                "  warning: Artist is not set: the text that should end it is not in the rest of the name\n"
                                "  warning: Title is not set: the text that should end it is not in the rest of the name\n");
     EXPECT_EQ(ReadAll(top + "/Alpha - One.mp3"), Audio(AudioSize));
@@ -273,7 +278,10 @@ TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
     const auto lines = JsonLines(j.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["result"], "dry-run");
-    EXPECT_EQ(lines[1]["warnings"], nlohmann::json::array({"unmatched:artist", "unmatched:title"}));
+    ASSERT_EQ(lines[1]["warnings"].size(), 2u);
+    EXPECT_EQ(lines[1]["warnings"][0]["kind"], "unmatched");
+    EXPECT_EQ(lines[1]["warnings"][0]["subject"], "artist");
+    EXPECT_EQ(lines[1]["warnings"][1]["subject"], "title");
     EXPECT_EQ(ReadAll(top + "/Lonely.mp3"), Audio(AudioSize));
 }
 
@@ -308,10 +316,10 @@ TEST_F(BatchCommand, NamesThatAreNotUtf8ShowReplacementCharacters)
 
 TEST_F(BatchCommand, ARunLandsInTheJournalAndADryRunDoesNot)
 {
-    const auto before = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    const auto before = JsonLines(RunCliInProcess({"history", "--json"}).out);
     ASSERT_EQ(RunCliInProcess({"batch", top, "--dry-run"}).exitCode, 0);
     ASSERT_EQ(RunCliInProcess({"batch", top, "--subdirs", "-f", "%Artist% - %Title%"}).exitCode, 0);
-    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    const auto runs = JsonLines(RunCliInProcess({"history", "--json"}).out);
     ASSERT_EQ(runs.size(), before.size() + 1);
     EXPECT_EQ(runs[0]["kind"], "batch");
     EXPECT_EQ(runs[0]["target"], top);
@@ -334,20 +342,22 @@ TEST_F(BatchCommand, NoProgressLineWhenStandardErrorIsNotATerminal)
 {
     const auto r = RunCliExecutable({"batch", top, "--subdirs"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
 }
 
-// On a terminal a progress line appears on standard error, drawn over itself.
-TEST_F(BatchCommand, ProgressLineOnATerminal)
+// What a batch run writes to standard error on a terminal of the given TERM.
+std::string StandardErrorOnATerminal(const std::string& top, const char* term)
 {
     const TestSupport::ExecVector argv = TestSupport::CliArgv({"batch", top, "--subdirs"});
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
+    if (pid < 0)
+        return "forkpty failed";
     if (pid == 0) {
         // Standard output away from the terminal, so that only standard error reaches it.
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
+        ::setenv("TERM", term, 1);
         TestSupport::ExecCli(argv, environ);
     }
     std::string seen;
@@ -364,11 +374,25 @@ TEST_F(BatchCommand, ProgressLineOnATerminal)
     ::close(master);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        seen += "[exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "]";
+    return seen;
+}
+
+constexpr std::string_view Summary = "2 files: 2 tagged, 0 errors, 0 with warnings\r\n";
+
+// On a terminal a progress line appears on standard error, drawn over itself.
+TEST_F(BatchCommand, ProgressLineOnATerminal)
+{
+    const std::string seen = StandardErrorOnATerminal(top, "xterm");
     EXPECT_NE(seen.find("\r1 entries seen, 0 files tagged, 0 errors"), std::string::npos) << seen;
-    // Cleared again at the end, so the shell prompt starts on a clean line.
-    EXPECT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1b[K");
+    // Cleared again before the summary, so that it starts on a clean line.
+    EXPECT_TRUE(seen.ends_with("\r\x1b[K" + std::string(Summary))) << seen;
+}
+
+TEST_F(BatchCommand, NoEscapeSequencesOnADumbTerminal)
+{
+    EXPECT_EQ(StandardErrorOnATerminal(top, "dumb"), Summary);
 }
 
 // --- formats ------------------------------------------------------------------
@@ -426,7 +450,7 @@ TEST_F(FormatsCommand, FirstStartListsTheDefaultsThenAddedFormatsStay)
     }
     const auto json = RunCliExecutable({"formats", "--json"}, env);
     EXPECT_EQ(json.exitCode, 0);
-    EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json(expected));
+    EXPECT_EQ(CliTest::FormatsOf(json.out), expected);
 }
 
 TEST_F(FormatsCommand, AFullListRefusesTheAdd)
@@ -440,7 +464,7 @@ TEST_F(FormatsCommand, AFullListRefusesTheAdd)
     const auto r = RunCliExecutable({"formats", "--add", "one too many", "--json"}, env);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "varnello-cli: formats: the list already holds 32767 formats, the most it can hold\n");
-    const auto list = nlohmann::json::parse(r.out);
+    const auto list = CliTest::FormatsOf(r.out);
     ASSERT_EQ(list.size(), 32767u);
     EXPECT_EQ(list[0], Defaults[0]);
     EXPECT_EQ(list[20], "f20");
@@ -495,5 +519,34 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftAloneCase{"LinkToNothing",
                                     [](const std::string& f) { fs::create_symlink(f + ".gone", f); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A listing that changes nothing leaves the store as it is: the same file, not
+// a copy renamed over it.
+TEST(FormatsListing, LeavesAnUnchangedStoreUntouched)
+{
+    TempDir dir;
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path().string()};
+    ASSERT_EQ(RunCliExecutable({"formats"}, env).exitCode, 0);
+    const std::string store = dir / "Varnello/settings.ini";
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+    const auto again = RunCliExecutable({"formats"}, env);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    struct stat after {};
+    ASSERT_EQ(::stat(store.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+    // An added format still is written.
+    ASSERT_EQ(RunCliExecutable({"formats", "--add", "%Title%"}, env).exitCode, 0);
+    struct stat added {};
+    ASSERT_EQ(::stat(store.c_str(), &added), 0);
+    EXPECT_NE(added.st_ino, before.st_ino);
+}
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(CliParse, DefaultFormatText)
               "  Album:\n"
               "  Year:\n"
               "  Comment:\n"
-              "  Genre:   0\n"
+              "  Genre:   0 (Blues)\n"
               "\n"
               "T-Pain - Sprung.mp3\n"
               "  Title:   ain - Sprung\n"
@@ -57,7 +57,7 @@ TEST(CliParse, DefaultFormatText)
               "  Album:\n"
               "  Year:\n"
               "  Comment:\n"
-              "  Genre:   0\n");
+              "  Genre:   0 (Blues)\n");
 }
 
 TEST(CliParse, WarningsInWords)
@@ -84,33 +84,49 @@ struct JsonCase {
 
 std::ostream& operator<<(std::ostream& os, const JsonCase& c) { return os << c.label; }
 
-nlohmann::json Tag(const std::string& title, const std::string& artist, const std::string& album, const std::string& year,
-                   const std::string& comment, int genre)
+// A parse's tag object: nullptr for a field the name never set.
+nlohmann::json Tag(nlohmann::json title, nlohmann::json artist, nlohmann::json album, nlohmann::json year,
+                   nlohmann::json comment, int genre, const std::string& genreName)
 {
-    return {{"title", title}, {"artist", artist}, {"album", album}, {"year", year}, {"comment", comment}, {"genre", genre}};
+    return {{"title", title},     {"artist", artist}, {"album", album},         {"year", year},
+            {"comment", comment}, {"genre", genre},   {"genreName", genreName}, {"track", 0}};
 }
 
 std::vector<JsonCase> JsonCases()
 {
-    const std::string unset = Nuls(30);
+    const nlohmann::json unset = nullptr;
     return {
-        {"Default", {}, "Foo - Bar.mp3", Tag(Pad("Bar", 30), Pad("Foo", 30), unset, Nuls(4), unset, 0), {}},
-        {"FirstDelimiter", {}, "T-Pain - Sprung.mp3", Tag(Pad("ain - Sprung", 30), Pad("T", 30), unset, Nuls(4), unset, 0), {}},
-        {"Untrimmed", {}, " Foo -  Bar.mp3", Tag(Pad(" Bar", 30), Pad(" Foo", 30), unset, Nuls(4), unset, 0), {}},
-        {"Trimmed", {"--trim-spaces"}, " Foo -  Bar.mp3 ", Tag(Pad("Bar", 30), Pad("Foo", 30), unset, Nuls(4), unset, 0), {}},
+        {"Default", {}, "Foo - Bar.mp3", Tag("Bar", "Foo", unset, unset, unset, 0, "Blues"), {}},
+        {"FirstDelimiter", {}, "T-Pain - Sprung.mp3", Tag("ain - Sprung", "T", unset, unset, unset, 0, "Blues"), {}},
+        {"Untrimmed", {}, " Foo -  Bar.mp3", Tag(" Bar", " Foo", unset, unset, unset, 0, "Blues"), {}},
+        {"Trimmed", {"--trim-spaces"}, " Foo -  Bar.mp3 ", Tag("Bar", "Foo", unset, unset, unset, 0, "Blues"), {}},
         {"TruncAtSpace", {"--trunc-last-space"}, "Foo - A title that is much longer than thirty characters.mp3",
-         Tag(Pad("A title that is much longer", 30), Pad("Foo", 30), unset, Nuls(4), unset, 0), {"cut:title"}},
+         Tag("A title that is much longer", "Foo", unset, unset, unset, 0, "Blues"), {"cut:title"}},
         {"TruncAtWidth", {}, "Foo - A title that is much longer than thirty characters.mp3",
-         Tag("A title that is much longer th", Pad("Foo", 30), unset, Nuls(4), unset, 0), {"cut:title"}},
-        {"Comment", {"--comment", " ripped"}, "Foo - Bar.mp3", Tag(Pad("Bar", 30), Pad("Foo", 30), unset, Nuls(4), Pad(" ripped", 30), 0), {}},
-        {"EmptyComment", {"--comment", ""}, "Foo - Bar.mp3", Tag(Pad("Bar", 30), Pad("Foo", 30), unset, Nuls(4), std::string(30, ' '), 0), {}},
+         Tag("A title that is much longer th", "Foo", unset, unset, unset, 0, "Blues"), {"cut:title"}},
+        {"Comment", {"--comment", " ripped"}, "Foo - Bar.mp3", Tag("Bar", "Foo", unset, unset, " ripped", 0, "Blues"), {}},
+        {"EmptyComment", {"--comment", ""}, "Foo - Bar.mp3", Tag("Bar", "Foo", unset, unset, "", 0, "Blues"), {}},
+        {"EmptyCommentWithEquals", {"--comment=", "--trim-spaces"}, " Foo - Bar.mp3",
+         Tag("Bar", "Foo", unset, unset, "", 0, "Blues"), {}},
+        {"GenreByName", {"--genre", "hard rock"}, "Foo - Bar.mp3", Tag("Bar", "Foo", unset, unset, unset, 79, "Hard Rock"), {}},
         {"YearGenre", {"-f", "%Artist% - %Year% - %Genre%"}, "Foo - 19999 - 17.mp3",
-         Tag(unset, Pad("Foo", 30), unset, "1999", unset, 17), {"cut:year"}},
+         Tag(unset, "Foo", unset, "1999", unset, 17, "Rock"), {"cut:year"}},
         {"Unmatched", {"-f", "%Artist% - %Title% - %Album%"}, "Foo - Bar.mp3",
-         Tag(unset, Pad("Foo", 30), unset, Nuls(4), unset, 0), {"unmatched:title", "unmatched:album"}},
-        {"NoKeyword", {"-f", "Nothing here"}, "Foo - Bar.mp3", Tag(unset, unset, unset, Nuls(4), unset, 0), {}},
-        {"Unencodable", {}, "Фу - Bar.mp3", Tag(Pad("Bar", 30), "Фу" + std::string(28, ' '), unset, Nuls(4), unset, 0), {"unencodable:artist"}},
+         Tag(unset, "Foo", unset, unset, unset, 0, "Blues"), {"unmatched:title", "unmatched:album"}},
+        {"NoKeyword", {"-f", "Nothing here"}, "Foo - Bar.mp3", Tag(unset, unset, unset, unset, unset, 0, "Blues"), {}},
+        {"KeywordInTheWrongCase", {"-f", "%artist% - %Title%"}, "Foo - Bar.mp3",
+         Tag(unset, unset, unset, unset, unset, 0, "Blues"), {"keyword-case:%artist%"}},
+        {"Unencodable", {}, "Фу - Bar.mp3", Tag("Bar", "Фу", unset, unset, unset, 0, "Blues"), {"unencodable:artist"}},
     };
+}
+
+// The warnings of a JSON line as "kind:subject".
+std::vector<std::string> WarningCodes(const nlohmann::json& warnings)
+{
+    std::vector<std::string> codes;
+    for (const auto& warning : warnings)
+        codes.push_back(warning.at("kind").get<std::string>() + ":" + warning.at("subject").get<std::string>());
+    return codes;
 }
 
 class CliParseJson : public ::testing::TestWithParam<JsonCase> {};
@@ -127,7 +143,7 @@ TEST_P(CliParseJson, Record)
     ASSERT_EQ(objects.size(), 1u) << r.out;
     EXPECT_EQ(objects[0]["name"], c.name);
     EXPECT_EQ(objects[0]["tag"], c.tag);
-    EXPECT_EQ(objects[0]["warnings"], nlohmann::json(c.warnings));
+    EXPECT_EQ(WarningCodes(objects[0]["warnings"]), c.warnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliParseJson, ::testing::ValuesIn(JsonCases()),
@@ -139,7 +155,7 @@ TEST(CliParse, JsonKeepsKeyOrderAndOneLinePerName)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("{\"name\":\"A - B.mp3\",\"tag\":{\"title\":\"B ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("{\"schema\":1,\"command\":\"parse\",\"name\":\"A - B.mp3\",\"result\":\"ok\",\"tag\":{\"title\":\"B\"", 0), 0u) << lines[0];
     // A name that is not UTF-8 is shown with a replacement character, never a failure.
     EXPECT_EQ(JsonLines(r.out)[2]["name"], "\xEF\xBF\xBD - x.mp3");
 }
@@ -265,7 +281,7 @@ TEST(CliInfo, Json)
     EXPECT_EQ(objects[0]["result"], "ok");
     EXPECT_EQ(objects[0]["header"], header);
     EXPECT_EQ(objects[0]["hasTag"], true);
-    EXPECT_EQ(objects[0]["tag"], Tag(Pad("Bar", 30), "Foo" + Nuls(27), Pad("Baz", 30), "1999", Pad("Qux", 30), 17));
+    EXPECT_EQ(objects[0]["tag"], Tag("Bar", "Foo", "Baz", "1999", "Qux", 17, "Rock"));
 
     // E3 1A C9: MPEG 2.5 Layer III unprotected; rate index 0001, sample rate 10, padded, not private;
     // single channel, extension 00, copyright, not original, emphasis 01.
@@ -299,7 +315,7 @@ TEST(CliInfo, BuiltExecutableEndToEnd)
 
     const auto parse = TestSupport::RunCliExecutable({"parse", "--json", "Foo - Bar.mp3"});
     EXPECT_EQ(parse.exitCode, 0) << parse.err;
-    EXPECT_EQ(JsonLines(parse.out).at(0)["tag"]["artist"], Pad("Foo", 30));
+    EXPECT_EQ(JsonLines(parse.out).at(0)["tag"]["artist"], "Foo");
 }
 
 }  // namespace

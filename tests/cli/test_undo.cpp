@@ -1,6 +1,7 @@
 #include "cli/JournalCli.h"
 #include "journal/Journal.h"
 #include "platform/File.h"
+#include "cli/CliTestUtil.h"
 #include "support/CliRunner.h"
 #include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
@@ -60,7 +61,7 @@ TEST_F(CliUndo, HistoryOfAnEmptyJournal)
     EXPECT_EQ(r.out, "No runs in the journal.\n");
     const auto j = RunCliInProcess({"history", "--json"});
     EXPECT_EQ(j.exitCode, 0);
-    EXPECT_EQ(nlohmann::json::parse(j.out), nlohmann::json::array());
+    EXPECT_EQ(j.out, "");
 }
 
 TEST_F(CliUndo, UndoRestoresTheRunAndThenFindsNothingLeft)
@@ -124,7 +125,7 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
 
     const auto j = RunCliInProcess({"history", "--json"});
     ASSERT_EQ(j.exitCode, 0);
-    const auto runs = nlohmann::json::parse(j.out);
+    const auto runs = CliTest::JsonLines(j.out);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0]["id"], second);
     EXPECT_EQ(runs[0]["kind"], "write");
@@ -201,11 +202,11 @@ TEST_F(CliUndo, JsonOutcome)
     const auto r = RunCliInProcess({"undo", "--json"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(Count(r.err, "missing, left alone"), 1u) << r.err;
-    const auto doc = nlohmann::json::parse(r.out);
-    EXPECT_EQ(doc["status"], "done");
+    const auto doc = CliTest::UndoDocument(r.out);
+    EXPECT_EQ(doc["result"], "ok");
     EXPECT_EQ(doc["run"], id);
     EXPECT_EQ(doc["restored"], 5);
-    EXPECT_EQ(doc["left_alone"], 1);
+    EXPECT_EQ(doc["leftAlone"], 1);
     ASSERT_EQ(doc["entries"].size(), 6u);
     std::size_t missing = 0;
     for (const auto& e : doc["entries"]) {
@@ -216,7 +217,7 @@ TEST_F(CliUndo, JsonOutcome)
         }
     }
     EXPECT_EQ(missing, 1u);
-    EXPECT_EQ(nlohmann::json::parse(RunCliInProcess({"undo", "--json"}).out)["status"], "nothing-to-undo");
+    EXPECT_EQ(CliTest::UndoDocument(RunCliInProcess({"undo", "--json"}).out)["result"], "nothing-to-undo");
 }
 
 TEST_F(CliUndo, UnknownRun)
@@ -277,7 +278,7 @@ TEST_F(CliUndo, WriteLandsInTheJournal)
     ASSERT_EQ(code, 0);
     ASSERT_NE(ReadAll(file), original.at(file));
 
-    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    const auto runs = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]["kind"], "write");
     EXPECT_EQ(runs[0]["target"], file);
@@ -298,7 +299,7 @@ TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
     EXPECT_EQ(w.exitCode, 0);
     EXPECT_EQ(w.err, "varnello-cli: VARNELLO_JOURNAL_MAX: \"lots\" is not a size in bytes (digits, then K, M or G if "
                      "wanted); keeping at most 1G\n");
-    const auto runs = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    const auto runs = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]["target"], file);
 }
@@ -398,11 +399,11 @@ TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
     const auto h = RunCliInProcess({"history"});
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(h.out.find("6 files  incomplete (5 can be undone, 1 not recorded)  "), std::string::npos) << h.out;
-    const auto j = nlohmann::json::parse(RunCliInProcess({"history", "--json"}).out);
+    const auto j = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
     EXPECT_EQ(j[0]["files"], 6);
     EXPECT_EQ(j[0]["undoable"], 5);
     EXPECT_EQ(j[0]["complete"], false);
-    EXPECT_EQ(j[0]["not_recorded"], 1);
+    EXPECT_EQ(j[0]["notRecorded"], 1);
 
     const auto u = RunCliInProcess({"undo"});
     EXPECT_EQ(u.exitCode, 1);

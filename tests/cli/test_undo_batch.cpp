@@ -1,6 +1,7 @@
 // varnello-cli batch with its journal: undo after a whole run, after a run
 // killed part-way, and a journal that cannot be written.
 
+#include "cli/CliTestUtil.h"
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
 
@@ -38,7 +39,7 @@ TEST_F(BatchUndo, UndoAfterABatchRunRestoresEveryFile)
     for (const auto& [path, bytes] : original)
         ASSERT_NE(ReadAll(path), bytes) << path;
 
-    const auto runs = nlohmann::json::parse(RunCliExecutable({"history", "--json"}).out);
+    const auto runs = CliTest::JsonLines(RunCliExecutable({"history", "--json"}).out);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0]["kind"], "batch");
     EXPECT_EQ(runs[0]["target"], Music());
@@ -120,7 +121,7 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
 
     const auto undo = RunCliExecutable({"undo", "--json"});
     EXPECT_EQ(undo.exitCode, 0) << undo.err;
-    const auto doc = nlohmann::json::parse(undo.out);
+    const auto doc = CliTest::UndoDocument(undo.out);
     std::size_t restored = 0;
     for (const auto& e : doc["entries"])
         restored += e["result"] == "restored";
@@ -147,10 +148,12 @@ TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
             const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, {"XDG_STATE_HOME=" + blocked});
             if (r.exitCode != 0)
                 return "exit " + std::to_string(r.exitCode) + ", stderr: " + r.err;
-            std::size_t lines = 0;
-            for (char c : r.err)
-                lines += c == '\n';
-            if (lines != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal") != 0)
+            // Said once, first; warnings about names and the summary follow.
+            std::size_t told = 0;
+            for (std::size_t at = r.err.find("cannot write the journal"); at != std::string::npos;
+                 at = r.err.find("cannot write the journal", at + 1))
+                ++told;
+            if (told != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal") != 0)
                 return "stderr: " + r.err;
             return "";
         },

@@ -234,7 +234,7 @@ TEST_F(UndoTest, EntryWithoutItsWrite)
         Journal journal(RunKind::SingleFile, path, "", JournalDir());
         const TrailerBytes none{};
         const TrailerBytes fresh = RecordToTrailer(TagWithTitle(u"Never"));
-        journal.BeforeWrite(TagWrite{path, original.at(path).size(), false, none, fresh});
+        journal.BeforeWrite(TagWrite{path, original.at(path).size(), false, none, fresh, false});
     }
     const UndoResult result = UndoRun(JournalDir(), "", false);
     ASSERT_EQ(result.Entries.size(), 1u);
@@ -265,6 +265,34 @@ TEST_F(UndoTest, PathThatIsNoLongerARegularFile)
     }
     EXPECT_TRUE(std::filesystem::is_directory(paths[0]));
     EXPECT_TRUE(std::filesystem::is_fifo(paths[1]));
+}
+
+}  // namespace
+
+namespace {
+
+// A front end whose output failed stops the undo between two files; the run
+// is then partly undone, and naming it again puts back the rest.
+TEST_F(UndoTest, StopEndsItBetweenTwoFilesAndTheRestCanBeTriedAgain)
+{
+    const std::string id = RunBatch(Paths());
+    std::size_t seen = 0;
+    UndoProgress progress;
+    progress.Entry = [&](const EntryResult&) { ++seen; };
+    progress.Stop = [&] { return seen == 2; };
+    const UndoResult stopped = UndoRun(JournalDir(), "", false, progress);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Done, 2u);
+    std::size_t asBefore = 0;
+    for (const auto& [path, bytes] : original)
+        asBefore += ReadAll(path) == bytes;
+    EXPECT_EQ(asBefore, 2u);
+
+    const UndoResult rest = UndoRun(JournalDir(), id, false);
+    EXPECT_FALSE(rest.Stopped);
+    EXPECT_EQ(rest.Done, original.size() - 2);
+    for (const auto& [path, bytes] : original)
+        ExpectOriginal(path);
 }
 
 }  // namespace

@@ -86,3 +86,30 @@ TEST_F(UndoFaults, FailedCutOfAnAppendedTrailerLeavesIt)
 }
 
 }  // namespace
+
+namespace {
+
+class UndoRemovalCut : public UndoFaults, public ::testing::WithParamInterface<std::size_t> {};
+
+// Putting a removed tag back appends it: whatever part of it went out before
+// the write failed is cut off again, and a later undo puts it back whole.
+TEST_P(UndoRemovalCut, LeavesTheFileAsTheRemovalLeftIt)
+{
+    original = Audio(700) + TrailerWithTitle("Old");
+    fs.Add(Path, original);
+    Journal journal(RunKind::SingleFile, Path, "remove", JournalDir());
+    bool removed = false;
+    ASSERT_EQ(RemoveTagDetailed(Path, removed, &journal, fs), Error::None);
+    journal.Finish();
+    ASSERT_TRUE(removed);
+    tagged = fs.Bytes(Path);
+    ASSERT_EQ(tagged, Audio(700));
+
+    fs.FailNextWrites({{GetParam(), Error::NoSpace}});
+    ExpectFailedThenRetried(UndoRun(JournalDir(), "", false, fs), Error::NoSpace, journal.RunId());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCut, UndoRemovalCut, ::testing::Range(std::size_t{0}, std::size_t{Trailer::Size}),
+                         [](const auto& info) { return "Cut" + std::to_string(info.param); });
+
+}  // namespace

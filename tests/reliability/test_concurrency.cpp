@@ -132,6 +132,8 @@ TEST(Concurrency, FourBatchesOnOneTree)
         EXPECT_TRUE(f.exitCode == 0 || f.exitCode == 1) << "batch " << b;
         std::istringstream err(TestSupport::ReadAll(tmp / ("err" + std::to_string(b))));
         for (std::string line; std::getline(err, line);) {
+            if (line.find(" files: ") != std::string::npos && line.find(" tagged, ") != std::string::npos)
+                continue;  // the run's summary
             ++refusals;
             EXPECT_NE(line.find(LockedText), std::string::npos) << line;
         }

@@ -1,0 +1,34 @@
+#include "cli/RecordOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace VarnelloCli {
+
+bool RecordCommandOptions::SetsComment() const
+{
+    return commentOption != nullptr && commentOption->count() > 0;
+}
+
+bool RecordCommandOptions::SetsGenre() const
+{
+    return genreOption != nullptr && genreOption->count() > 0;
+}
+
+void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
+{
+    command.add_option("-f,--format", options.format,
+                       "Name format of the name without its extension (default \"%Artist% - %Title%\")");
+    command.add_flag("--trunc-last-space", options.truncLastSpace,
+                     "Cut a value over 30 characters at its last space instead of its last character");
+    command.add_flag("--trim-spaces", options.trimSpaces,
+                     "Trim leading and trailing spaces of the name and the fields");
+    options.commentOption =
+        command.add_option("--comment", options.comment, "Set the comment to TEXT (even an empty one)");
+    options.commentOption->type_name("TEXT");
+    options.genreOption = command.add_option(
+        "--genre", options.genre, "Set the genre: a number from 0 to 255 or a name (see varnello-cli genres)");
+    options.genreOption->type_name("N|NAME");
+    command.add_flag("--json", options.json, "One JSON object per line (see docs/json.md)");
+}
+
+}  // namespace VarnelloCli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace VarnelloCli {
+
+// The options `parse` and `batch` share: how a name becomes a record.
+struct RecordCommandOptions {
+    std::string format = "%Artist% - %Title%";
+    bool truncLastSpace = false;
+    bool trimSpaces = false;
+    std::string comment;
+    CLI::Option* commentOption = nullptr;
+    std::string genre;
+    CLI::Option* genreOption = nullptr;
+    bool json = false;
+
+    bool SetsComment() const;
+    bool SetsGenre() const;
+};
+
+// Adds them to a command, with the help text of each said once.
+void AddRecordOptions(CLI::App& command, RecordCommandOptions& options);
+
+}  // namespace VarnelloCli
