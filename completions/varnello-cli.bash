@@ -32,8 +32,8 @@ _varnello_cli()
             options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json'
             valued='--title --artist --album --year --comment --genre --track' ;;
         batch)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json --all-files --subdirs --keep-existing --dry-run -q --quiet --preserve-mtime'
-            valued='-f --format --comment --genre' ;;
+            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --json --all-files --subdirs --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
+            valued='-f --format --comment --genre -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;

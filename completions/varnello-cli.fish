@@ -48,6 +48,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l dry-run -d 'W
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s q -l quiet -d 'No line per file and no warnings'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l json -d 'One JSON object per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l preserve-mtime -d 'Keep each modification time'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s j -l jobs -r -d 'Files written at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l add -r -d 'Store a name format after the others'
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l json -d 'One JSON object per format per line'

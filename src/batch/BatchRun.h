@@ -39,7 +39,9 @@ public:
 
 private:
     class Observers;
-    template <typename Walk> void Start(Walk walk);
+    class DeferredProblems;
+    template <typename Walk, typename Finish>
+    void Start(Walk walk, const Journal::ProblemHandler& onJournalProblem, Finish finish);
 
     BatchSettings settings_;
     BatchOptions options_;

@@ -1,6 +1,7 @@
 #include "batch/TagAllFiles.h"
 #include "pattern/ParseFileName.h"
 
+#include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
 #include "platform/File.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <memory>
 #include <unordered_set>
 
@@ -62,6 +64,9 @@ struct Level {
     std::vector<Platform::DirectoryEntry> entries;
     std::size_t next = 0;        // the entry after the one being handled
     std::size_t pathLength = 0;  // of the walk's path text at this level
+    // A second descriptor for the files in flight, which may outlive the
+    // level's own; made with the first of them.
+    std::shared_ptr<const Platform::DirectoryHandle> shared;
 };
 
 // One run of the walk, without recursion: the levels from the top to the
@@ -76,6 +81,17 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
+        // A run that keeps existing fields reads each tag before it builds
+        // the write: one file at a time.
+        if (options.jobs > 1 && !options.dryRun && !options.bKeepExisting) {
+            FilePipeline::Settings settings;
+            settings.jobs = options.jobs;
+            settings.observer = options.observer;
+            settings.fileSystem = fileSystem_;
+            settings.keepModificationTime = options.keepModificationTime;
+            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
+        }
     }
 
     // False when the front end asked the run to stop.
@@ -85,6 +101,8 @@ public:
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
         if (strPath.empty() || !top.directory.Open(strPath, error) || !List(top, error)) {
+            if (stopped_)
+                return false;
             Failed(strPath, error);
             return true;
         }
@@ -100,9 +118,26 @@ public:
                 continue;
             }
             const Platform::DirectoryEntry& entry = level.entries[level.next++];
-            if (!events_.Yield())
+            if (pipeline_)
+                pipeline_->TellFinished();
+            if (!Halted() && events_.Yield())
+                Handle(entry);
+            else
+                stopped_ = true;
+            if (Halted())
+                stopped_ = true;
+            if (stopped_) {
+                if (pipeline_)
+                    pipeline_->Stop();
                 return false;
-            Handle(entry);
+            }
+        }
+        if (pipeline_) {
+            pipeline_->Drain();
+            if (pipeline_->Halted()) {
+                pipeline_->Stop();
+                return false;
+            }
         }
         return true;
     }
@@ -110,10 +145,22 @@ public:
     bool AnyReported() const { return anyReported_; }
 
 private:
-    static bool List(Level& level, Error& error)
+    // False with error when the directory cannot be listed, or (stopped_)
+    // when the front end asked to stop while it was being listed.
+    bool List(Level& level, Error& error)
     {
         Platform::DirectoryListing listing;
-        if (!listing.Read(level.directory, error))
+        bool listed = false;
+        if (!events_.WaitsAside()) {
+            listed = listing.Read(level.directory, error);
+        } else {
+            if (!RunAside([&] { listed = listing.Read(level.directory, error); },
+                          [&] { return events_.WhileWaiting(); }))
+                stopped_ = true;
+            if (stopped_)
+                return false;
+        }
+        if (!listed)
             return false;
         level.id = listing.Id();
         level.entries = listing.Take();
@@ -122,6 +169,13 @@ private:
 
     void Failed(const std::string& path, Error error)
     {
+        // Told in the walk's order: after every file before it.
+        if (pipeline_)
+            pipeline_->Drain();
+        if (Halted()) {
+            stopped_ = true;
+            return;
+        }
         anyReported_ = true;
         events_.DirectoryFailed(path, error);
     }
@@ -157,6 +211,8 @@ private:
         Level child;
         if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
             !List(child, error)) {
+            if (stopped_)
+                return;
             Failed(path_, error);
             path_.resize(parentLength);
             return;
@@ -168,8 +224,11 @@ private:
         child.pathLength = path_.size();
         levels_.push_back(std::move(child));
         // The deepest few stay open, and the top: see OpenDirectories.
-        if (levels_.size() > OpenDirectories)
-            levels_[levels_.size() - OpenDirectories].directory.Close();
+        if (levels_.size() > OpenDirectories) {
+            Level& above = levels_[levels_.size() - OpenDirectories];
+            above.directory.Close();
+            above.shared.reset();  // the files still in flight hold it as long as they need it
+        }
     }
 
     void Leave()
@@ -234,10 +293,17 @@ private:
         path_.append(1, Platform::PathSeparator).append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        const std::size_t directoryLength = levels_.back().pathLength;
+        anyReported_ = true;
+        if (pipeline_ && Hand(name, text, tag, error)) {
+            path_.resize(directoryLength);
+            return;
+        }
         std::unique_ptr<Platform::File> file;
+        Error timeError = Error::None;
         if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
             const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
-            file = Platform::NativeFileSystem().OpenAt(levels_.back().directory, name, access, error);
+            file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
             if (file && options_.bKeepExisting) {
                 // The file's own tag, read through the same open as the write.
                 MP3Tag current;
@@ -248,23 +314,62 @@ private:
             }
             if (file && error == Error::None && !options_.dryRun)
                 error = WriteTagOpened(*file, path_, tag, options_.observer);
+            if (file && error == Error::None && options_.keepModificationTime)
+                file->RestoreModificationTime(timeError);
         }
-        anyReported_ = true;
-        const std::size_t directoryLength = levels_.back().pathLength;
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get()});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
         path_.resize(directoryLength);
     }
+
+    // Hands the file at path_ to the pipeline; false when it must be done
+    // here instead (no second descriptor of its directory could be had).
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error)
+    {
+        Level& level = levels_.back();
+        if (!level.shared) {
+            auto shared = std::make_shared<Platform::DirectoryHandle>();
+            Error dupError = Error::None;
+            if (!shared->Duplicate(level.directory, dupError)) {
+                pipeline_->Drain();  // the files before it are told first
+                return pipeline_->Halted();  // halted: not written at all
+            }
+            level.shared = std::move(shared);
+        }
+        auto job = std::make_unique<FileJob>();
+        job->path = path_;
+        job->name = name;
+        job->text = text;
+        job->directoryLength = level.pathLength;
+        job->tag = tag;
+        job->warnings = warnings_;
+        job->directory = level.shared;
+        job->error = error;
+        pipeline_->Submit(std::move(job));
+        return true;
+    }
+
+    bool Tell(FileJob& job)
+    {
+        events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
+                                     nullptr, job.timeError});
+        return events_.GoOn();
+    }
+
+    bool Halted() const { return pipeline_ && pipeline_->Halted(); }
 
     bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
 
     const BatchOptions& options_;
     BatchEvents& events_;
+    Platform::FileSystem* fileSystem_ = nullptr;
+    std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
     bool anyReported_ = false;
+    bool stopped_ = false;  // the front end asked to stop
 };
 
 // The window's log rules on top of the walk's events: a line per file, and
@@ -274,6 +379,8 @@ public:
     LogEvents(BatchSink& sink, bool dryRun) : sink_(sink), dryRun_(dryRun) {}
 
     bool Yield() override { return sink_.Yield(); }
+    bool WaitsAside() const override { return sink_.WaitsAside(); }
+    bool WhileWaiting() override { return sink_.WhileWaiting(); }
 
     void FileDone(const FileOutcome& outcome) override
     {
@@ -310,6 +417,18 @@ private:
 };
 
 }  // namespace
+
+bool RunAside(const std::function<void()>& work, const std::function<bool()>& whileWaiting)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    bool goOn = true;
+    do {
+        if (goOn && !whileWaiting())
+            goOn = false;
+    } while (done.wait_for(WaitSlice) != std::future_status::ready);
+    done.get();
+    return goOn;
+}
 
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {

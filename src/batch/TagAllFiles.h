@@ -3,14 +3,17 @@
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Platform {
 class File;
+class FileSystem;
 }
 
 namespace TaggerModule {
@@ -31,12 +34,17 @@ struct BatchChoices {
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+    bool keepModificationTime = false;    // put back each written file's time (FileOutcome::timeError)
+    // Files in flight at once (opened, written and closed on worker threads);
+    // what a front end is told stays as with one: see FilePipeline.h.
+    unsigned jobs = 1;
 };
 
 // The options of a run, read once when it starts.
 struct BatchOptions : BatchChoices {
     std::u16string strFormat;             // with its "." appended
     WriteObserver* observer = nullptr;    // told before every write (the journal)
+    Platform::FileSystem* fileSystem = nullptr;  // where files are opened; null: the native one
 };
 
 // One tagged (or, in a dry run, qualifying) file.
@@ -47,7 +55,9 @@ struct FileOutcome {
     Platform::Error error;                // None on success
     std::u16string_view name;             // the name as listed, decoded
     std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
-    Platform::File* file = nullptr;       // the file written, still open; null when none was opened
+    Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
+                                          // when it was closed already (a run with jobs)
+    Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -56,6 +66,17 @@ public:
     virtual ~BatchEvents() = default;
     // Before every directory entry; false means the run must stop now.
     virtual bool Yield() { return true; }
+    // True for a front end that must keep handling its events while the run
+    // waits for the file system (a large directory read and sorted, the
+    // journal made durable): that work is then done on a thread of its own
+    // (RunAside) and WhileWaiting is called meanwhile. That is no yield
+    // (those stay one per entry); false means the run must stop now.
+    virtual bool WaitsAside() const { return false; }
+    virtual bool WhileWaiting() { return true; }
+    // Asked after each file told by a run with jobs, whose next files may be
+    // in flight already: false starts no write more and ends the run as a
+    // false Yield does (the output cannot be written any more, say).
+    virtual bool GoOn() { return true; }
     virtual void FileDone(const FileOutcome& outcome) = 0;
     // A directory that could not be listed or entered; the walk goes on without it.
     virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;
@@ -76,11 +97,23 @@ public:
     virtual bool LogIs(std::u16string_view text) const = 0;
     // Lets pending events run; false means the run must stop now.
     virtual bool Yield() = 0;
+    // As BatchEvents::WaitsAside and WhileWaiting.
+    virtual bool WaitsAside() const { return false; }
+    virtual bool WhileWaiting() { return true; }
 
     // Details for front ends that show more than the log.
     virtual void FileDone(const FileOutcome&) {}
     virtual void DirectoryFailed(const std::string& /*path*/, Platform::Error) {}
 };
+
+// How long a front end that waits aside waits at most between two WhileWaiting.
+inline constexpr std::chrono::milliseconds WaitSlice{5};
+
+// Runs work on a thread of its own, calling whileWaiting once at the start
+// (whatever the work's size: the same for every call) and then every
+// WaitSlice until the work is done. False when whileWaiting said false; the
+// work cannot be cut short and is waited for all the same.
+bool RunAside(const std::function<void()>& work, const std::function<bool()>& whileWaiting);
 
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";

@@ -6,6 +6,7 @@
 #include "cli/RecordOptions.h"
 
 #include "batch/BatchRun.h"
+#include "batch/FilePipeline.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
@@ -31,6 +32,7 @@ struct BatchCommandOptions {
     bool dryRun = false;
     bool quiet = false;
     bool preserveMtime = false;
+    unsigned jobs = 0;  // 0: chosen from the directory's file system
 };
 
 // Prints each file's outcome and each failed directory as the run tells them.
@@ -73,21 +75,20 @@ public:
         return true;
     }
 
+    // With jobs, the same stop after each file told: no write starts after it.
+    bool GoOn() override { return !context_.OutputFailed(); }
+
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
-        // Only after a success: after a failure the time may be another
-        // program's. Put back on the file still open, so that nothing renamed
-        // into its place meanwhile gets it.
-        if (options_.preserveMtime && outcome.file && error == Platform::Error::None) {
-            Platform::Error timeError = Platform::Error::None;
-            if (!outcome.file->RestoreModificationTime(timeError)) {
-                ClearProgress();
-                context_.Error(DisplayPath(outcome.path),
-                               "tagged, but its modification time could not be kept: " +
-                                   std::string(Platform::Describe(timeError)));
-                anyFailed_ = true;
-            }
+        // Put back by the run only after a success (after a failure the time
+        // may be another program's), on the file still open, so that nothing
+        // renamed into its place meanwhile gets it.
+        if (outcome.timeError != Platform::Error::None) {
+            ClearProgress();
+            context_.Error(DisplayPath(outcome.path), "tagged, but its modification time could not be kept: " +
+                                                          std::string(Platform::Describe(outcome.timeError)));
+            anyFailed_ = true;
         }
         if (error == Platform::Error::None) {
             ++tagged_;
@@ -244,6 +245,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     // A quiet run shows no warnings, so it spares their making.
     settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
     const std::vector<Warning> formatWarnings = FormatWarnings(settings.format);
+    settings.keepModificationTime = options.preserveMtime;
+    settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
@@ -271,6 +274,11 @@ void RegisterBatch(CLI::App& app, Context& context)
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
     sub->add_flag("-q,--quiet", options->quiet, "No line per file and no warnings; errors and the summary stay");
     sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
+    sub->add_option("-j,--jobs", options->jobs,
+                    "Files written at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " on a network share, else 1; 1 forces one at a time)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     sub->callback([options, &context] { RunBatch(*options, context); });
 }
 

@@ -51,6 +51,10 @@ public:
     // for a directory entered through a link: its ".." is somewhere else.
     bool OpenParentOf(const DirectoryHandle& child, DirectoryId expected, Error& error);
 
+    // Another descriptor of the directory other has open, for holders that
+    // may outlive other's: no look at the file system.
+    bool Duplicate(const DirectoryHandle& other, Error& error);
+
     void Close();
     bool IsOpen() const;
     DirectoryId Id() const { return id_; }

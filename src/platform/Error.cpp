@@ -27,6 +27,7 @@ std::string_view Describe(Error error)
     case Error::IoError: return "input/output error";
     case Error::NoFrameFound: return "no MPEG audio frame found";
     case Error::Untrusted: return "not owned by you, or writable by others";
+    case Error::Stopped: return "not written: the run was stopped";
     case Error::BrokenPipe: return "the reader has gone";
     case Error::Damaged: return "damaged";
     }

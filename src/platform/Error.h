@@ -26,6 +26,7 @@ enum class Error {
     IoError,
     NoFrameFound,
     Untrusted,
+    Stopped,
     BrokenPipe,
     Damaged,
 };

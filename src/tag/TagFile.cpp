@@ -78,8 +78,8 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     const std::uint64_t position = overwrite ? size - Trailer::Size : size;
 
     const TrailerBytes bytes = RecordToTrailer(tag);
-    if (observer)
-        observer->BeforeWrite(TagWrite{path, size, overwrite, old, bytes, false});
+    if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes, false}))
+        return Error::Stopped;
 
     if (overwrite)
         return OverwriteTrailer(file, position, old, bytes);

@@ -28,6 +28,13 @@ class WriteObserver {
 public:
     virtual ~WriteObserver() = default;
     virtual void BeforeWrite(const TagWrite& write) = 0;
+    // Asked in place of BeforeWrite by a writer whose run can be stopped while
+    // files are in flight: false leaves the file as it is (Error::Stopped).
+    virtual bool Admit(const TagWrite& write)
+    {
+        BeforeWrite(write);
+        return true;
+    }
 };
 
 // 0 when the file was opened and all of its last 128 bytes read, -1 otherwise

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <utility>
 
@@ -106,8 +107,10 @@ void LogBatcher::ShowEnd()
     box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
 }
 
-ErrorLineHighlighter::ErrorLineHighlighter(QPlainTextEdit& box) : QSyntaxHighlighter(box.document()), box_(box)
+ErrorLineHighlighter::ErrorLineHighlighter(QPlainTextEdit& box) : QObject(box.document()), box_(box)
 {
+    QObject::connect(box_.document(), &QTextDocument::contentsChange, this,
+                     [this](int position, int, int added) { Added(position, added); });
     box_.installEventFilter(this);
 }
 
@@ -116,18 +119,42 @@ QColor ErrorLineHighlighter::ErrorColour(const QPalette& palette)
     return palette.color(QPalette::Base).lightness() < 128 ? QColor(255, 120, 120) : QColor(192, 0, 0);
 }
 
-void ErrorLineHighlighter::highlightBlock(const QString& text)
+void ErrorLineHighlighter::Added(int position, int added)
+{
+    if (colouring_ || added <= 0)
+        return;
+    QTextDocument& document = *box_.document();
+    const QTextBlock last = document.findBlock(position + added);
+    for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
+        Colour(block);
+        if (block == last)
+            break;
+    }
+}
+
+void ErrorLineHighlighter::Colour(const QTextBlock& block)
 {
     static const QString suffix = FromU16(TaggerModule::ErrorSuffix);
-    if (text.endsWith(suffix))
-        setFormat(0, static_cast<int>(text.size()), ErrorColour(box_.palette()));
+    if (!block.text().endsWith(suffix))
+        return;
+    QTextLayout::FormatRange range;
+    range.start = 0;
+    range.length = block.length() - 1;
+    range.format.setForeground(ErrorColour(box_.palette()));
+    block.layout()->setFormats({range});
+    // Drawn again; the change this tells is not one to look at.
+    colouring_ = true;
+    box_.document()->markContentsDirty(block.position(), block.length() - 1);
+    colouring_ = false;
 }
 
 bool ErrorLineHighlighter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &box_ && event->type() == QEvent::PaletteChange)
-        rehighlight();
-    return QSyntaxHighlighter::eventFilter(watched, event);
+    if (watched == &box_ && event->type() == QEvent::PaletteChange) {
+        for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next())
+            Colour(block);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace VarnelloUi

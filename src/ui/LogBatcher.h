@@ -3,7 +3,8 @@
 #include "batch/TagAllFiles.h"
 
 #include <QStringList>
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <functional>
@@ -27,6 +28,9 @@ public:
     void AppendLogLine(std::u16string_view line) override;
     bool LogIs(std::u16string_view text) const override;
     bool Yield() override;
+    // The window keeps handling events while the run waits for the disk.
+    bool WaitsAside() const override { return true; }
+    bool WhileWaiting() override { return Yield(); }
 
     // Hands every waiting line to the box.
     void Flush();
@@ -50,7 +54,10 @@ private:
 };
 
 // Shows the log's error lines in the error colour; the text stays as it is.
-class ErrorLineHighlighter : public QSyntaxHighlighter {
+// Only the error lines are looked at again: a syntax highlighter would give
+// every one of a long run's lines a layout of its own, most of the window's
+// memory at a million lines.
+class ErrorLineHighlighter : public QObject {
 public:
     explicit ErrorLineHighlighter(QPlainTextEdit& box);
 
@@ -58,11 +65,14 @@ public:
     static QColor ErrorColour(const QPalette& palette);
 
 protected:
-    void highlightBlock(const QString& text) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Added(int position, int added);
+    void Colour(const QTextBlock& block);
+
     QPlainTextEdit& box_;
+    bool colouring_ = false;
 };
 
 // A text of the engine as Qt text.

@@ -77,6 +77,21 @@ void DirectoryHandle::Close()
     fd_ = -1;
 }
 
+bool DirectoryHandle::Duplicate(const DirectoryHandle& other, Error& error)
+{
+    Close();
+    const int fd = ::fcntl(other.fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    fd_ = fd;
+    id_ = other.id_;
+    othersMayRename_ = other.othersMayRename_;
+    error = Error::None;
+    return true;
+}
+
 bool DirectoryHandle::Adopt(int fd, Error& error)
 {
     Close();

@@ -104,6 +104,23 @@ void DirectoryHandle::Close()
     path_.clear();
 }
 
+bool DirectoryHandle::Duplicate(const DirectoryHandle& other, Error& error)
+{
+    Close();
+    HANDLE copy = nullptr;
+    const HANDLE process = ::GetCurrentProcess();
+    if (!::DuplicateHandle(process, other.handle_, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        error = Win32::FromLastError(::GetLastError());
+        return false;
+    }
+    handle_ = copy;
+    path_ = other.path_;
+    id_ = other.id_;
+    othersMayRename_ = other.othersMayRename_;
+    error = Error::None;
+    return true;
+}
+
 bool DirectoryHandle::Adopt(void* handle, std::string path, Error& error)
 {
     Close();

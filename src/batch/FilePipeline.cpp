@@ -1,0 +1,175 @@
+#include "batch/FilePipeline.h"
+
+#include "platform/FileSystemKind.h"
+
+namespace TaggerModule {
+
+unsigned DefaultJobs(const std::string& directory)
+{
+    return Platform::KindOfFileSystem(directory) == Platform::FileSystemKind::Network ? NetworkJobs : 1;
+}
+
+// One write at a time past the observer, so that the journal sees whole
+// entries in the order of the writes; once stopped, no write is let through.
+class FilePipeline::Gate final : public WriteObserver {
+public:
+    explicit Gate(WriteObserver* inner) : inner_(inner) {}
+
+    void BeforeWrite(const TagWrite& write) override { Admit(write); }
+
+    bool Admit(const TagWrite& write) override
+    {
+        const std::lock_guard lock(mutex_);
+        if (stopped_)
+            return false;
+        if (inner_)
+            inner_->BeforeWrite(write);
+        return true;
+    }
+
+    void Stop()
+    {
+        const std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+
+private:
+    WriteObserver* inner_;
+    std::mutex mutex_;
+    bool stopped_ = false;
+};
+
+// Jobs waiting per worker: enough that a slow file at the head keeps no
+// worker idle for long, few enough to take no memory worth naming.
+constexpr std::size_t WaitingPerWorker = 4;
+
+FilePipeline::FilePipeline(const Settings& settings, Tell tell)
+    : settings_(settings),
+      tell_(std::move(tell)),
+      gate_(std::make_unique<Gate>(settings.observer)),
+      window_(static_cast<std::size_t>(settings.jobs) * WaitingPerWorker)
+{
+    if (!settings_.fileSystem)
+        settings_.fileSystem = &Platform::NativeFileSystem();
+}
+
+FilePipeline::~FilePipeline()
+{
+    Stop();
+}
+
+void FilePipeline::Submit(std::unique_ptr<FileJob> job)
+{
+    TellHead(false);
+    while (order_.size() >= window_ && !halted_)
+        TellHead(true);
+    if (halted_)
+        return;  // never started
+    // Started with the first file: a run that finds none starts no thread.
+    if (workers_.empty()) {
+        for (unsigned i = 0; i < settings_.jobs; ++i)
+            workers_.emplace_back([this] { Work(); });
+    }
+    auto slot = std::make_unique<Slot>();
+    slot->job = std::move(job);
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(slot.get());
+    }
+    order_.push_back(std::move(slot));
+    workReady_.notify_one();
+}
+
+void FilePipeline::TellFinished()
+{
+    TellHead(false);
+}
+
+void FilePipeline::Drain()
+{
+    while (!order_.empty() && !halted_)
+        TellHead(true);
+}
+
+void FilePipeline::Halt()
+{
+    halted_ = true;
+    gate_->Stop();
+    const std::lock_guard lock(mutex_);
+    waiting_.clear();  // never started: left as they are
+}
+
+void FilePipeline::Stop()
+{
+    gate_->Stop();
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+        waiting_.clear();  // never started: left as they are
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
+    order_.clear();
+}
+
+// Tells the head while it is finished; with wait, first waits for it once.
+void FilePipeline::TellHead(bool wait)
+{
+    while (!order_.empty() && !halted_) {
+        Slot& head = *order_.front();
+        {
+            std::unique_lock lock(mutex_);
+            if (wait)
+                jobFinished_.wait(lock, [&] { return head.finished; });
+            else if (!head.finished)
+                return;
+        }
+        std::unique_ptr<Slot> done = std::move(order_.front());
+        order_.pop_front();
+        if (!tell_(*done->job)) {
+            Halt();
+            return;
+        }
+        wait = false;
+    }
+}
+
+void FilePipeline::Work()
+{
+    for (;;) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            workReady_.wait(lock, [&] { return closing_ || !waiting_.empty(); });
+            if (waiting_.empty())
+                return;
+            slot = waiting_.front();
+            waiting_.pop_front();
+        }
+        Process(*slot->job);
+        {
+            const std::lock_guard lock(mutex_);
+            slot->finished = true;
+        }
+        jobFinished_.notify_all();
+    }
+}
+
+void FilePipeline::Process(FileJob& job)
+{
+    if (job.error == Platform::Error::None) {
+        std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
+            *job.directory, job.name, Platform::Access::ReadWrite, job.error);
+        if (file) {
+            job.error = WriteTagOpened(*file, job.path, job.tag, gate_.get());
+            if (settings_.keepModificationTime && job.error == Platform::Error::None)
+                file->RestoreModificationTime(job.timeError);
+        }
+        // The close is a round trip too: made here, not on the walk's thread.
+    }
+    job.directory.reset();
+}
+
+}  // namespace TaggerModule

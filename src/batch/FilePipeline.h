@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/Directory.h"
+#include "platform/Error.h"
+#include "platform/File.h"
+#include "tag/MP3Tag.h"
+#include "tag/TagFile.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TaggerModule {
+
+// Files in flight at once on a share, where each operation is a round trip.
+inline constexpr unsigned NetworkJobs = 16;
+// The most a user may ask for: past it, only threads and descriptors grow.
+inline constexpr unsigned MaxJobs = 256;
+
+// The default for a directory: NetworkJobs on a share (NFS, SMB/CIFS, FUSE),
+// one at a time on a local disk, where the system's cache answers at once.
+unsigned DefaultJobs(const std::string& directory);
+
+// One file of a run with jobs: built by the walk, opened, written and closed
+// on a worker, then told by the walk in its own order.
+struct FileJob {
+    std::string path;                 // as FileOutcome::path
+    std::string name;                 // as listed
+    std::u16string text;              // the name decoded
+    std::size_t directoryLength = 0;
+    MP3Tag tag;
+    std::vector<std::string> warnings;
+    std::shared_ptr<const Platform::DirectoryHandle> directory;
+    Platform::Error error = Platform::Error::None;      // set before the hand-over: nothing is opened
+    Platform::Error timeError = Platform::Error::None;  // the modification time could not be put back
+};
+
+// Up to `jobs` files written at once, told strictly in the order they were
+// handed over. The observer (the journal) is told one write at a time, each
+// before its write, in the order the writes happen. At most a few jobs per
+// worker wait at once, so a run of any size takes the same memory.
+class FilePipeline {
+public:
+    // False: the front end wants no more (its output failed); from then on
+    // no write starts and nothing more is told (Halted).
+    using Tell = std::function<bool(FileJob&)>;
+
+    struct Settings {
+        unsigned jobs = NetworkJobs;
+        WriteObserver* observer = nullptr;
+        Platform::FileSystem* fileSystem = nullptr;  // null: the native one
+        bool keepModificationTime = false;
+    };
+
+    FilePipeline(const Settings& settings, Tell tell);
+    ~FilePipeline();
+    FilePipeline(const FilePipeline&) = delete;
+    FilePipeline& operator=(const FilePipeline&) = delete;
+
+    // Tells the finished jobs at the head, then waits for room and hands the job over.
+    void Submit(std::unique_ptr<FileJob> job);
+    // Tells the finished jobs at the head, without waiting.
+    void TellFinished();
+    // Waits for every job handed over, telling each as soon as it and all before it are done.
+    void Drain();
+    // No write starts from here on; those begun are finished; nothing more is told.
+    void Stop();
+    // Whether a tell answered false: the run is to end as if stopped.
+    bool Halted() const { return halted_; }
+
+private:
+    struct Slot {
+        std::unique_ptr<FileJob> job;
+        bool finished = false;
+    };
+    class Gate;
+
+    void Work();
+    void Process(FileJob& job);
+    void TellHead(bool wait);
+    void Halt();
+
+    Settings settings_;
+    Tell tell_;
+    std::unique_ptr<Gate> gate_;
+    std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable workReady_;
+    std::condition_variable jobFinished_;
+    std::deque<std::unique_ptr<Slot>> order_;  // handed over, not yet told (the walk's thread only)
+    std::deque<Slot*> waiting_;                // not yet taken by a worker
+    std::vector<std::thread> workers_;
+    bool closing_ = false;
+    bool halted_ = false;
+};
+
+}  // namespace TaggerModule

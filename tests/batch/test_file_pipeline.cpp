@@ -1,0 +1,545 @@
+#include "batch/FilePipeline.h"
+#include "batch/TagAllFiles.h"
+
+#include "journal/Journal.h"
+#include "journal/Undo.h"
+#include "platform/Directory.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace TaggerModule;
+using Platform::Error;
+using TestSupport::Audio;
+using TestSupport::ReadAll;
+using TestSupport::TempDir;
+namespace fs = std::filesystem;
+
+// What the files and the journal did, in the order it happened, from any thread.
+struct Happenings {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> journaled;      // paths, in the order of BeforeWrite
+    std::vector<std::string> written;        // names, in the order of their first WriteAt
+    std::set<std::string> closed;            // names
+    std::vector<std::string> writtenUnjournaled;
+
+    bool Journaled(const std::string& name)
+    {
+        return std::any_of(journaled.begin(), journaled.end(),
+                           [&](const std::string& path) { return fs::path(path).filename() == name; });
+    }
+};
+
+// The journal's place in a run: records each write and checks none comes twice.
+class RecordingObserver final : public WriteObserver {
+public:
+    explicit RecordingObserver(Happenings& happenings) : happenings_(happenings) {}
+    void BeforeWrite(const TagWrite& write) override
+    {
+        const std::lock_guard lock(happenings_.mutex);
+        happenings_.journaled.push_back(write.Path);
+    }
+
+private:
+    Happenings& happenings_;
+};
+
+// The native files, each open held back until the files named before it in
+// `finishOrder` are closed: the completions come in exactly that order,
+// whatever the threads do. Names not in it go at once.
+class OrderedFileSystem final : public Platform::FileSystem {
+public:
+    OrderedFileSystem(Happenings& happenings, std::vector<std::string> finishOrder,
+                      std::set<std::string> failOpen = {})
+        : happenings_(happenings), order_(std::move(finishOrder)), failOpen_(std::move(failOpen))
+    {
+    }
+
+    std::unique_ptr<Platform::File> Open(const std::string& path, Platform::Access access, Error& error) override
+    {
+        return Platform::NativeFileSystem().Open(path, access, error);
+    }
+
+    std::unique_ptr<Platform::File> OpenAt(const Platform::DirectoryHandle& directory, const std::string& name,
+                                           Platform::Access access, Error& error) override
+    {
+        {
+            std::unique_lock lock(happenings_.mutex);
+            const auto at = std::find(order_.begin(), order_.end(), name);
+            happenings_.changed.wait(lock, [&] {
+                return std::all_of(order_.begin(), at, [&](const std::string& before) {
+                    return happenings_.closed.count(before) > 0;
+                });
+            });
+        }
+        if (failOpen_.count(name)) {
+            Close(name);
+            error = Error::PermissionDenied;
+            return nullptr;
+        }
+        auto file = Platform::NativeFileSystem().OpenAt(directory, name, access, error);
+        if (!file) {
+            Close(name);
+            return nullptr;
+        }
+        return std::make_unique<Watched>(std::move(file), name, *this);
+    }
+
+private:
+    class Watched final : public Platform::File {
+    public:
+        Watched(std::unique_ptr<Platform::File> inner, std::string name, OrderedFileSystem& owner)
+            : inner_(std::move(inner)), name_(std::move(name)), owner_(owner)
+        {
+        }
+        ~Watched() override
+        {
+            inner_.reset();
+            owner_.Close(name_);
+        }
+        std::uint64_t Size() const override { return inner_->Size(); }
+        std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
+        {
+            return inner_->ReadAt(position, buffer);
+        }
+        std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
+        {
+            {
+                Happenings& h = owner_.happenings_;
+                const std::lock_guard lock(h.mutex);
+                h.written.push_back(name_);
+                if (!h.Journaled(name_))
+                    h.writtenUnjournaled.push_back(name_);
+            }
+            return inner_->WriteAt(position, data);
+        }
+        bool Truncate(std::uint64_t size) override { return inner_->Truncate(size); }
+        Error LastError() const override { return inner_->LastError(); }
+
+    private:
+        std::unique_ptr<Platform::File> inner_;
+        std::string name_;
+        OrderedFileSystem& owner_;
+    };
+
+    void Close(const std::string& name)
+    {
+        {
+            const std::lock_guard lock(happenings_.mutex);
+            happenings_.closed.insert(name);
+        }
+        happenings_.changed.notify_all();
+    }
+
+    Happenings& happenings_;
+    std::vector<std::string> order_;
+    std::set<std::string> failOpen_;
+};
+
+// Each file's outcome as told, checked against what had happened by then.
+class OrderEvents final : public BatchEvents {
+public:
+    explicit OrderEvents(Happenings& happenings) : happenings_(happenings) {}
+
+    std::vector<std::pair<std::string, Error>> files;  // names
+    std::vector<std::string> toldBeforeClosed;
+    std::vector<std::string> directories;
+    std::function<bool(int)> onYield;
+    std::function<bool(std::size_t)> goOn;  // given the count of files told
+    int yields = 0;
+
+    bool GoOn() override { return goOn ? goOn(files.size()) : true; }
+
+    bool Yield() override
+    {
+        ++yields;
+        return onYield ? onYield(yields) : true;
+    }
+    void FileDone(const FileOutcome& outcome) override
+    {
+        const std::string name = fs::path(outcome.path).filename();
+        files.emplace_back(name, outcome.error);
+        const std::lock_guard lock(happenings_.mutex);
+        // A file that was opened is told only once it is closed again.
+        if (outcome.error != Error::PermissionDenied && outcome.error != Error::TooShort &&
+            !happenings_.closed.count(name))
+            toldBeforeClosed.push_back(name);
+    }
+    void DirectoryFailed(const std::string& path, Error) override { directories.push_back(path); }
+    void NothingFound() override {}
+
+private:
+    Happenings& happenings_;
+};
+
+std::string Name(int i)
+{
+    return "Artist - Title " + std::string(1, static_cast<char>('a' + i / 10)) + std::to_string(i % 10) + ".mp3";
+}
+
+std::vector<std::string> Names(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(Name(i));
+    return names;  // in the listing's order too
+}
+
+// Each block of `block` names back to front.
+std::vector<std::string> ReversedInBlocks(std::vector<std::string> names, std::size_t block)
+{
+    for (std::size_t at = 0; at < names.size(); at += block)
+        std::reverse(names.begin() + static_cast<std::ptrdiff_t>(at),
+                     names.begin() + static_cast<std::ptrdiff_t>(std::min(names.size(), at + block)));
+    return names;
+}
+
+// Every second pair swapped, the rest in order.
+std::vector<std::string> PairsSwapped(std::vector<std::string> names)
+{
+    for (std::size_t at = 0; at + 1 < names.size(); at += 4)
+        std::swap(names[at], names[at + 1]);
+    return names;
+}
+
+struct OrderCase {
+    const char* name;
+    unsigned jobs;
+    int files;
+    std::function<std::vector<std::string>(std::vector<std::string>)> finishOrder;
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PipelineOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(PipelineOrder, ToldInWalkOrderJournaledInWriteOrder)
+{
+    const OrderCase& c = GetParam();
+    TempDir dir;
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Names(c.files)) {
+        TestSupport::WriteAll(dir / name, Audio(1000));
+        before[name] = ReadAll(dir / name);
+    }
+    const std::vector<std::string> finish = c.finishOrder(Names(c.files));
+
+    Happenings happenings;
+    OrderedFileSystem files(happenings, finish);
+    BatchOptions options;
+    options.strFormat = u"%Artist% - %Title%.";
+    options.jobs = c.jobs;
+    options.fileSystem = &files;
+    const std::string journalDirectory = dir / "journal";
+    std::string runId;
+    {
+        Journal journal(RunKind::Batch, dir.Path().string(), "%Artist% - %Title%", journalDirectory);
+        // The journal first, then the recorder: the order the journal got them.
+        class Both final : public WriteObserver {
+        public:
+            Both(Journal& journal, RecordingObserver& recorder) : journal_(journal), recorder_(recorder) {}
+            void BeforeWrite(const TagWrite& write) override
+            {
+                journal_.BeforeWrite(write);
+                recorder_.BeforeWrite(write);
+            }
+
+        private:
+            Journal& journal_;
+            RecordingObserver& recorder_;
+        };
+        RecordingObserver recorder(happenings);
+        Both both(journal, recorder);
+        options.observer = &both;
+        OrderEvents events(happenings);
+        ASSERT_TRUE(RunTagging(options, dir.Path().string(), events));
+        journal.Finish();
+        runId = journal.RunId();
+
+        std::vector<std::pair<std::string, Error>> expected;
+        for (const std::string& name : Names(c.files))
+            expected.emplace_back(name, Error::None);
+        EXPECT_EQ(events.files, expected) << "told in the walk's order";
+        EXPECT_EQ(events.yields, c.files + 2) << "one yield per entry, . and .. included";
+        // One at a time, the file is still open when it is told (its time is put back after).
+        if (c.jobs > 1) {
+            EXPECT_TRUE(events.toldBeforeClosed.empty()) << "told before done: " << events.toldBeforeClosed[0];
+        }
+    }
+    EXPECT_EQ(happenings.written, finish) << "the writes came in the order the seam let them";
+    std::vector<std::string> journaledNames;
+    for (const std::string& path : happenings.journaled)
+        journaledNames.push_back(fs::path(path).filename());
+    EXPECT_EQ(journaledNames, finish) << "journaled in the order of the writes";
+    EXPECT_TRUE(happenings.writtenUnjournaled.empty()) << "written before journaled: "
+                                                       << happenings.writtenUnjournaled[0];
+
+    const UndoResult undone = UndoRun(journalDirectory, runId, false);
+    EXPECT_EQ(undone.Status, UndoStatus::Done);
+    EXPECT_TRUE(AllRestored(undone));
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadAll(dir / name), bytes) << name << " after undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PipelineOrder,
+    ::testing::Values(
+        OrderCase{"InOrder", 4, 12, [](std::vector<std::string> n) { return n; }},
+        OrderCase{"EachBlockOfFourBackwards", 4, 12, [](std::vector<std::string> n) { return ReversedInBlocks(n, 4); }},
+        OrderCase{"PairsSwappedOverSixteenJobs", 16, 40, PairsSwapped},
+        OrderCase{"OneJobIsTheSerialWalk", 1, 6, [](std::vector<std::string> n) { return n; }},
+        OrderCase{"MoreFilesThanTheWindow", 2, 30, [](std::vector<std::string> n) { return ReversedInBlocks(n, 2); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the same outcome as one file at a time -----------------------------------
+
+struct Outcome {
+    std::vector<std::pair<std::string, Error>> files;  // relative paths
+    std::vector<std::string> directories;
+    std::map<std::string, std::string> bytes;           // every file afterwards
+    bool nothingFound = false;
+    bool operator==(const Outcome&) const = default;
+};
+
+class OutcomeEvents final : public BatchEvents {
+public:
+    explicit OutcomeEvents(std::string top) : top_(std::move(top)) {}
+    Outcome outcome;
+    void FileDone(const FileOutcome& o) override { outcome.files.emplace_back(o.path.substr(top_.size()), o.error); }
+    void DirectoryFailed(const std::string& path, Error) override
+    {
+        outcome.directories.push_back(path.substr(top_.size()));
+    }
+    void NothingFound() override { outcome.nothingFound = true; }
+
+private:
+    std::string top_;
+};
+
+// Twelve albums with a few files each, files that cannot be tagged between
+// them, and a directory whose entries vanish: the walk's order must be kept
+// across directories and failures.
+void MakeLibrary(const fs::path& top)
+{
+    for (int album = 0; album < 12; ++album) {
+        const fs::path dir = top / ("Album " + std::to_string(album));
+        fs::create_directories(dir);
+        for (int track = 0; track < album % 5 + 1; ++track)
+            TestSupport::WriteAll(dir / ("Band - Song " + std::to_string(track) + ".mp3"), Audio(700 + track));
+        if (album % 4 == 1)
+            TestSupport::WriteAll(dir / "Short - File.mp3", "tiny");
+        if (album % 3 == 0)
+            fs::create_directory(dir / "Fake - Dir.mp3");
+    }
+    TestSupport::WriteAll(top / "Top - Level.mp3", Audio(900));
+    TestSupport::WriteAll(top / "cover.jpg", "jpeg");
+    fs::create_symlink(top / "nowhere", top / "Dangling - Link.mp3");
+}
+
+Outcome RunOn(const fs::path& top, unsigned jobs, bool allFiles, Platform::FileSystem* files)
+{
+    BatchOptions options;
+    options.strFormat = u"%Artist% - %Title%.";
+    options.bSubDirs = true;
+    options.bAllFiles = allFiles;
+    options.jobs = jobs;
+    options.fileSystem = files;
+    OutcomeEvents events(top.string());
+    RunTagging(options, top.string(), events);
+    for (const auto& entry : fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied)) {
+        if (entry.is_regular_file())
+            events.outcome.bytes[entry.path().string().substr(top.string().size())] = ReadAll(entry.path());
+    }
+    return events.outcome;
+}
+
+struct SameCase {
+    const char* name;
+    unsigned jobs;
+    bool allFiles;
+    std::set<std::string> failOpen;  // names whose open fails, mid-run
+    friend void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PipelineSameOutcome : public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(PipelineSameOutcome, AsWithOneJob)
+{
+    const SameCase& c = GetParam();
+    TempDir dir;
+    MakeLibrary(dir / "serial");
+    MakeLibrary(dir / "jobs");
+    Happenings serialHappenings, jobHappenings;
+    OrderedFileSystem serialFiles(serialHappenings, {}, c.failOpen);
+    OrderedFileSystem jobFiles(jobHappenings, {}, c.failOpen);
+    const Outcome serial = RunOn(dir / "serial", 1, c.allFiles, &serialFiles);
+    const Outcome jobs = RunOn(dir / "jobs", c.jobs, c.allFiles, &jobFiles);
+    ASSERT_FALSE(serial.files.empty());
+    EXPECT_EQ(jobs.files, serial.files);
+    EXPECT_EQ(jobs.directories, serial.directories);
+    EXPECT_EQ(jobs.nothingFound, serial.nothingFound);
+    EXPECT_EQ(jobs.bytes, serial.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PipelineSameOutcome,
+                         ::testing::Values(SameCase{"SixteenJobs", 16, false, {}},
+                                           SameCase{"ThreeJobsAllFiles", 3, true, {}},
+                                           SameCase{"OpenFailsMidRun", 8, false, {"Band - Song 1.mp3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
+{
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    // As an unprivileged user, for whom a directory without permissions cannot be listed.
+    const std::string failure = TestSupport::ChildFailure(
+        [&]() -> std::string {
+            for (const char* top : {"serial", "jobs"}) {
+                MakeLibrary(dir / top);
+                fs::permissions(fs::path(dir / top) / "Album 5", fs::perms::none);
+            }
+            const Outcome serial = RunOn(dir / "serial", 1, false, nullptr);
+            const Outcome jobs = RunOn(dir / "jobs", 8, false, nullptr);
+            for (const char* top : {"serial", "jobs"})
+                fs::permissions(fs::path(dir / top) / "Album 5", fs::perms::owner_all);
+            if (serial.directories.size() != 1)
+                return "the serial run met " + std::to_string(serial.directories.size()) + " failed directories";
+            if (!(jobs == serial))
+                return "the run with jobs told or wrote something else than the serial one";
+            return {};
+        },
+        true);
+    EXPECT_EQ(failure, "");
+}
+
+// A file at every level of a deep chain, under a small descriptor limit: the
+// files in flight hold their directories, but no level keeps one for them.
+TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
+{
+    TempDir dir;
+    constexpr int Levels = 200;
+    fs::path level = dir.Path() / "top";
+    for (int i = 0; i < Levels; ++i) {
+        fs::create_directories(level);
+        TestSupport::WriteAll(level / "Band - Song.mp3", Audio(700));
+        level /= "d";
+    }
+    const std::string failure = TestSupport::ChildFailure([&]() -> std::string {
+        const rlimit files{48, 48};
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0)
+            return "setrlimit RLIMIT_NOFILE failed";
+        BatchOptions options;
+        options.strFormat = u"%Artist% - %Title%.";
+        options.bSubDirs = true;
+        options.jobs = 8;
+        OutcomeEvents events(dir / "top");
+        RunTagging(options, dir / "top", events);
+        const Outcome& outcome = events.outcome;
+        if (!outcome.directories.empty())
+            return "a directory failed: " + outcome.directories.front().substr(0, 100);
+        if (outcome.files.size() != Levels)
+            return "files told: " + std::to_string(outcome.files.size());
+        for (const auto& [path, error] : outcome.files) {
+            if (error != Error::None)
+                return path.substr(0, 100) + ": " + std::string(Platform::Describe(error));
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// --- a run stopped with files in flight ---------------------------------------
+
+struct StopCase {
+    const char* name;
+    unsigned jobs;
+    int stopAtYield;          // 0: never
+    std::size_t stopAfterTold = 0;  // GoOn false once this many were told; 0: never
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PipelineStop : public ::testing::TestWithParam<StopCase> {};
+
+// However the threads went: every file whole, tagged exactly when journaled,
+// nothing told after the stop, and undo puts every byte back.
+TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
+{
+    const StopCase& c = GetParam();
+    TempDir dir;
+    constexpr int Files = 40;
+    const std::string untagged = Audio(1000);
+    for (const std::string& name : Names(Files))
+        TestSupport::WriteAll(dir / name, untagged);
+
+    Happenings happenings;
+    OrderedFileSystem files(happenings, {});
+    BatchOptions options;
+    options.strFormat = u"%Artist% - %Title%.";
+    options.jobs = c.jobs;
+    options.fileSystem = &files;
+    const std::string journalDirectory = dir / "journal";
+    Journal journal(RunKind::Batch, dir.Path().string(), "%Artist% - %Title%", journalDirectory);
+    options.observer = &journal;
+    OrderEvents events(happenings);
+    int toldAtStop = -1;
+    events.onYield = [&](int yield) {
+        if (c.stopAtYield == 0 || yield < c.stopAtYield)
+            return true;
+        toldAtStop = static_cast<int>(events.files.size());
+        return false;
+    };
+    events.goOn = [&](std::size_t told) {
+        if (c.stopAfterTold == 0 || told < c.stopAfterTold)
+            return true;
+        toldAtStop = static_cast<int>(told);
+        return false;
+    };
+    EXPECT_FALSE(RunTagging(options, dir.Path().string(), events));
+    journal.Finish();
+
+    EXPECT_EQ(static_cast<int>(events.files.size()), toldAtStop) << "nothing told after the stop";
+    std::size_t tagged = 0;
+    for (int i = 0; i < Files; ++i) {
+        const std::string bytes = ReadAll(dir / Name(i));
+        const bool isTagged = bytes.size() == untagged.size() + 128 && bytes.compare(untagged.size(), 3, "TAG") == 0;
+        EXPECT_TRUE(isTagged || bytes == untagged) << Name(i) << " is torn";
+        tagged += isTagged;
+        if (i < toldAtStop) {
+            EXPECT_TRUE(isTagged) << Name(i) << " was told but not written";
+        }
+        // The entries from the stop's own on are never handed over; after a
+        // GoOn that said false, at most the files waiting at once were.
+        const int firstNeverHanded = c.stopAtYield > 0 ? c.stopAtYield - 3
+                                                       : toldAtStop + static_cast<int>(4 * c.jobs);
+        if (i >= firstNeverHanded) {
+            EXPECT_FALSE(isTagged) << Name(i) << " was written after the stop";
+        }
+    }
+    EXPECT_EQ(journal.Entries(), tagged);
+
+    const UndoResult undone = UndoRun(journalDirectory, journal.RunId(), false);
+    if (tagged > 0) {
+        EXPECT_TRUE(AllRestored(undone));
+    }
+    for (int i = 0; i < Files; ++i)
+        EXPECT_EQ(ReadAll(dir / Name(i)), untagged) << Name(i) << " after undo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PipelineStop,
+                         ::testing::Values(StopCase{"AtTheFirstFile", 8, 3}, StopCase{"MidRun", 8, 20},
+                                           StopCase{"WithTwoJobs", 2, 12},
+                                           StopCase{"OutputGoneAfterFiveFiles", 2, 0, 5},
+                                           StopCase{"OutputGoneAtTheLastFiles", 2, 0, 38}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
