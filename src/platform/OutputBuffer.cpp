@@ -1,13 +1,9 @@
 #include "platform/OutputBuffer.h"
 
-#include "platform/PosixSupport.h"
 #include "platform/Terminal.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -16,7 +12,7 @@ constexpr std::size_t BufferSize = 64 * 1024;
 }  // namespace
 
 OutputBuffer::OutputBuffer(Stream stream)
-    : fd_(stream == Stream::Output ? STDOUT_FILENO : STDERR_FILENO), buffer_(BufferSize)
+    : stream_(stream == Stream::Output ? StandardStream::Output : StandardStream::Error), buffer_(BufferSize)
 {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
@@ -33,7 +29,7 @@ bool OutputBuffer::SharedWithTheOther()
 
 bool OutputBuffer::IsTerminal() const
 {
-    return ::isatty(fd_) == 1;
+    return StandardStreamIsTerminal(stream_);
 }
 
 bool OutputBuffer::Drain()
@@ -42,10 +38,8 @@ bool OutputBuffer::Drain()
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     if (failure_ != Error::None)
         return false;
-    if (pending > 0 && !Posix::WriteAll(fd_, std::string_view(buffer_.data(), pending))) {
-        failure_ = FromErrno(errno);
+    if (pending > 0 && !WriteStandardStream(stream_, std::string_view(buffer_.data(), pending), failure_))
         return false;
-    }
     return true;
 }
 
@@ -73,10 +67,8 @@ std::streamsize OutputBuffer::xsputn(const char* s, std::streamsize n)
     if (!Drain())
         return 0;
     if (size >= buffer_.size()) {
-        if (!Posix::WriteAll(fd_, std::string_view(s, size))) {
-            failure_ = FromErrno(errno);
+        if (!WriteStandardStream(stream_, std::string_view(s, size), failure_))
             return 0;
-        }
         return n;
     }
     std::memcpy(pptr(), s, size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Terminal.h"
 
 #include <streambuf>
 #include <vector>
@@ -33,7 +34,7 @@ protected:
 private:
     bool Drain();
 
-    int fd_;
+    StandardStream stream_;
     std::vector<char> buffer_;
     Error failure_ = Error::None;
 };

@@ -1,6 +1,19 @@
 #pragma once
 
+#include "platform/Error.h"
+
+#include <string_view>
+
 namespace Platform {
+
+enum class StandardStream { Output, Error };
+
+// Writes all of data to standard output or standard error; false with the
+// reason (a closed pipe, a full disk) when it cannot.
+bool WriteStandardStream(StandardStream stream, std::string_view data, Error& error);
+
+// True when the stream is a terminal (a console on Windows).
+bool StandardStreamIsTerminal(StandardStream stream);
 
 // True when standard error goes to a terminal (a person is watching).
 bool StandardErrorIsTerminal();

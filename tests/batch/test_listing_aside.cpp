@@ -154,7 +154,8 @@ TEST(ListingAside, ASecondRunStartedWhileWaitingRunsWhole)
     std::u16string expected(ProgressText);
     for (const char* top : {"second", "first"}) {
         for (const char* name : {"A - 1.mp3", "M/B - 3.mp3", "M/C - 4.mp3", "Z - 2.mp3"}) {
-            const fs::path file = fs::path(dir / top) / name;
+            // The log shows the system's own separator.
+            const fs::path file = (fs::path(dir / top) / name).make_preferred();
             EXPECT_TRUE(Tagged(file)) << file;
             expected.append(u"\r\n").append(Line(file));
         }

@@ -2,6 +2,7 @@
 // brackets and commas, and "--opt=" is an empty value, not a request for the
 // next argument.
 
+#include "platform/Path.h"
 #include "cli/CliTestUtil.h"
 #include "support/CliRunner.h"
 #include "support/Fixtures.h"
@@ -39,7 +40,10 @@ const std::vector<AwkwardName> AwkwardNames = {
     {"LeadingDoubleDash", "--title=z - y.mp3"},
     {"Equals", "a=b - c.mp3"},
     {"Spaces", "  spaced - name  .mp3"},
+#ifndef _WIN32
+    // Windows names are UTF-16 and its arguments arrive as UTF-8: no such name there.
     {"NotUtf8", "Caf\xE9 \xFF - x.mp3"},
+#endif
 };
 
 class ArgumentAsGiven : public ::testing::TestWithParam<AwkwardName> {
@@ -102,7 +106,7 @@ TEST_P(ArgumentAsGiven, BatchWalksTheDirectoryOfThatName)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0]["path"], Shown(top + "/A - B.mp3"));
+    EXPECT_EQ(lines[0]["path"], Shown(Platform::JoinPath(top, "A - B.mp3")));
     EXPECT_EQ(lines[0]["tag"]["artist"], "A");
 }
 
@@ -195,7 +199,7 @@ TEST(ArgumentAsGivenBatch, EmptyCommentThenSubdirs)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
-    EXPECT_EQ(lines[0]["path"], dir / "sub/A - B.mp3");
+    EXPECT_EQ(lines[0]["path"], Platform::JoinPath(dir / "sub", "A - B.mp3"));
     EXPECT_EQ(lines[0]["tag"]["comment"], "");
 }
 

@@ -1,6 +1,7 @@
 // Track numbers, genre names, many files in one write, and batch runs that
 // keep what they cannot fill.
 
+#include "platform/Path.h"
 #include "CliTestUtil.h"
 #include "support/CliRunner.h"
 
@@ -173,7 +174,7 @@ protected:
         WriteAll(top + "/Beyonc\xC3\xA9 \xE2\x80\x93 Halo.mp3", Audio(300) + TrailerWithTrack("Good", 4, 13));
         WriteAll(top + "/Alpha - One.mp3", Audio(300) + TrailerWithTrack("Kept", 9, 13));
     }
-    std::string Halo() const { return top + "/Beyonc\xC3\xA9 \xE2\x80\x93 Halo.mp3"; }
+    std::string Halo() const { return Platform::JoinPath(top, "Beyonc\xC3\xA9 \xE2\x80\x93 Halo.mp3"); }
     TempDir dir;
     std::string top = dir / "Music";
 };

@@ -1,5 +1,8 @@
 #include "platform/Terminal.h"
 
+#include "platform/PosixSupport.h"
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +11,28 @@
 #include <unistd.h>
 
 namespace Platform {
+
+namespace {
+
+int DescriptorOf(StandardStream stream)
+{
+    return stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+}  // namespace
+
+bool WriteStandardStream(StandardStream stream, std::string_view data, Error& error)
+{
+    if (Posix::WriteAll(DescriptorOf(stream), data))
+        return true;
+    error = FromErrno(errno);
+    return false;
+}
+
+bool StandardStreamIsTerminal(StandardStream stream)
+{
+    return ::isatty(DescriptorOf(stream)) == 1;
+}
 
 bool StandardErrorIsTerminal()
 {

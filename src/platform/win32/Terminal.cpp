@@ -1,8 +1,61 @@
 #include "platform/Terminal.h"
 
+#include "platform/win32/Win32Support.h"
+
 #include <windows.h>
 
 namespace Platform {
+
+namespace {
+
+HANDLE HandleOf(StandardStream stream)
+{
+    return ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+}  // namespace
+
+// The bytes as they are: the console takes UTF-8 once the program has set
+// its output code page, and pipes and files get what was written.
+bool WriteStandardStream(StandardStream stream, std::string_view data, Error& error)
+{
+    const HANDLE handle = HandleOf(stream);
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        error = Error::IoError;
+        return false;
+    }
+    while (!data.empty()) {
+        const DWORD chunk = data.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(data.size());
+        DWORD written = 0;
+        if (!::WriteFile(handle, data.data(), chunk, &written, nullptr)) {
+            error = Win32::FromLastError(::GetLastError());
+            return false;
+        }
+        if (written == 0) {
+            error = Error::IoError;
+            return false;
+        }
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+bool StandardStreamIsTerminal(StandardStream stream)
+{
+    const HANDLE handle = HandleOf(stream);
+    DWORD mode = 0;
+    return handle && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR &&
+           ::GetConsoleMode(handle, &mode);
+}
+
+// Windows has no SIGPIPE: a write to a closed pipe fails with its error.
+void IgnoreBrokenPipes() {}
+
+bool StandardErrorTakesEscapes()
+{
+    // Consoles take escape sequences only when asked to; plain text is safe everywhere.
+    return false;
+}
 
 bool StandardErrorIsTerminal()
 {
