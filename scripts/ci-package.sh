@@ -65,7 +65,7 @@ out=$(varnello-cli --version)
 head -c 4000 /dev/urandom >"$work/song.mp3"
 out=$(varnello-cli write "$work/song.mp3" --artist Foo --title Bar --genre 17)
 [ "$out" = "Tag has been written." ] || fail "write said: $out"
-varnello-cli read --json "$work/song.mp3" | grep -q '"artist":"Foo  *"' || fail "read does not show the written artist"
+varnello-cli read --json "$work/song.mp3" | grep -q '"artist":"Foo"' || fail "read does not show the written artist"
 
 # A batch of a small tree.
 mkdir -p "$work/tree/sub"
@@ -73,7 +73,7 @@ head -c 4000 /dev/urandom >"$work/tree/Alpha - One.mp3"
 head -c 4000 /dev/urandom >"$work/tree/sub/Beta - Two.MP3"
 varnello-cli batch "$work/tree" --subdirs >"$work/batch.out"
 [ "$(grep -c ' - Success$' "$work/batch.out")" -eq 2 ] || fail "batch: $(cat "$work/batch.out")"
-varnello-cli read --json "$work/tree/sub/Beta - Two.MP3" | grep -q '"title":"Two  *"' ||
+varnello-cli read --json "$work/tree/sub/Beta - Two.MP3" | grep -q '"title":"Two"' ||
   fail "batch did not tag sub/Beta - Two.MP3"
 
 # The manual pages, completions, desktop entry and metadata where the desktop looks for them.
