@@ -57,15 +57,10 @@ void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
 void WriteJson(Context& context, const InfoResult& result)
 {
     JsonWriter json;
-    json.Field("command", "info");
-    json.Field("path", Platform::DisplayUtf8(result.path));
-    if (result.error != Platform::Error::None) {
-        json.Field("result", "error");
-        json.Field("error", Platform::Describe(result.error));
+    if (!WriteFileResultJson(json, "info", result.path, FailureText(result.error))) {
         context.out << json.Line();
         return;
     }
-    json.Field("result", "ok");
     if (result.offset)
         json.Field("offset", static_cast<std::int64_t>(*result.offset));
     WriteHeaderJson(json, result.header);

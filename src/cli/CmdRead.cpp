@@ -26,13 +26,7 @@ struct ReadResult {
 void WriteJson(Context& context, const ReadResult& result)
 {
     JsonWriter json;
-    json.Field("command", "read");
-    json.Field("path", Platform::DisplayUtf8(result.path));
-    if (result.error != Platform::Error::None) {
-        json.Field("result", "error");
-        json.Field("error", Platform::Describe(result.error));
-    } else {
-        json.Field("result", "ok");
+    if (WriteFileResultJson(json, "read", result.path, FailureText(result.error))) {
         json.Field("hasTag", result.tag.HasTag);
         if (result.tag.HasTag) {
             WriteTagJson(json, "tag", ViewOfTag(result.tag));

@@ -34,15 +34,8 @@ void WriteText(Context& context, const RemoveResult& result)
 void WriteJson(Context& context, const RemoveResult& result)
 {
     JsonWriter json;
-    json.Field("command", "remove");
-    json.Field("path", Platform::DisplayUtf8(result.path));
-    if (result.error != Platform::Error::None) {
-        json.Field("result", "error");
-        json.Field("error", Platform::Describe(result.error));
-    } else {
-        json.Field("result", "ok");
+    if (WriteFileResultJson(json, "remove", result.path, FailureText(result.error)))
         json.Field("removed", result.removed);
-    }
     context.out << json.Line();
 }
 

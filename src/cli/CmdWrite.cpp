@@ -196,13 +196,7 @@ void WriteText(Context& context, const WriteOptions& options, const WriteResult&
 void WriteJson(Context& context, const WriteResult& result)
 {
     JsonWriter json;
-    json.Field("command", "write");
-    json.Field("path", Platform::DisplayUtf8(result.path));
-    if (!result.failure.empty()) {
-        json.Field("result", "error");
-        json.Field("error", result.failure);
-    } else {
-        json.Field("result", "ok");
+    if (WriteFileResultJson(json, "write", result.path, result.failure)) {
         WriteTagJson(json, "tag", ViewOfTag(result.tag));
         json.Field("trailer", TrailerHex(result.tag));
         if (!result.mtimeProblem.empty())

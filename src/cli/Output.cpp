@@ -232,6 +232,25 @@ std::string_view WarningKindName(Warning::Kind kind)
 }
 }  // namespace
 
+std::string_view FailureText(Platform::Error error)
+{
+    return error == Platform::Error::None ? std::string_view() : Platform::Describe(error);
+}
+
+bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string_view path,
+                         std::string_view failure)
+{
+    json.Field("command", command);
+    json.Field("path", Platform::DisplayUtf8(path));
+    if (!failure.empty()) {
+        json.Field("result", "error");
+        json.Field("error", failure);
+        return false;
+    }
+    json.Field("result", "ok");
+    return true;
+}
+
 void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag)
 {
     json.Key(key).BeginObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/JsonWriter.h"
+#include "platform/Error.h"
 #include "tag/MP3Tag.h"
 
 #include <iosfwd>
@@ -56,6 +57,14 @@ std::string WarningText(const Warning& warning);
 
 // "title": ..., the tag object of the JSON lines.
 void WriteTagJson(JsonWriter& json, std::string_view key, const TagView& tag);
+
+// A failure's reason for WriteFileResultJson: empty when there is none.
+std::string_view FailureText(Platform::Error error);
+
+// The head of a line about one file: its command, its path and its result,
+// with the reason when failure is not empty. True when the file succeeded.
+bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string_view path,
+                         std::string_view failure);
 // "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]: the
 // format's warnings, then the record's.
 void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record = {});
