@@ -1,6 +1,7 @@
 #include "platform/Directory.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Platform {
 
@@ -9,29 +10,52 @@ bool DirectoryListing::Open(const std::string& path, Error& error)
     DirectoryHandle directory;
     if (!directory.Open(path, error)) {
         id_ = {};
-        entries_.clear();
+        entries_.Clear();
         return false;
     }
     return Read(directory, error);
 }
 
-void OrderEntries(std::vector<DirectoryEntry>& entries, bool sawDot, bool sawDotDot)
+void DirectoryEntries::Add(std::string_view name, EntryKind kind)
 {
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    if (name.size() > UINT16_MAX)
+        return;  // longer than any name either system makes
+    Slot slot{};
+    slot.offset = names_.size();
+    slot.length = name.size();
+    slot.kind = static_cast<std::uint8_t>(kind);
+    names_.insert(names_.end(), name.begin(), name.end());
+    slots_.push_back(slot);
+}
+
+void DirectoryEntries::Order(bool sawDot, bool sawDotDot)
+{
+    std::sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) { return NameOf(a) < NameOf(b); });
     // A directory changed while it is read may show a name twice; list each once.
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name == b.name; }),
-                  entries.end());
+    slots_.erase(std::unique(slots_.begin(), slots_.end(),
+                             [this](const Slot& a, const Slot& b) { return NameOf(a) == NameOf(b); }),
+                 slots_.end());
     const std::size_t dots = (sawDot ? 1 : 0) + (sawDotDot ? 1 : 0);
-    if (dots > 0) {
-        entries.insert(entries.begin(), dots, DirectoryEntry{});
-        std::size_t i = 0;
-        if (sawDot)
-            entries[i++] = {".", EntryKind::Directory};
-        if (sawDotDot)
-            entries[i] = {"..", EntryKind::Directory};
-    }
+    if (dots == 0)
+        return;
+    // ".." holds "." as its first byte: one name serves both.
+    Slot dot{};
+    dot.offset = names_.size();
+    dot.length = 1;
+    dot.kind = static_cast<std::uint8_t>(EntryKind::Directory);
+    Slot dotDot = dot;
+    dotDot.length = 2;
+    names_.push_back('.');
+    names_.push_back('.');
+    slots_.insert(slots_.begin(), dots, dot);
+    if (sawDotDot)
+        slots_[dots - 1] = dotDot;
+}
+
+void DirectoryEntries::Clear()
+{
+    names_.clear();
+    slots_.clear();
 }
 
 }  // namespace Platform

@@ -182,7 +182,7 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
 {
     id_ = {};
-    entries_.clear();
+    entries_.Clear();
     // The stream takes its own descriptor: the handle stays open for the
     // opens relative to it.
     const int fd = ::fcntl(directory.Descriptor(), F_DUPFD_CLOEXEC, 0);
@@ -210,11 +210,11 @@ bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
             (entry->d_name[1] == '\0' ? sawDot : sawDotDot) = true;
             continue;
         }
-        entries_.push_back({entry->d_name, KindOfType(entry->d_type)});
+        entries_.Add(entry->d_name, KindOfType(entry->d_type));
     }
     ::closedir(dir);
 
-    OrderEntries(entries_, sawDot, sawDotDot);
+    entries_.Order(sawDot, sawDotDot);
     return true;
 }
 
