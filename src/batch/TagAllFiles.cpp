@@ -118,6 +118,8 @@ public:
                 continue;
             }
             const Platform::DirectoryEntry entry = level.entries[level.next++];
+            // Reopen needs the entry at hand again; none before it.
+            level.entries.Release(level.next - 1);
             if (pipeline_)
                 pipeline_->TellFinished();
             if (!Halted() && events_.Yield())

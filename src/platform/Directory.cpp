@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Platform {
+namespace {
+
+// Names of a smaller listing stay where they were read: pages from the system
+// are worth their system calls only when there is much to hand back.
+constexpr std::size_t PagedNamesFrom = 16 * SystemPages::ReleaseStep;
+
+}  // namespace
 
 bool DirectoryListing::Open(const std::string& path, Error& error)
 {
@@ -36,25 +44,55 @@ void DirectoryEntries::Order(bool sawDot, bool sawDotDot)
                              [this](const Slot& a, const Slot& b) { return NameOf(a) == NameOf(b); }),
                  slots_.end());
     const std::size_t dots = (sawDot ? 1 : 0) + (sawDotDot ? 1 : 0);
-    if (dots == 0)
+    if (dots > 0) {
+        // ".." holds "." as its first byte: one name serves both.
+        Slot dot{};
+        dot.offset = names_.size();
+        dot.length = 1;
+        dot.kind = static_cast<std::uint8_t>(EntryKind::Directory);
+        Slot dotDot = dot;
+        dotDot.length = 2;
+        names_.push_back('.');
+        names_.push_back('.');
+        slots_.insert(slots_.begin(), dots, dot);
+        if (sawDotDot)
+            slots_[dots - 1] = dotDot;
+    }
+
+    // The names again, in order. Without pages from the system they stay
+    // where they are, and nothing is handed back.
+    std::size_t total = 0;
+    for (const Slot& slot : slots_)
+        total += slot.length;
+    if (total < PagedNamesFrom || !sorted_.Allocate(total))
         return;
-    // ".." holds "." as its first byte: one name serves both.
-    Slot dot{};
-    dot.offset = names_.size();
-    dot.length = 1;
-    dot.kind = static_cast<std::uint8_t>(EntryKind::Directory);
-    Slot dotDot = dot;
-    dotDot.length = 2;
-    names_.push_back('.');
-    names_.push_back('.');
-    slots_.insert(slots_.begin(), dots, dot);
-    if (sawDotDot)
-        slots_[dots - 1] = dotDot;
+    char* out = sorted_.Data();
+    std::size_t offset = 0;
+    for (Slot& slot : slots_) {
+        std::memcpy(out + offset, names_.data() + slot.offset, slot.length);
+        slot.offset = offset;
+        offset += slot.length;
+    }
+    std::vector<char>().swap(names_);
+}
+
+void DirectoryEntries::Release(std::size_t index)
+{
+    if (sorted_.Data() && index < slots_.size())
+        sorted_.ReleaseBefore(slots_[index].offset);
+}
+
+void SystemPages::ReleaseBefore(std::size_t offset)
+{
+    const std::size_t to = std::min(offset, size_) / ReleaseStep * ReleaseStep;
+    if (to > released_ && GiveBack(released_, to))
+        released_ = to;
 }
 
 void DirectoryEntries::Clear()
 {
     names_.clear();
+    sorted_.Free();
     slots_.clear();
 }
 

@@ -15,6 +15,51 @@ namespace Platform {
 // file systems leave the kind open (Unknown). Other: devices, FIFOs, sockets.
 enum class EntryKind : std::uint8_t { Unknown, File, Directory, Link, Other };
 
+// Memory taken straight from the system, whose front pages can be given back
+// while the rest is still in use: the allocator would keep freed blocks in its
+// heap, out of reach of the system. Empty when the system had none to give.
+class SystemPages {
+public:
+    SystemPages() = default;
+    ~SystemPages() { Free(); }
+    SystemPages(SystemPages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          released_(std::exchange(other.released_, 0))
+    {
+    }
+    SystemPages& operator=(SystemPages&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            released_ = std::exchange(other.released_, 0);
+        }
+        return *this;
+    }
+    SystemPages(const SystemPages&) = delete;
+    SystemPages& operator=(const SystemPages&) = delete;
+
+    // False, and empty, when the system gives no memory.
+    bool Allocate(std::size_t bytes);
+    void Free();
+    char* Data() const { return data_; }
+    // Gives back the whole release steps before offset; what lies there
+    // must not be looked at any more.
+    void ReleaseBefore(std::size_t offset);
+
+    // A multiple of the page size and of the allocation granularity of
+    // either system: each release is a system call, and a rare one.
+    static constexpr std::size_t ReleaseStep = 64 * 1024;
+
+private:
+    bool GiveBack(std::size_t from, std::size_t to);
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+};
+
 // One entry of a listing, seen in place: valid as long as the entries that
 // hold it are neither changed nor gone.
 struct DirectoryEntry {
@@ -49,7 +94,7 @@ public:
     DirectoryEntry operator[](std::size_t index) const
     {
         const Slot& slot = slots_[index];
-        return {std::string_view(names_.data() + slot.offset, slot.length), static_cast<EntryKind>(slot.kind)};
+        return {NameOf(slot), static_cast<EntryKind>(slot.kind)};
     }
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, slots_.size()}; }
@@ -62,6 +107,11 @@ public:
     void Order(bool sawDot, bool sawDotDot);
     void Clear();
 
+    // After Order: the entries before index will not be looked at again. A
+    // walk in order hands their names back as it goes, so that a big
+    // listing shrinks while the log it feeds grows.
+    void Release(std::size_t index);
+
 private:
     // A name's place: 40 bits reach a terabyte of names, 16 the longest name
     // either system makes (255 UTF-16 units are at most 765 bytes of UTF-8).
@@ -72,11 +122,16 @@ private:
     };
     static_assert(sizeof(Slot) == 8);
 
-    std::string_view NameOf(const Slot& slot) const { return {names_.data() + slot.offset, slot.length}; }
+    const char* Names() const { return sorted_.Data() ? sorted_.Data() : names_.data(); }
+    std::string_view NameOf(const Slot& slot) const { return {Names() + slot.offset, slot.length}; }
 
-    // Not a string: a short one would keep its bytes inside itself, and a
-    // move would take them away from the entries seen in place.
+    // The names as listed. Not a string: a short one would keep its bytes
+    // inside itself, and a move would take them away from the entries seen
+    // in place.
     std::vector<char> names_;
+    // Once ordered, the names in the listing's order, one after another, so
+    // that those already walked are the front pages.
+    SystemPages sorted_;
     std::vector<Slot> slots_;
 };
 

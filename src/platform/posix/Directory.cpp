@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +178,31 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     if (!Posix::LinkMayBeFollowed(link.st_uid, target.st_uid))
         error = Error::LinkNotOwned;
     return KindOfMode(target.st_mode);
+}
+
+bool SystemPages::Allocate(std::size_t bytes)
+{
+    Free();
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return false;
+    data_ = static_cast<char*>(data);
+    size_ = bytes;
+    return true;
+}
+
+void SystemPages::Free()
+{
+    if (data_)
+        ::munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    released_ = 0;
+}
+
+bool SystemPages::GiveBack(std::size_t from, std::size_t to)
+{
+    return ::madvise(data_ + from, to - from, MADV_DONTNEED) == 0;
 }
 
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)

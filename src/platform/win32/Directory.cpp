@@ -232,6 +232,31 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfHandle(target.Get());
 }
 
+bool SystemPages::Allocate(std::size_t bytes)
+{
+    Free();
+    void* data = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!data)
+        return false;
+    data_ = static_cast<char*>(data);
+    size_ = bytes;
+    return true;
+}
+
+void SystemPages::Free()
+{
+    if (data_)
+        ::VirtualFree(data_, 0, MEM_RELEASE);
+    data_ = nullptr;
+    size_ = 0;
+    released_ = 0;
+}
+
+bool SystemPages::GiveBack(std::size_t from, std::size_t to)
+{
+    return ::VirtualFree(data_ + from, to - from, MEM_DECOMMIT) != 0;
+}
+
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
 {
     id_ = {};
