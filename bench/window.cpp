@@ -4,7 +4,8 @@
 // timer measures how long the window goes without handling events.
 //
 // Usage: bench_window DIR [--subdirs]
-// Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L", L counting the " - Success" lines.
+// Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L log_text_mib=M", L counting the
+// " - Success" lines.
 #include "platform/Settings.h"
 #include "UiServices.h"
 #include "frmMain.h"
@@ -90,7 +91,9 @@ int main(int argc, char** argv)
     long lines = 0;
     for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
         lines += block.text().endsWith(success) ? 1 : 0;
-    std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9,
-                maxGap / 1e6, maxGapEnd / 1e6, ticks, lines);
+    // The log's text as the window holds it, UTF-16: what its memory is set against.
+    const double logMiB = 2.0 * (log.characterCount() - 1) / (1024.0 * 1024.0);
+    std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld log_text_mib=%.1f\n",
+                end / 1e9, maxGap / 1e6, maxGapEnd / 1e6, ticks, lines, logMiB);
     return log.begin().text().startsWith(QStringLiteral("Progress...")) ? 0 : 1;
 }
