@@ -155,8 +155,9 @@ void ErrorLineHighlighter::Colour(const QTextBlock& block)
     static const QString suffix = FromU16(TaggerModule::ErrorSuffix);
     if (!block.text().endsWith(suffix))
         return;
+    // By position: a move to the end of the block would lay it out.
     QTextCursor line(block);
-    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    line.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     // The change this tells is not one to look at.
     colouring_ = true;
     line.setCharFormat(error_);
