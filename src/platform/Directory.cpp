@@ -82,6 +82,23 @@ void DirectoryEntries::Release(std::size_t index)
         sorted_.ReleaseBefore(slots_[index].offset);
 }
 
+bool SystemPages::Allocate(std::size_t bytes)
+{
+    Free();
+    data_ = Map(bytes);
+    size_ = data_ ? bytes : 0;
+    return data_ != nullptr;
+}
+
+void SystemPages::Free()
+{
+    if (data_)
+        Unmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+    released_ = 0;
+}
+
 void SystemPages::ReleaseBefore(std::size_t offset)
 {
     const std::size_t to = std::min(offset, size_) / ReleaseStep * ReleaseStep;

@@ -53,6 +53,9 @@ public:
     static constexpr std::size_t ReleaseStep = 64 * 1024;
 
 private:
+    // Each system's own calls: null when it gives none.
+    static char* Map(std::size_t bytes);
+    static void Unmap(char* data, std::size_t bytes);
     bool GiveBack(std::size_t from, std::size_t to);
 
     char* data_ = nullptr;

@@ -180,24 +180,15 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfMode(target.st_mode);
 }
 
-bool SystemPages::Allocate(std::size_t bytes)
+char* SystemPages::Map(std::size_t bytes)
 {
-    Free();
     void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
-        return false;
-    data_ = static_cast<char*>(data);
-    size_ = bytes;
-    return true;
+    return data == MAP_FAILED ? nullptr : static_cast<char*>(data);
 }
 
-void SystemPages::Free()
+void SystemPages::Unmap(char* data, std::size_t bytes)
 {
-    if (data_)
-        ::munmap(data_, size_);
-    data_ = nullptr;
-    size_ = 0;
-    released_ = 0;
+    ::munmap(data, bytes);
 }
 
 bool SystemPages::GiveBack(std::size_t from, std::size_t to)

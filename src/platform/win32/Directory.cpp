@@ -232,24 +232,14 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfHandle(target.Get());
 }
 
-bool SystemPages::Allocate(std::size_t bytes)
+char* SystemPages::Map(std::size_t bytes)
 {
-    Free();
-    void* data = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!data)
-        return false;
-    data_ = static_cast<char*>(data);
-    size_ = bytes;
-    return true;
+    return static_cast<char*>(::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 }
 
-void SystemPages::Free()
+void SystemPages::Unmap(char* data, std::size_t)
 {
-    if (data_)
-        ::VirtualFree(data_, 0, MEM_RELEASE);
-    data_ = nullptr;
-    size_ = 0;
-    released_ = 0;
+    ::VirtualFree(data, 0, MEM_RELEASE);
 }
 
 bool SystemPages::GiveBack(std::size_t from, std::size_t to)
