@@ -11,6 +11,22 @@ namespace {
 // are worth their system calls only when there is much to hand back.
 constexpr std::size_t PagedNamesFrom = 16 * SystemPages::ReleaseStep;
 
+// Eight bytes of a name from depth on, as a number that sorts as they do.
+// Past its end a name counts 0, which no name holds: a name sorts before the
+// longer ones it begins.
+std::uint64_t KeyAt(std::string_view name, std::size_t depth)
+{
+    std::uint64_t key = 0;
+    if (depth + sizeof key <= name.size()) {
+        for (std::size_t i = 0; i < sizeof key; ++i)
+            key = key << 8 | static_cast<unsigned char>(name[depth + i]);
+        return key;
+    }
+    for (std::size_t i = 0; i < sizeof key; ++i)
+        key = key << 8 | (depth + i < name.size() ? static_cast<unsigned char>(name[depth + i]) : 0u);
+    return key;
+}
+
 }  // namespace
 
 bool DirectoryListing::Open(const std::string& path, Error& error)
@@ -38,7 +54,43 @@ void DirectoryEntries::Add(std::string_view name, EntryKind kind)
 
 void DirectoryEntries::Order(bool sawDot, bool sawDotDot)
 {
-    std::sort(slots_.begin(), slots_.end(), [this](const Slot& a, const Slot& b) { return NameOf(a) < NameOf(b); });
+    // Eight bytes at a time: the entries sorted by a number made of their
+    // first eight, then each run that shares them by the next eight, and so
+    // on. Comparing numbers, not names, is most of the saving; the names are
+    // read once for each eight bytes that tell them apart.
+    struct Keyed {
+        std::uint64_t key;
+        Slot slot;
+    };
+    std::vector<Keyed> keyed(slots_.size());
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+        keyed[i] = {0, slots_[i]};
+    struct Run {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Run> runs;
+    if (keyed.size() > 1)
+        runs.push_back({0, keyed.size(), 0});
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        for (std::size_t i = run.begin; i < run.end; ++i)
+            keyed[i].key = KeyAt(NameOf(keyed[i].slot), run.depth);
+        std::sort(keyed.begin() + run.begin, keyed.begin() + run.end,
+                  [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        for (std::size_t i = run.begin; i < run.end;) {
+            std::size_t j = i + 1;
+            while (j < run.end && keyed[j].key == keyed[i].key)
+                ++j;
+            // A last byte of 0: every name of the run ends here, and they are one name.
+            if (j - i > 1 && (keyed[i].key & 0xFF) != 0)
+                runs.push_back({i, j, run.depth + sizeof(std::uint64_t)});
+            i = j;
+        }
+    }
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        slots_[i] = keyed[i].slot;
+    std::vector<Keyed>().swap(keyed);
     // A directory changed while it is read may show a name twice; list each once.
     slots_.erase(std::unique(slots_.begin(), slots_.end(),
                              [this](const Slot& a, const Slot& b) { return NameOf(a) == NameOf(b); }),
