@@ -5,6 +5,7 @@
 #include "platform/FileTimes.h"
 #include "platform/Utf.h"
 #include "support/CliRunner.h"
+#include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
 
 #include "tag/TagFile.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #ifdef _WIN32
 #include <windows.h>
+#include "support/WindowsProcess.h"
 #else
 #include <poll.h>
 #include <pty.h>
@@ -190,8 +192,8 @@ TEST_F(BatchCommand, JsonOnePerFileThenTheEnd)
 
     const auto none = RunCliInProcess({"batch", top + "/Live/locked", "--json"});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.out, "{\"schema\":1,\"command\":\"batch\",\"path\":\"" + top +
-                            "/Live/locked\",\"result\":\"no-files-found\"}\n");
+    EXPECT_EQ(none.out, "{\"schema\":1,\"command\":\"batch\",\"path\":" + nlohmann::json(top + "/Live/locked").dump() +
+                            ",\"result\":\"no-files-found\"}\n");
 
     const auto missing = RunCliInProcess({"batch", top + "/gone", "--json"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -207,10 +209,9 @@ TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
     WriteAll(top + "/Zeta - Last.mp3", Audio(AudioSize));
     TestSupport::CliResult r;
 #ifdef _WIN32
-    const TestSupport::DeniedAccess denied(In("Live"), FILE_LIST_DIRECTORY);
-    ASSERT_EQ(denied.Problem(), "");
-    if (TestSupport::CanList(In("Live")))
-        GTEST_SKIP() << "a deny entry does not stop this system listing the directory (Wine as root)";
+    const TestSupport::DeniedAccess denied(In("Live"), TestSupport::DeniedAccess::What::Listing);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
     const TestSupport::ScopedEnv off("VARNELLO_JOURNAL", "off");  // the journal has tests of its own
     r = RunCliInProcess({"batch", top, "--subdirs"});
 #else
@@ -339,7 +340,9 @@ TEST_F(BatchCommand, PreserveMtimeKeepsTheModificationTime)
 {
     const std::string kept = top + "/Alpha - One.mp3";
     const std::string moved = top + "/Live/Delta - Four.mp3";
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    // Whole seconds: std::filesystem of mingw sets no finer time.
+    const auto old =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
     fs::last_write_time(kept, old);
     fs::last_write_time(moved, old);
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 #ifndef _WIN32
@@ -59,6 +62,17 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// Output about one tree as if about another: its path as written and as a
+// JSON string holds it (Windows' backslashes escaped).
+std::string AsAbout(const std::string& text, const std::string& from, const std::string& to)
+{
+    const auto inJson = [](const std::string& path) {
+        const std::string quoted = nlohmann::json(path).dump();
+        return quoted.substr(1, quoted.size() - 2);
+    };
+    return Replaced(Replaced(text, from, to), inJson(from), inJson(to));
+}
+
 std::map<std::string, std::string> Files(const fs::path& top)
 {
     std::map<std::string, std::string> files;
@@ -100,10 +114,17 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
 
     const TestSupport::CliResult one = RunCliInProcess(serialArgs);
     const TestSupport::CliResult many = RunCliInProcess(jobArgs);
+#ifdef _WIN32
+    // The held file is found out by the open, which a dry run does not make.
+    const bool opens = std::find(GetParam().options.begin(), GetParam().options.end(), "--dry-run") ==
+                       GetParam().options.end();
+    EXPECT_EQ(one.exitCode, opens ? 1 : 0);
+#else
     EXPECT_EQ(one.exitCode, 1) << "the tree holds files that cannot be tagged";
+#endif
     EXPECT_EQ(many.exitCode, one.exitCode);
-    EXPECT_EQ(Replaced(many.out, jobs, serial), one.out);
-    EXPECT_EQ(Replaced(many.err, jobs, serial), one.err);
+    EXPECT_EQ(AsAbout(many.out, jobs, serial), one.out);
+    EXPECT_EQ(AsAbout(many.err, jobs, serial), one.err);
     EXPECT_EQ(Files(jobs), Files(serial));
 }
 

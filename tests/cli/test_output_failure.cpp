@@ -62,7 +62,11 @@ protected:
         ClosedReader run;
         const std::string err = dir / "err";
 #ifdef _WIN32
-        TestSupport::StartedProcess batch({{TestSupport::CliExecutablePath(), "batch", music}, Env(), "", err});
+        TestSupport::StartedProcess::Options options;
+        options.args = {TestSupport::CliExecutablePath(), "batch", music};
+        options.env = Env();
+        options.errPath = err;
+        TestSupport::StartedProcess batch(options);
         if (!batch.Problem().empty()) {
             run.err = batch.Problem();
             return run;

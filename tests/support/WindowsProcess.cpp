@@ -230,23 +230,23 @@ int StartedProcess::Wait()
     return static_cast<int>(code);
 }
 
-DeniedAccess::DeniedAccess(const std::string& path, unsigned long rights) : path_(Wide(path))
+DeniedAccess::DeniedAccess(const std::string& directory, What what) : path_(Wide(directory))
 {
     PACL old = nullptr;
     if (::GetNamedSecurityInfoW(path_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
                                 nullptr, &saved_) != ERROR_SUCCESS) {
-        problem_ = "cannot read the access list of " + path;
+        why_ = "cannot read the access list of " + directory;
         saved_ = nullptr;
         return;
     }
     SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
     PSID everyone = nullptr;
     if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
-        problem_ = LastErrorText("cannot make the SID of everyone");
+        why_ = LastErrorText("cannot make the SID of everyone");
         return;
     }
     EXPLICIT_ACCESSW deny{};
-    deny.grfAccessPermissions = rights;
+    deny.grfAccessPermissions = what == What::Listing ? FILE_LIST_DIRECTORY : FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
     deny.grfAccessMode = DENY_ACCESS;
     deny.grfInheritance = NO_INHERITANCE;
     deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
@@ -260,8 +260,23 @@ DeniedAccess::DeniedAccess(const std::string& path, unsigned long rights) : path
         ::LocalFree(denied);
     }
     ::FreeSid(everyone);
-    if (code != ERROR_SUCCESS)
-        problem_ = "cannot set the access list of " + path + ": error " + std::to_string(code);
+    if (code != ERROR_SUCCESS) {
+        why_ = "cannot set the access list of " + directory + ": error " + std::to_string(code);
+        return;
+    }
+    if (what == What::Listing) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
+        refuses_ = listing == INVALID_HANDLE_VALUE;
+        if (!refuses_)
+            ::FindClose(listing);
+    } else {
+        const Handle probe(::CreateFileW((path_ + L"\\deny-probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        refuses_ = !probe;
+    }
+    if (!refuses_)
+        why_ = "a deny entry in a directory's access list does not stop this system's opens (Wine running as root)";
 }
 
 DeniedAccess::~DeniedAccess()
@@ -279,7 +294,10 @@ DeniedAccess::~DeniedAccess()
 CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     CliResult r;
-    StartedProcess process({args, env});
+    StartedProcess::Options options;
+    options.args = args;
+    options.env = env;
+    StartedProcess process(options);
     if (!process.Problem().empty()) {
         r.err = process.Problem();
         r.exitCode = 127;

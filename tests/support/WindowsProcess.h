@@ -65,25 +65,33 @@ private:
     std::thread watchdog_;
 };
 
-// A deny entry for everyone at the head of a file's or directory's access
-// list, as a user or an administrator takes rights away on Windows; the list
-// it had comes back when this goes. Wine keeps such entries without always
-// acting on them (running as root it cannot): the caller probes whether the
-// open it wants refused is refused, and skips where it is not.
+// A deny entry for everyone at the head of a directory's access list, as a
+// user or an administrator takes rights away on Windows; the list it had
+// comes back when this goes. Wine keeps such entries without always acting
+// on them (running as root it cannot): the entry is probed once, and a test
+// skips, saying why, where the system does not refuse.
 class DeniedAccess {
 public:
-    DeniedAccess(const std::string& path, unsigned long rights);
+    enum class What {
+        NewEntries,  // no file or directory may be made in it
+        Listing,     // it cannot be listed
+    };
+
+    DeniedAccess(const std::string& directory, What what);
     ~DeniedAccess();
     DeniedAccess(const DeniedAccess&) = delete;
     DeniedAccess& operator=(const DeniedAccess&) = delete;
 
-    // Why the entry could not be put in; empty when it was.
-    const std::string& Problem() const { return problem_; }
+    // Whether an open that the entry denies is refused.
+    bool Refuses() const { return refuses_; }
+    // Why not, for a skipped test.
+    const std::string& Why() const { return why_; }
 
 private:
     std::wstring path_;
     void* saved_ = nullptr;  // the security descriptor it had
-    std::string problem_;
+    bool refuses_ = false;
+    std::string why_;
 };
 
 // Runs the executable with standard input from NUL; args are UTF-8 and env
