@@ -2,6 +2,10 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
+#ifdef _WIN32
+#include "support/WindowsProcess.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,8 @@ std::vector<std::string> RunFiles(const std::string& dir)
     return names;
 }
 
+#ifndef _WIN32
+// The profile's folder on Windows: tests/windows.
 TEST(JournalPlace, FollowsXdgStateHome)
 {
     {
@@ -51,6 +57,7 @@ TEST(JournalPlace, FollowsXdgStateHome)
         EXPECT_EQ(directory.find("relative/home"), std::string::npos) << directory;
     }
 }
+#endif  // !_WIN32
 
 TEST(Journal, RunFileAppearsWithTheFirstWrite)
 {
@@ -78,16 +85,19 @@ TEST(Journal, RunFileAppearsWithTheFirstWrite)
     EXPECT_FALSE(runs[0].Undone);
     journal.Finish();
     EXPECT_FALSE(journal.Failed());
-    // The directory is the user's own.
+#ifndef _WIN32
+    // The directory is the user's own. (Windows gives a new folder the
+    // access list of the profile folder it is made in.)
     struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST(Journal, SwitchedOffByEnvironment)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", "off");
     const std::string file = tmp / "a.mp3";
     WriteAll(file, Audio(400));
@@ -102,7 +112,7 @@ TEST(Journal, SwitchedOffByEnvironment)
 TEST(Journal, OnByDefaultInTheStateDirectory)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
     const std::string file = tmp / "a.mp3";
     WriteAll(file, Audio(400));
@@ -232,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Journal, LimitFromTheEnvironmentAppliesToTheUsersJournal)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
     ScopedEnv max("VARNELLO_JOURNAL_MAX", "1");
     const std::string file = tmp / "a.mp3";
@@ -249,40 +259,48 @@ TEST(Journal, UnwritableDirectoryNeverStopsTagging)
 {
     TempDir tmp;
     const std::string locked = tmp / "state";
-    std::filesystem::create_directory(locked);
-    ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it
+    std::filesystem::create_directory(FsPath(locked));
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {
         files.push_back(tmp / ("f" + std::to_string(i) + ".mp3"));
         WriteAll(files.back(), Audio(300 + i));
-        ::chmod(files.back().c_str(), 0666);
     }
-    const int code = RunInChild(
-        [&] {
-            int problems = 0;
-            std::string where;
-            Journal journal(RunKind::Batch, tmp.Path().string(), "", locked + "/Varnello/journal");
-            journal.OnProblem([&](const std::string& w, std::string_view) {
-                ++problems;
-                where = w;
-            });
-            for (const auto& f : files) {
-                if (WriteTagDetailed(f, TagWithTitle(u"T"), &journal) != Platform::Error::None)
-                    return 10;
-            }
-            journal.Finish();
-            if (!journal.Failed())
-                return 11;
-            if (where.find(locked) != 0)
-                return 12;
-            return problems;
-        },
-        true);
+    const auto check = [&] {
+        int problems = 0;
+        std::string where;
+        Journal journal(RunKind::Batch, Utf8Path(tmp.Path()), "", locked + "/Varnello/journal");
+        journal.OnProblem([&](const std::string& w, std::string_view) {
+            ++problems;
+            where = w;
+        });
+        for (const auto& f : files) {
+            if (WriteTagDetailed(f, TagWithTitle(u"T"), &journal) != Platform::Error::None)
+                return 10;
+        }
+        journal.Finish();
+        if (!journal.Failed())
+            return 11;
+        if (where.find(locked) != 0)
+            return 12;
+        return problems;
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(locked, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const int code = check();
+#else
+    ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it
+    for (const auto& f : files)
+        ::chmod(f.c_str(), 0666);
+    const int code = RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 1);
     for (const auto& f : files)
         EXPECT_EQ(ReadAll(f).substr(ReadAll(f).size() - 128, 3), "TAG") << f;
 }
 
+#ifndef _WIN32
 // Stands in for a process killed part-way through a run.
 class KillAfter final : public WriteObserver {
 public:
@@ -345,5 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Points, JournalKilled,
                          ::testing::Values(KillCase{"BeforeAnyWrite", 1}, KillCase{"AfterTwo", 3},
                                            KillCase{"BeforeTheLast", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#endif  // !_WIN32
 
 }  // namespace

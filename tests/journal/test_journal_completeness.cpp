@@ -13,9 +13,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace TaggerModule;
 using namespace TestSupport;
@@ -284,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStartCase{"CutInsideTheHeader", [](std::string& b) { b.resize(12); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 // Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
 TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
 {
@@ -304,6 +307,7 @@ TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
     EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength));
     EXPECT_TRUE(AllRestored(result));
 }
+#endif  // !_WIN32
 
 // A record of an older run file, framed by hand as that version wrote it.
 std::string Le(std::uint64_t v, int width)
@@ -382,6 +386,10 @@ TEST_F(JournalRun, SecondVersionRunFileIsStillUndone)
     EXPECT_EQ(ReadAll(paths[1]), tagged);
 }
 
+#ifndef _WIN32
+// Permission bits and owners given away by root. On Windows what is believed
+// is what the user owns, and only an administrator gives a file to another
+// owner.
 struct TrustCase {
     const char* name;
     bool needsRoot;
@@ -453,7 +461,10 @@ TEST_F(JournalRun, WriterRefusesAWorldWritableDirectory)
     EXPECT_EQ(reason, Platform::Describe(Platform::Error::Untrusted));
     EXPECT_TRUE(fs::is_empty(JournalDir()));
 }
+#endif  // !_WIN32
 
+#ifndef _WIN32
+// The peak memory of a forked child.
 long PeakKilobytes()
 {
     rusage usage{};
@@ -517,5 +528,7 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
     });
     EXPECT_EQ(code, 0) << "10: history, 11: undo, 12: memory (see the child's message above)";
 }
+
+#endif  // !_WIN32
 
 }  // namespace
