@@ -79,12 +79,23 @@ std::string ReadPipe(HANDLE pipe)
 
 }  // namespace
 
-CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
+std::wstring WideText(const std::string& utf8)
 {
-    CliResult r;
+    return Wide(utf8);
+}
+
+std::wstring CommandLineOf(const std::vector<std::string>& args)
+{
     std::wstring commandLine;
     for (const std::string& argument : args)
         commandLine.append(commandLine.empty() ? L"" : L" ").append(Quoted(Wide(argument)));
+    return commandLine;
+}
+
+CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    CliResult r;
+    std::wstring commandLine = CommandLineOf(args);
     std::wstring environment = EnvironmentBlock(env);
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

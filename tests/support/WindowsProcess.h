@@ -19,4 +19,10 @@ CliResult RunCliExecutable(const std::vector<std::string>& args, const std::vect
 // The same for any program, args[0] being its path.
 CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
+// UTF-8 as UTF-16 for the wide calls.
+std::wstring WideText(const std::string& utf8);
+
+// The UTF-8 arguments as one command line, each quoted as CommandLineToArgvW reads it back.
+std::wstring CommandLineOf(const std::vector<std::string>& args);
+
 }  // namespace TestSupport
