@@ -114,6 +114,19 @@ std::string LastErrorText(const std::string& what)
 
 }  // namespace
 
+std::wstring WideText(const std::string& utf8)
+{
+    return Wide(utf8);
+}
+
+std::wstring CommandLineOf(const std::vector<std::string>& args)
+{
+    std::wstring commandLine;
+    for (const std::string& argument : args)
+        commandLine.append(commandLine.empty() ? L"" : L" ").append(Quoted(Wide(argument)));
+    return commandLine;
+}
+
 struct StartedProcess::Handles {
     Handle process;
     Handle thread;
@@ -123,9 +136,7 @@ struct StartedProcess::Handles {
 
 StartedProcess::StartedProcess(const Options& options) : handles_(std::make_unique<Handles>())
 {
-    std::wstring commandLine;
-    for (const std::string& argument : options.args)
-        commandLine.append(commandLine.empty() ? L"" : L" ").append(Quoted(Wide(argument)));
+    std::wstring commandLine = CommandLineOf(options.args);
     std::wstring environment = EnvironmentBlock(options.env);
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

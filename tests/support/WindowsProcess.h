@@ -105,4 +105,10 @@ CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std
 // The path of the built varnello-cli.exe, for args[0].
 std::string CliExecutablePath();
 
+// UTF-8 as UTF-16 for the wide calls.
+std::wstring WideText(const std::string& utf8);
+
+// The UTF-8 arguments as one command line, each quoted as CommandLineToArgvW reads it back.
+std::wstring CommandLineOf(const std::vector<std::string>& args);
+
 }  // namespace TestSupport
