@@ -2,6 +2,7 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/SelfChild.h"
 #include "support/UserDirectories.h"
 #ifdef _WIN32
 #include "support/WindowsProcess.h"
@@ -9,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace TaggerModule;
@@ -300,22 +301,42 @@ TEST(Journal, UnwritableDirectoryNeverStopsTagging)
         EXPECT_EQ(ReadAll(f).substr(ReadAll(f).size() - 128, 3), "TAG") << f;
 }
 
-#ifndef _WIN32
-// Stands in for a process killed part-way through a run.
-class KillAfter final : public WriteObserver {
+// The text a child routine tells once its run is where it is to be killed.
+const std::string ReadyToBeKilled = "ready to be killed";
+
+// Holds a run after the entry of one write is out and the write itself is
+// not, until the parent kills the process.
+class StopBefore final : public WriteObserver {
 public:
-    KillAfter(WriteObserver& inner, int entries) : inner_(inner), left_(entries) {}
+    StopBefore(WriteObserver& inner, int entries, const ChildContext& child)
+        : inner_(inner), left_(entries), child_(child)
+    {
+    }
     void BeforeWrite(const TagWrite& write) override
     {
         inner_.BeforeWrite(write);
-        if (--left_ == 0)
-            std::raise(SIGKILL);  // the entry is out, its write is not
+        if (--left_ == 0) {
+            child_.Tell(ReadyToBeKilled);
+            child_.WaitForRelease();
+        }
     }
 
 private:
     WriteObserver& inner_;
     int left_;
+    const ChildContext& child_;
 };
+
+// args: the run's target, the journal directory, the entry to stop at, then
+// the files to write in turn.
+VARNELLO_CHILD_ROUTINE(JournalledRunStoppedBeforeAWrite)
+{
+    Journal journal(RunKind::Batch, child.args.at(0), "", child.args.at(1));
+    StopBefore stop(journal, std::stoi(child.args.at(2)), child);
+    for (std::size_t i = 3; i < child.args.size(); ++i)
+        WriteTagDetailed(child.args[i], TagWithTitle(u"T"), &stop);
+    return "the run was never stopped";
+}
 
 struct KillCase {
     const char* name;
@@ -326,23 +347,24 @@ inline void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class JournalKilled : public ::testing::TestWithParam<KillCase> {};
 
+// Killed part-way through a run (SIGKILL, or TerminateProcess on Windows).
 TEST_P(JournalKilled, UndoRestoresExactlyTheFilesItWrote)
 {
     TempDir tmp;
     const std::string dir = tmp / "j";
     auto original = MakeMixedTree(tmp.Path() / "music");
     std::vector<std::string> paths;
-    for (const auto& [path, bytes] : original)
+    std::vector<std::string> args = {tmp / "music", dir, std::to_string(GetParam().killAtEntry)};
+    for (const auto& [path, bytes] : original) {
         paths.push_back(path);
+        args.push_back(path);
+    }
 
-    const int code = RunInChild([&] {
-        Journal journal(RunKind::Batch, (tmp.Path() / "music").string(), "", dir);
-        KillAfter killer(journal, GetParam().killAtEntry);
-        for (const auto& path : paths)
-            WriteTagDetailed(path, TagWithTitle(u"T"), &killer);
-        return 0;
-    });
-    ASSERT_EQ(code, 128 + SIGKILL);
+    SelfChild writer("JournalledRunStoppedBeforeAWrite", args);
+    const std::optional<std::string> told = writer.Next();
+    ASSERT_EQ(told, ReadyToBeKilled) << writer.Finish();
+    writer.Kill();
+    ASSERT_EQ(writer.Finish(), "child was killed");
     const std::size_t written = static_cast<std::size_t>(GetParam().killAtEntry - 1);
     for (std::size_t i = 0; i < paths.size(); ++i)
         ASSERT_EQ(ReadAll(paths[i]) != original[paths[i]], i < written) << paths[i];
@@ -363,7 +385,5 @@ INSTANTIATE_TEST_SUITE_P(Points, JournalKilled,
                          ::testing::Values(KillCase{"BeforeAnyWrite", 1}, KillCase{"AfterTwo", 3},
                                            KillCase{"BeforeTheLast", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-#endif  // !_WIN32
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include "platform/JournalStore.h"
 #include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -286,19 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStartCase{"CutInsideTheHeader", [](std::string& b) { b.resize(12); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-#ifndef _WIN32
+// args: the run's target and journal directory, then the files to write; it
+// writes them all, then waits, its run never finished, to be killed.
+VARNELLO_CHILD_ROUTINE(JournalledRunKilledBeforeItsEnd)
+{
+    Journal journal(RunKind::Batch, child.args.at(0), "", child.args.at(1));
+    for (std::size_t i = 2; i < child.args.size(); ++i)
+        WriteTagDetailed(child.args[i], TagWithTitle(u"New"), &journal);
+    child.Tell("written");
+    child.WaitForRelease();
+    return "not killed";
+}
+
 // Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
 TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
 {
-    std::string id;
-    const int code = RunInChild([&] {
-        Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
-        for (const auto& path : paths)
-            WriteTagDetailed(path, TagWithTitle(u"New"), &journal);
-        ::_exit(0);  // no Finish, no destructor
-        return 0;
-    });
-    ASSERT_EQ(code, 0);
+    std::vector<std::string> args = {tmp / "music", JournalDir()};
+    args.insert(args.end(), paths.begin(), paths.end());
+    SelfChild writer("JournalledRunKilledBeforeItsEnd", args);
+    const std::optional<std::string> told = writer.Next();
+    ASSERT_EQ(told, "written") << writer.Finish();
+    writer.Kill();
+    ASSERT_EQ(writer.Finish(), "child was killed");
     const RunSummary run = OnlyRun();
     EXPECT_FALSE(run.Completeness.Finished);
     EXPECT_FALSE(run.Completeness.Incomplete);
@@ -307,7 +318,6 @@ TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
     EXPECT_EQ(result.Done, static_cast<std::size_t>(RunLength));
     EXPECT_TRUE(AllRestored(result));
 }
-#endif  // !_WIN32
 
 // A record of an older run file, framed by hand as that version wrote it.
 std::string Le(std::uint64_t v, int width)
