@@ -10,6 +10,7 @@
 #include "support/UserDirectories.h"
 #include "support/WindowsProcess.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,12 +45,25 @@ inline TestSupport::StartedProcess::Options OptionsOf(const Launch& launch)
     return options;
 }
 
+// A program started and not yet waited for.
+using Running = std::unique_ptr<TestSupport::StartedProcess>;
+
+inline Running Start(const Launch& launch)
+{
+    auto process = std::make_unique<TestSupport::StartedProcess>(OptionsOf(launch));
+    if (!process->Problem().empty())
+        throw std::runtime_error("varnello-cli did not start: " + process->Problem());
+    return process;
+}
+
+inline Finished Wait(const Running& process)
+{
+    return Finished{process->Wait()};
+}
+
 inline Finished Run(const Launch& launch)
 {
-    TestSupport::StartedProcess process(OptionsOf(launch));
-    if (!process.Problem().empty())
-        throw std::runtime_error("varnello-cli did not start: " + process.Problem());
-    return Finished{process.Wait()};
+    return Wait(Start(launch));
 }
 
 // Starts the program and ends it with TerminateProcess once it has printed
@@ -108,6 +122,9 @@ struct Finished {
     int exitCode = -1;   // -1 when it died of a signal
     int signal = 0;
 };
+
+// A program started and not yet waited for.
+using Running = pid_t;
 
 // Forks and execs varnello-cli; returns the child's pid. When the child cannot
 // be set up or started, throws with the reason it reported.
