@@ -14,9 +14,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sys/stat.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -473,13 +477,47 @@ TEST_F(JournalRun, WriterRefusesAWorldWritableDirectory)
 }
 #endif  // !_WIN32
 
-#ifndef _WIN32
-// The peak memory of a forked child.
+// The peak memory of this process so far.
 long PeakKilobytes()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
+}
+
+constexpr long BoundKilobytes = 24 * 1024;
+
+// args: a journal directory holding one long run. Reads it as history and
+// undo do, in a process of its own so that the peak is this reading's.
+VARNELLO_CHILD_ROUTINE(LongRunReadInBoundedMemory)
+{
+    const std::string& journalDir = child.args.at(0);
+    const long before = PeakKilobytes();
+    if (before <= 0)
+        return "no peak memory to measure";
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(journalDir, error);
+    if (runs.size() != 1 || runs[0].Files < 100000 || runs[0].Completeness.Incomplete)
+        return "history read " + std::to_string(runs.size()) + " runs";
+    std::size_t seen = 0;
+    UndoProgress progress;
+    progress.Entry = [&](const EntryResult&) { ++seen; };
+    const UndoResult result = UndoRun(journalDir, "", false, progress);
+    if (seen != runs[0].Files || result.LeftAlone != seen)
+        return "undo went through " + std::to_string(seen) + " of " + std::to_string(runs[0].Files) + " entries";
+    const long grown = PeakKilobytes() - before;
+    if (grown > BoundKilobytes)
+        return "reading the run took " + std::to_string(grown) + " KiB more (bound " + std::to_string(BoundKilobytes) +
+               " KiB)";
+    return "";
 }
 
 // A run file of 64 MiB: history and undo hold a bounded part of it, not the file.
@@ -489,7 +527,6 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing here";
 #endif
     constexpr std::size_t FileBytes = 64u << 20;
-    constexpr long BoundKilobytes = 24 * 1024;
     fs::create_directories(JournalDir());
     const std::string file = JournalDir() + "/20260101-000000-000000.run";
     {
@@ -499,46 +536,21 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
         std::vector<std::uint8_t> bytes = EncodeHeader(header);
         const std::string base = tmp / "gone/" + std::string(200, 'x');
         const TrailerBytes trailer = RecordToTrailer(TagWithTitle(u"T"));
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
+        std::ofstream out(FsPath(file), std::ios::binary);
         std::size_t written = 0;
         for (std::uint64_t n = 0; written < FileBytes; ++n) {
             AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, false, DigestOfTrailer(trailer));
             if (bytes.size() >= (1u << 16)) {
-                written += std::fwrite(bytes.data(), 1, bytes.size(), out);
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                written += bytes.size();
                 bytes.clear();
             }
         }
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out) << file;
     }
 
-    const int code = RunInChild([&] {
-        const long before = PeakKilobytes();
-        Platform::Error error = Platform::Error::None;
-        const auto runs = ListRuns(JournalDir(), error);
-        if (runs.size() != 1 || runs[0].Files < 100000 || runs[0].Completeness.Incomplete) {
-            std::fprintf(stderr, "history read %zu runs\n", runs.size());
-            return 10;
-        }
-        std::size_t seen = 0;
-        UndoProgress progress;
-        progress.Entry = [&](const EntryResult&) { ++seen; };
-        const UndoResult result = UndoRun(JournalDir(), "", false, progress);
-        if (seen != runs[0].Files || result.LeftAlone != seen) {
-            std::fprintf(stderr, "undo went through %zu of %zu entries\n", seen, runs[0].Files);
-            return 11;
-        }
-        const long grown = PeakKilobytes() - before;
-        if (grown > BoundKilobytes) {
-            std::fprintf(stderr, "reading the run took %ld KiB more (bound %ld KiB)\n", grown, BoundKilobytes);
-            return 12;
-        }
-        return 0;
-    });
-    EXPECT_EQ(code, 0) << "10: history, 11: undo, 12: memory (see the child's message above)";
+    EXPECT_EQ(SelfChildFailure("LongRunReadInBoundedMemory", {JournalDir()}), "");
 }
-
-#endif  // !_WIN32
 
 }  // namespace
