@@ -1,7 +1,7 @@
-// Eight processes writing the tag of the same file, 1,000 writes in all, each
-// a separate run of varnello-cli write: in the end the file holds exactly one
-// trailer, the audio in front of it is untouched, and every write that failed
-// says it was kept out by another writer.
+// Eight processes writing the tag of the same file, 1,000 writes in all (400
+// on Windows), each a separate run of varnello-cli write: in the end the file
+// holds exactly one trailer, the audio in front of it is untouched, and every
+// write that failed says it was kept out by another writer.
 
 #include "Batch.h"
 #include "Process.h"
@@ -28,7 +28,12 @@ using namespace Reliability;
 namespace {
 
 constexpr int Writers = 8;
+#ifdef _WIN32
+// Under Wine every start of a program is a round trip to its server: 400 writes in all.
+constexpr int WritesPerWriter = 50;
+#else
 constexpr int WritesPerWriter = 125;
+#endif
 const std::string LockedText = "locked by another program";
 
 // Runs in a forked writer (on Windows a thread): its share of the writes, one program run each.

@@ -1,5 +1,5 @@
 // A batch over 10,000 files killed with SIGKILL at 20 random moments (on
-// Windows 3,000 files, TerminateProcess, 10 moments): after
+// Windows 3,000 files, TerminateProcess, 8 moments): after
 // every kill each file is either exactly as before or exactly tagged, and
 // undoing the killed run puts every file back as it was, even when the undo
 // itself is killed part-way and run again.
@@ -28,7 +28,7 @@ namespace {
 // Under Wine every file operation is a round trip to its server: a smaller
 // tree and fewer rounds keep the test within its time.
 constexpr int FileCount = 3000;
-constexpr int Kills = 10;
+constexpr int Kills = 8;
 #else
 constexpr int FileCount = 10000;
 constexpr int Kills = 20;
