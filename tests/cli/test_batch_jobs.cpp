@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using TestSupport::Audio;
 using TestSupport::ReadAll;
@@ -31,7 +35,41 @@ void MakeTree(const fs::path& top)
     ASSERT_EQ(::mkfifo((top / "Album 3" / "Pipe - Two.mp3").c_str(), 0600), 0);
     fs::create_symlink(top / "gone", top / "Album 4" / "Gone - Three.mp3");
     WriteAll(top / "Old - Tag.mp3", Audio(500) + "TAG" + std::string(125, 'x'));
+    // Another tagger's tags: every field but the two the default format sets,
+    // and a name that sets none of them.
+    std::string trailer(128, '\0');
+    trailer.replace(0, 3, "TAG");
+    trailer.replace(3, 9, "Old Title");
+    trailer.replace(63, 9, "Old Album");
+    trailer.replace(93, 4, "1987");
+    trailer.replace(97, 11, "Old comment");
+    trailer[126] = 7;   // an ID3v1.1 track
+    trailer[127] = 17;
+    WriteAll(top / "Album 1" / "Band - Tagged.mp3", Audio(640) + trailer);
+    WriteAll(top / "Album 5" / "Nameless.mp3", Audio(650) + trailer);
+    WriteAll(top / "Album 5" / "Band - Locked.mp3", Audio(660) + trailer);
 }
+
+// Another program's lock on a file, for as long as it lives.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -54,6 +92,7 @@ struct JobsCase {
     const char* name;
     std::vector<std::string> options;
     bool journalFails = false;  // its place is a file: told once, from the walk's thread
+    const char* kept = nullptr;  // a field of another tagger's tag that the run shows kept
     friend void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -70,6 +109,9 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
     const std::string jobs = dir / "jobs";
     MakeTree(serial);
     MakeTree(jobs);
+    const HeldLock serialLock(fs::path(serial) / "Album 5" / "Band - Locked.mp3");
+    const HeldLock jobsLock(fs::path(jobs) / "Album 5" / "Band - Locked.mp3");
+    ASSERT_TRUE(serialLock.Locked() && jobsLock.Locked());
     std::vector<std::string> serialArgs = {"batch", "--subdirs", "--jobs", "1"};
     std::vector<std::string> jobArgs = {"batch", "--subdirs", "--jobs", "8"};
     for (const std::string& option : GetParam().options) {
@@ -86,12 +128,33 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
     EXPECT_EQ(Replaced(many.out, jobs, serial), one.out);
     EXPECT_EQ(Replaced(many.err, jobs, serial), one.err);
     EXPECT_EQ(Files(jobs), Files(serial));
+    const auto given = [&](const char* option) {
+        return std::find(GetParam().options.begin(), GetParam().options.end(), option) != GetParam().options.end();
+    };
+    // A dry run opens a file only to read the tag it keeps from.
+    if (!given("--dry-run") || given("--keep-existing")) {
+        EXPECT_NE(one.err.find("Band - Locked.mp3: locked by another program"), std::string::npos) << one.err;
+    }
+    if (const char* kept = GetParam().kept) {
+        const std::string shown = many.out + Files(jobs)["Album 1/Band - Tagged.mp3"];
+        EXPECT_NE(shown.find(kept), std::string::npos) << many.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchJobs,
                          ::testing::Values(JobsCase{"Text", {}}, JobsCase{"Json", {"--json"}},
                                            JobsCase{"PreservingTimes", {"--preserve-mtime"}},
                                            JobsCase{"DryRun", {"--dry-run"}},
+                                           JobsCase{"KeepingExistingFields", {"--keep-existing"}, false, "Old Album"},
+                                           JobsCase{"KeepingExistingFieldsJson", {"--keep-existing", "--json"}, false,
+                                                    "\"album\":\"Old Album\""},
+                                           JobsCase{"KeepingExistingFieldsButTheGenre",
+                                                    {"--keep-existing", "--genre", "12", "--preserve-mtime"}, false,
+                                                    "Old comment"},
+                                           JobsCase{"KeepingExistingFieldsOfAYearFormat",
+                                                    {"--keep-existing", "-f", "%Artist% - %Year%"}, false, "Old Title"},
+                                           JobsCase{"KeepingExistingFieldsInADryRun", {"--keep-existing", "--dry-run"},
+                                                    false, "Old Album"},
                                            JobsCase{"JournalThatCannotBeWritten", {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
