@@ -139,12 +139,17 @@ public:
             return;
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-        WriteDisplayPath(context_.out, outcome.path);
-        context_.out << (error == Platform::Error::None ? success : failure) << '\n';
+        // One insertion per line: a terminal (unitbuf) still gets each line
+        // whole as it is made, and a pipe's buffer takes it in one copy.
+        line_.clear();
+        AppendDisplayPath(line_, outcome.path);
+        const std::size_t shownLength = line_.size();
+        line_.append(error == Platform::Error::None ? success : failure).append(1, '\n');
+        context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
-        if (error != Platform::Error::None)
+        if (error != Platform::Error::None || warnings.empty())
             return;
-        const std::string shown = DisplayPath(outcome.path);
+        const std::string shown = line_.substr(0, shownLength);
         for (const Warning& warning : warnings)
             context_.Error(shown, "warning: " + WarningText(warning));
     }
@@ -217,6 +222,7 @@ private:
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
     std::vector<Warning> formatWarnings_;
+    std::string line_;  // kept from file to file: no allocation per line
     bool drawn_ = false;
     std::chrono::steady_clock::time_point lastDrawn_{};
 };

@@ -8,7 +8,9 @@
 #include "tag/Trailer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace VarnelloCli {
@@ -41,26 +43,45 @@ std::string EscapeControls(std::u16string_view text)
 }  // namespace
 
 namespace {
-// Printable ASCII, what most paths are made of, shows as itself.
+// Printable ASCII, what most paths are made of, shows as itself. Looked at
+// eight bytes a step: a byte below 0x20, or one at 0x7F and above, sets the
+// top bit of its own lane in either test, and no lane borrows from or carries
+// into another where every byte is printable.
 bool ShowsAsItself(std::string_view path)
 {
-    return std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Tops = 0x8080808080808080ull;
+    const char* p = path.data();
+    std::size_t left = path.size();
+    for (; left >= sizeof(std::uint64_t); p += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t below = (word - Ones * 0x20) & ~word;
+        const std::uint64_t above = (word + Ones * 0x01) | word;
+        if ((below | above) & Tops)
+            return false;
+    }
+    for (; left > 0; ++p, --left) {
+        if (*p < 0x20 || *p >= 0x7F)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
 std::string DisplayPath(std::string_view path)
 {
-    if (ShowsAsItself(path))
-        return std::string(path);
-    return EscapeControls(Platform::DecodeUtf8(path));
+    std::string shown;
+    AppendDisplayPath(shown, path);
+    return shown;
 }
 
-void WriteDisplayPath(std::ostream& out, std::string_view path)
+void AppendDisplayPath(std::string& text, std::string_view path)
 {
     if (ShowsAsItself(path))
-        out.write(path.data(), static_cast<std::streamsize>(path.size()));
+        text.append(path);
     else
-        out << EscapeControls(Platform::DecodeUtf8(path));
+        text.append(EscapeControls(Platform::DecodeUtf8(path)));
 }
 
 namespace {
@@ -150,6 +171,8 @@ std::string KeywordList()
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
 {
     std::vector<Warning> warnings;
+    if (engineWarnings.empty())
+        return warnings;  // most records: nothing to look at
     warnings.reserve(engineWarnings.size());
     for (const std::string& text : engineWarnings) {
         const std::size_t colon = text.find(':');

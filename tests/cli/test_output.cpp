@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -38,5 +39,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"Isolates", u"\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
                       ShownCase{"MarksBesideTheRangeShow", u"\u2029\u206A", "\xE2\x80\xA9\xE2\x81\xAA"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A path is looked at a word of bytes at a time, then byte by byte: every byte
+// value must be caught in every place, and nothing printable taken for a control.
+struct PlaceCase {
+    const char* name;
+    std::size_t length;    // of the path
+    std::size_t position;  // of the byte tried
+    friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PathBytes : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PathBytes, ShowEachByteValueWherePlaced)
+{
+    const PlaceCase& c = GetParam();
+    const std::string around = "/music/Artist - Title.mp3";
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        std::string path = around.substr(0, c.length);
+        path[c.position] = byte;
+        std::string shown;
+        if (value >= 0x20 && value < 0x7F)
+            shown = std::string(1, byte);
+        else if (value < 0x80) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(value));
+            shown = escaped;
+        } else
+            shown = "\xEF\xBF\xBD";  // a lone byte that is no UTF-8: U+FFFD
+        const std::string expected = path.substr(0, c.position) + shown + path.substr(c.position + 1);
+        EXPECT_EQ(VarnelloCli::DisplayPath(path), expected) << "byte " << value;
+        std::string appended = "before ";
+        VarnelloCli::AppendDisplayPath(appended, path);
+        EXPECT_EQ(appended, "before " + expected) << "byte " << value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PathBytes,
+                         ::testing::Values(PlaceCase{"FirstOfAWord", 16, 0}, PlaceCase{"LastOfAWord", 16, 7},
+                                           PlaceCase{"InTheSecondWord", 16, 11}, PlaceCase{"InTheTail", 21, 19},
+                                           PlaceCase{"AloneInAShortPath", 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
