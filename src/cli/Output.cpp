@@ -92,6 +92,19 @@ std::u16string_view WithoutPadding(std::u16string_view text)
         --end;
     return text.substr(0, end);
 }
+
+// ASCII, as most tag text is, narrowed as it stands; anything else through
+// the one encoder.
+std::string Utf8OfField(std::u16string_view text)
+{
+    std::string narrow(text.size(), '\0');
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] >= 0x80)
+            return Platform::EncodeUtf8(text);
+        narrow[at] = static_cast<char>(text[at]);
+    }
+    return narrow;
+}
 }  // namespace
 
 std::string DisplayText(std::u16string_view text)
@@ -102,9 +115,11 @@ std::string DisplayText(std::u16string_view text)
 TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull)
 {
     auto value = [unsetAsNull](std::u16string_view text) -> std::optional<std::string> {
-        if (unsetAsNull && text.find_first_not_of(u'\0') == std::u16string_view::npos)
+        const std::u16string_view shown = WithoutPadding(text);
+        // Unset is all NUL: only a field that shows nothing can be.
+        if (unsetAsNull && shown.empty() && text.find(u' ') == std::u16string_view::npos)
             return std::nullopt;
-        return Platform::EncodeUtf8(WithoutPadding(text));
+        return Utf8OfField(shown);
     };
     TagView view;
     view.track = TaggerModule::TrackOf(tag);
@@ -264,7 +279,7 @@ bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string
                          std::string_view failure)
 {
     json.Field("command", command);
-    json.Field("path", Platform::DisplayUtf8(path));
+    json.NativeField("path", path);
     if (!failure.empty()) {
         json.Field("result", "error");
         json.Field("error", failure);
