@@ -3,6 +3,7 @@
 
 #include "cli/JsonWriter.h"
 #include "platform/Utf.h"
+#include "support/BytePlaces.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,55 +15,30 @@ using VarnelloCli::JsonWriter;
 
 namespace {
 
-// The writer looks at eight bytes a step, then at the rest one by one: each
-// place below is a different lane or the tail.
-struct PlaceCase {
-    const char* name;
-    std::size_t length;    // of the string
-    std::size_t position;  // of the byte tried
-    friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
-};
+// Every byte value in every place: ASCII reads back as written through a JSON
+// parser, with no control left bare; bytes above ASCII are copied as they are.
+class JsonStringBytes : public ::testing::TestWithParam<TestSupport::BytePlace> {};
 
-class JsonStringBytes : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(JsonStringBytes, EveryAsciiByteReadsBackAsWritten)
+TEST_P(JsonStringBytes, ReadBackAsWritten)
 {
-    const PlaceCase& c = GetParam();
-    const std::string around = "Artist 00042 - Title 00042.mp3";
-    for (int value = 0; value < 0x80; ++value) {
-        std::string text = around.substr(0, c.length);
-        text[c.position] = static_cast<char>(value);
+    for (int value = 0; value < 0x100; ++value) {
+        const std::string text = TestSupport::WithByteAt(GetParam(), static_cast<char>(value));
         JsonWriter json;
         json.Field("text", text);
         const std::string line(json.Line());
-        ASSERT_EQ(line.back(), '\n');
+        if (value >= 0x80) {
+            EXPECT_EQ(line, "{\"schema\":" + std::to_string(VarnelloCli::JsonSchemaVersion) + ",\"text\":\"" + text +
+                                "\"}\n")
+                << "byte " << value;
+            continue;
+        }
         EXPECT_EQ(line.find_first_of(std::string("\n\r\t\0", 4)), line.size() - 1)
             << "byte " << value << ": a control left as it is";
-        const nlohmann::json read = nlohmann::json::parse(line);
-        EXPECT_EQ(read.at("text").get<std::string>(), text) << "byte " << value;
+        EXPECT_EQ(nlohmann::json::parse(line).at("text").get<std::string>(), text) << "byte " << value;
     }
 }
 
-TEST_P(JsonStringBytes, BytesAboveAsciiAreCopied)
-{
-    const PlaceCase& c = GetParam();
-    const std::string around = "Artist 00042 - Title 00042.mp3";
-    for (int value = 0x80; value < 0x100; ++value) {
-        std::string text = around.substr(0, c.length);
-        text[c.position] = static_cast<char>(value);
-        JsonWriter json;
-        json.Field("text", text);
-        EXPECT_EQ(json.Line(), "{\"schema\":" + std::to_string(VarnelloCli::JsonSchemaVersion) + ",\"text\":\"" +
-                                   text + "\"}\n")
-            << "byte " << value;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Places, JsonStringBytes,
-                         ::testing::Values(PlaceCase{"FirstOfAWord", 16, 0}, PlaceCase{"LastOfAWord", 16, 7},
-                                           PlaceCase{"InTheSecondWord", 16, 13}, PlaceCase{"InTheTail", 21, 18},
-                                           PlaceCase{"AloneInAShortString", 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, JsonStringBytes, TestSupport::BytePlaces(), TestSupport::BytePlaceName);
 
 struct NativeCase {
     const char* name;

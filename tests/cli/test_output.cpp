@@ -3,6 +3,7 @@
 
 #include "cli/Output.h"
 #include "platform/Utf.h"
+#include "support/BytePlaces.h"
 
 #include <gtest/gtest.h>
 
@@ -40,35 +41,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"MarksBesideTheRangeShow", u"\u2029\u206A", "\xE2\x80\xA9\xE2\x81\xAA"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A path is looked at a word of bytes at a time, then byte by byte: every byte
-// value must be caught in every place, and nothing printable taken for a control.
-struct PlaceCase {
-    const char* name;
-    std::size_t length;    // of the path
-    std::size_t position;  // of the byte tried
-    friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class PathBytes : public ::testing::TestWithParam<PlaceCase> {};
+// A path is looked at eight bytes a step, then byte by byte: every byte value
+// must be caught in every place, and nothing printable taken for a control.
+class PathBytes : public ::testing::TestWithParam<TestSupport::BytePlace> {};
 
 TEST_P(PathBytes, ShowEachByteValueWherePlaced)
 {
-    const PlaceCase& c = GetParam();
-    const std::string around = "/music/Artist - Title.mp3";
+    const TestSupport::BytePlace& place = GetParam();
     for (int value = 0; value < 256; ++value) {
-        const char byte = static_cast<char>(value);
-        std::string path = around.substr(0, c.length);
-        path[c.position] = byte;
+        const std::string path = TestSupport::WithByteAt(place, static_cast<char>(value));
         std::string shown;
         if (value >= 0x20 && value < 0x7F)
-            shown = std::string(1, byte);
+            shown = std::string(1, static_cast<char>(value));
         else if (value < 0x80) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(value));
             shown = escaped;
         } else
             shown = "\xEF\xBF\xBD";  // a lone byte that is no UTF-8: U+FFFD
-        const std::string expected = path.substr(0, c.position) + shown + path.substr(c.position + 1);
+        const std::string expected = path.substr(0, place.position) + shown + path.substr(place.position + 1);
         EXPECT_EQ(VarnelloCli::DisplayPath(path), expected) << "byte " << value;
         std::string appended = "before ";
         VarnelloCli::AppendDisplayPath(appended, path);
@@ -76,10 +67,6 @@ TEST_P(PathBytes, ShowEachByteValueWherePlaced)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, PathBytes,
-                         ::testing::Values(PlaceCase{"FirstOfAWord", 16, 0}, PlaceCase{"LastOfAWord", 16, 7},
-                                           PlaceCase{"InTheSecondWord", 16, 11}, PlaceCase{"InTheTail", 21, 19},
-                                           PlaceCase{"AloneInAShortPath", 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, PathBytes, TestSupport::BytePlaces(), TestSupport::BytePlaceName);
 
 }  // namespace
