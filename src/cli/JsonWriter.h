@@ -13,7 +13,7 @@ inline constexpr int JsonSchemaVersion = 1;
 
 // One JSON line written straight into a string: keys in the order given,
 // nothing built in between, so a batch of a million files pays for its text
-// only. Strings must be UTF-8 (paths go through Platform::DisplayUtf8 first).
+// only. Strings must be UTF-8 (paths go through NativeField or Platform::DisplayUtf8).
 class JsonWriter {
 public:
     // "{"schema":1" opened; Line() closes it.
