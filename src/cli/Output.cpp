@@ -93,6 +93,22 @@ std::u16string_view WithoutPadding(std::u16string_view text)
     return text.substr(0, end);
 }
 
+// A field a name parse never reached: every character NUL. Four a step, as
+// most records leave three of their five fields so.
+bool AllNul(std::u16string_view text)
+{
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, text.data() + at, sizeof four);
+        seen |= four;
+    }
+    for (; at < text.size(); ++at)
+        seen |= text[at];
+    return seen == 0;
+}
+
 // ASCII, as most tag text is, narrowed as it stands; anything else through
 // the one encoder.
 std::string Utf8OfField(std::u16string_view text)
@@ -115,11 +131,9 @@ std::string DisplayText(std::u16string_view text)
 TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull)
 {
     auto value = [unsetAsNull](std::u16string_view text) -> std::optional<std::string> {
-        const std::u16string_view shown = WithoutPadding(text);
-        // Unset is all NUL: only a field that shows nothing can be.
-        if (unsetAsNull && shown.empty() && text.find(u' ') == std::u16string_view::npos)
+        if (unsetAsNull && AllNul(text))
             return std::nullopt;
-        return Utf8OfField(shown);
+        return Utf8OfField(WithoutPadding(text));
     };
     TagView view;
     view.track = TaggerModule::TrackOf(tag);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,6 +40,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{"EmbeddingsAndPop", u"\u202A\u202B\u202Cx\u202D", "\\u202A\\u202B\\u202Cx\\u202D"},
                       ShownCase{"Isolates", u"\u2066a\u2067b\u2068c\u2069", "\\u2066a\\u2067b\\u2068c\\u2069"},
                       ShownCase{"MarksBesideTheRangeShow", u"\u2029\u206A", "\xE2\x80\xA9\xE2\x81\xAA"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A field as every command shows it: without its padding, and never set
+// (all NUL, the name did not reach it) apart from set to nothing.
+struct FieldCase {
+    const char* name;
+    std::u16string stored;              // the field's characters as the record holds them
+    std::optional<std::string> shown;   // unsetAsNull
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TagViewField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(TagViewField, DropsThePaddingAndTellsUnsetFromEmpty)
+{
+    const FieldCase& c = GetParam();
+    TaggerModule::MP3Tag tag;
+    std::u16string stored = c.stored;
+    stored.resize(30, u'\0');
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        tag.Album[i] = stored[i];
+    EXPECT_EQ(VarnelloCli::ViewOfTag(tag, true).album, c.shown);
+    EXPECT_EQ(VarnelloCli::ViewOfTag(tag, false).album, c.shown.value_or(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagViewField,
+    ::testing::Values(FieldCase{"NeverSet", u"", std::nullopt}, FieldCase{"Spaces", u"   ", ""},
+                      FieldCase{"OneSpaceAtTheEnd", std::u16string(29, u'\0') + u" ", ""},
+                      FieldCase{"TextThenNuls", u"Album", "Album"}, FieldCase{"TextThenSpaces", u"Album   ", "Album"},
+                      FieldCase{"NulsBeforeText", std::u16string(5, u'\0') + u"Album", std::string(5, '\0') + "Album"},
+                      FieldCase{"NotAscii", u"Caf\u00e9 \u20ac", "Caf\xC3\xA9 \xE2\x82\xAC"},
+                      FieldCase{"WholeWidth", u"123456789012345678901234567890", "123456789012345678901234567890"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path is looked at eight bytes a step, then byte by byte: every byte value
