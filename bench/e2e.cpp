@@ -171,6 +171,13 @@ std::string CheckTagged(const Tree& tree)
     return {};
 }
 
+// The text run each contender's "x cli" is taken against.
+const std::map<std::string, std::string> CliCounterparts = {
+    {"window", "cli-journal-on"},
+    {"cli-json-journal-on", "cli-journal-on"},
+    {"cli-json-journal-off", "cli-journal-off"},
+};
+
 struct Contender {
     std::string name;
     std::vector<std::string> argv;              // DIR is substituted for "{DIR}"
@@ -345,7 +352,8 @@ void Usage()
                  "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
-                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, window;\n"
+                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off,\n"
+                 "cli-json-journal-on, cli-json-journal-off (batch --json), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
                  "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli\n";
@@ -612,6 +620,11 @@ int main(int argc, char** argv)
         contenders.push_back({"cli-journal-on", withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
         contenders.push_back({"cli-journal-off", withSubdirs({options.cliPath, "batch", "{DIR}"}),
                               {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
+        // The same runs with a JSON line per file instead of the text line.
+        contenders.push_back({"cli-json-journal-on", withSubdirs({options.cliPath, "batch", "--json", "{DIR}"}),
+                              {xdg, xdgState}, false, {}});
+        contenders.push_back({"cli-json-journal-off", withSubdirs({options.cliPath, "batch", "--json", "{DIR}"}),
+                              {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
     }
     if (!options.cliPath.empty() && latency) {
         // Once batch takes --jobs it picks its own count on a share, so the
@@ -751,11 +764,14 @@ int main(int argc, char** argv)
                 const Series& floorSeries = results[{FloorName, size, phase}];
                 if (!floorSeries.seconds.empty() && floorSeries.error.empty())
                     ratio = Fixed(median / Median(floorSeries.seconds), 2);
-                // The window is measured against the command line with the journal, as both journal.
+                // The window and JSON are measured against the command line's
+                // text run with the same journal setting.
                 std::string ratioCli = "";
-                const Series& cliSeries = results[{"cli-journal-on", size, phase}];
-                if (contender.name == "window" && !cliSeries.seconds.empty() && cliSeries.error.empty())
-                    ratioCli = Fixed(median / Median(cliSeries.seconds), 2);
+                if (const auto against = CliCounterparts.find(contender.name); against != CliCounterparts.end()) {
+                    const Series& cliSeries = results[{against->second, size, phase}];
+                    if (!cliSeries.seconds.empty() && cliSeries.error.empty())
+                        ratioCli = Fixed(median / Median(cliSeries.seconds), 2);
+                }
                 std::string growth = "";
                 const Series& small = results[{contender.name, smallest, phase}];
                 if (size != smallest && !small.seconds.empty() && small.error.empty())
@@ -770,7 +786,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::cout << "\nx floor, x cli: median time over the floor's, over cli-journal-on's; growth: cost per file against " << smallest
+    std::cout << "\nx floor, x cli: median time over the floor's, over the text run's with the same journal setting\n"
+                 "(cli-journal-on for the window); growth: cost per file against " << smallest
               << " files; cpu s: median user and system time of the process (the window's includes its start-up);\n"
                  "max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
 

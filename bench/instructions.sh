@@ -4,11 +4,13 @@
 # where the machine has hardware counters, else by valgrind's callgrind (a
 # virtual machine often has none). Instruction counts, unlike times, do not
 # move with the load of a shared machine.
-#   bench/instructions.sh [CLI] [FILES]
+#   bench/instructions.sh [CLI] [FILES] [BATCH OPTION...]   (e.g. --json)
 set -euo pipefail
 
 cli=${1:-build/src/cli/varnello-cli}
 files=${2:-100000}
+shift $(( $# < 2 ? $# : 2 ))
+options=("$@")
 root=$(mktemp -d "${TMPDIR_BENCH:-/dev/shm}/varnello-instr.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 
@@ -40,7 +42,7 @@ for journal in on off; do
   for phase in untagged tagged; do
     before=$(du -cb "$root"/state/*/journal/*.run 2>/dev/null | tail -1 | cut -f1 || true)
     n=$(VARNELLO_JOURNAL=$([ "$journal" = off ] && echo off || echo on) XDG_STATE_HOME="$root/state" \
-        count "$cli" batch "$root/work")
+        count "$cli" batch ${options[@]+"${options[@]}"} "$root/work")
     after=$(du -cb "$root"/state/*/journal/*.run 2>/dev/null | tail -1 | cut -f1 || true)
     bytes=$([ "$journal" = on ] && echo $(( (${after:-0} - ${before:-0}) / files )) || echo "")
     echo "| $journal | $phase | $files | $n | $((n / files)) | $bytes |"

@@ -1,5 +1,6 @@
 #include "batch/FilePipeline.h"
 
+#include "pattern/FileRecord.h"
 #include "platform/FileSystemKind.h"
 
 namespace TaggerModule {
@@ -7,6 +8,24 @@ namespace TaggerModule {
 unsigned DefaultJobs(const std::string& directory)
 {
     return Platform::KindOfFileSystem(directory) == Platform::FileSystemKind::Network ? NetworkJobs : 1;
+}
+
+Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
+                              WriteObserver* observer, Platform::Error& timeError)
+{
+    Platform::Error error = Platform::Error::None;
+    if (steps.keepExisting) {
+        MP3Tag current;
+        error = ReadTagOpened(file, current);
+        if (error == Platform::Error::TooShort)
+            error = Platform::Error::None;  // the write says so
+        KeepExistingFields(current, tag, steps.genreSet);
+    }
+    if (error == Platform::Error::None && steps.write)
+        error = WriteTagOpened(file, path, tag, observer);
+    if (error == Platform::Error::None && steps.keepModificationTime)
+        file.RestoreModificationTime(timeError);
+    return error;
 }
 
 // One write at a time past the observer, so that the journal sees whole
@@ -162,11 +181,8 @@ void FilePipeline::Process(FileJob& job)
     if (job.error == Platform::Error::None) {
         std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
             *job.directory, job.name, Platform::Access::ReadWrite, job.error);
-        if (file) {
-            job.error = WriteTagOpened(*file, job.path, job.tag, gate_.get());
-            if (settings_.keepModificationTime && job.error == Platform::Error::None)
-                file->RestoreModificationTime(job.timeError);
-        }
+        if (file)
+            job.error = TagOpenedFile(*file, job.path, job.tag, settings_.steps, gate_.get(), job.timeError);
         // The close is a round trip too: made here, not on the walk's thread.
     }
     job.directory.reset();

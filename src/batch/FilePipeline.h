@@ -27,6 +27,21 @@ inline constexpr unsigned MaxJobs = 256;
 // one at a time on a local disk, where the system's cache answers at once.
 unsigned DefaultJobs(const std::string& directory);
 
+// What is done to each opened file of a run, the same with jobs as without.
+struct FileSteps {
+    bool keepExisting = false;          // the fields the record leaves unset keep the file's values
+    bool genreSet = false;              // with keepExisting: the record's genre stands, set or parsed
+    bool write = true;                  // false (a dry run): the tag is read where needed, nothing written
+    bool keepModificationTime = false;  // put back the file's time after a success
+};
+
+// The file's own tag read first where the record keeps existing fields (a
+// file too short for one keeps none), through the same open as the write;
+// then the record written, the observer told first; then the time put back.
+// `tag` is left as written.
+Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
+                              WriteObserver* observer, Platform::Error& timeError);
+
 // One file of a run with jobs: built by the walk, opened, written and closed
 // on a worker, then told by the walk in its own order.
 struct FileJob {
@@ -55,7 +70,7 @@ public:
         unsigned jobs = NetworkJobs;
         WriteObserver* observer = nullptr;
         Platform::FileSystem* fileSystem = nullptr;  // null: the native one
-        bool keepModificationTime = false;
+        FileSteps steps;
     };
 
     FilePipeline(const Settings& settings, Tell tell);

@@ -82,14 +82,16 @@ public:
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
-        // A run that keeps existing fields reads each tag before it builds
-        // the write: one file at a time.
-        if (options.jobs > 1 && !options.dryRun && !options.bKeepExisting) {
+        steps_.keepExisting = options.bKeepExisting;
+        steps_.genreSet = options.bSetGenre || FormatSetsGenre();
+        steps_.write = !options.dryRun;
+        steps_.keepModificationTime = options.keepModificationTime;
+        if (options.jobs > 1 && !options.dryRun) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
-            settings.keepModificationTime = options.keepModificationTime;
+            settings.steps = steps_;
             pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
         }
     }
@@ -310,18 +312,8 @@ private:
         if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
             const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
             file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-            if (file && options_.bKeepExisting) {
-                // The file's own tag, read through the same open as the write.
-                MP3Tag current;
-                error = ReadTagOpened(*file, current);
-                if (error == Error::TooShort)
-                    error = Error::None;
-                KeepExistingFields(current, tag, options_.bSetGenre || FormatSetsGenre());
-            }
-            if (file && error == Error::None && !options_.dryRun)
-                error = WriteTagOpened(*file, path_, tag, options_.observer);
-            if (file && error == Error::None && options_.keepModificationTime)
-                file->RestoreModificationTime(timeError);
+            if (file)
+                error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
         }
         events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
         path_.resize(directoryLength);
@@ -368,6 +360,7 @@ private:
     const BatchOptions& options_;
     BatchEvents& events_;
     Platform::FileSystem* fileSystem_ = nullptr;
+    FileSteps steps_;
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
     std::vector<Level> levels_;

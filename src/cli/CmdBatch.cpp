@@ -52,7 +52,7 @@ public:
         if (options_.record.json) {
             JsonWriter json;
             json.Field("command", "batch");
-            json.Field("path", Platform::DisplayUtf8(options_.directory));
+            json.NativeField("path", options_.directory);
             json.Field("result", "no-files-found");
             context_.out << json.Line();
         } else
@@ -115,15 +115,17 @@ public:
     void WriteFileJson(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
     {
         const Platform::Error error = outcome.error;
-        JsonWriter json;
+        JsonWriter& json = json_;
+        json.Restart();
         json.Field("command", "batch");
-        json.Field("path", Platform::DisplayUtf8(outcome.path));
+        json.NativeField("path", outcome.path);
         json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
         if (error != Platform::Error::None)
             json.Field("error", Platform::Describe(error));
         WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
         WriteWarningsJson(json, formatWarnings_, warnings);
-        context_.out << json.Line();
+        const std::string_view line = json.Line();
+        context_.out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
 
     // A file's log line (or, in a dry run, its record), its warnings on standard error.
@@ -139,12 +141,17 @@ public:
             return;
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-        WriteDisplayPath(context_.out, outcome.path);
-        context_.out << (error == Platform::Error::None ? success : failure) << '\n';
+        // One insertion per line: a terminal (unitbuf) still gets each line
+        // whole as it is made, and a pipe's buffer takes it in one copy.
+        line_.clear();
+        AppendDisplayPath(line_, outcome.path);
+        const std::size_t shownLength = line_.size();
+        line_.append(error == Platform::Error::None ? success : failure).append(1, '\n');
+        context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
-        if (error != Platform::Error::None)
+        if (error != Platform::Error::None || warnings.empty())
             return;
-        const std::string shown = DisplayPath(outcome.path);
+        const std::string shown = line_.substr(0, shownLength);
         for (const Warning& warning : warnings)
             context_.Error(shown, "warning: " + WarningText(warning));
     }
@@ -183,7 +190,7 @@ public:
         if (options_.record.json) {
             JsonWriter json;
             json.Field("command", "batch");
-            json.Field("path", Platform::DisplayUtf8(path));
+            json.NativeField("path", path);
             json.Field("result", "error-opening-directory");
             json.Field("error", Platform::Describe(error));
             context_.out << json.Line();
@@ -217,6 +224,8 @@ private:
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
     std::vector<Warning> formatWarnings_;
+    std::string line_;  // kept from file to file: no allocation per line
+    JsonWriter json_;   // the same for the JSON lines
     bool drawn_ = false;
     std::chrono::steady_clock::time_point lastDrawn_{};
 };

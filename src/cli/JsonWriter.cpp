@@ -1,14 +1,95 @@
 #include "cli/JsonWriter.h"
 
+#include "platform/Utf.h"
+
+#include <algorithm>
+#include <cassert>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace VarnelloCli {
+namespace {
 
-JsonWriter::JsonWriter()
+// No byte of 0x80 and above: the text is the same in UTF-8 whatever the
+// system's names are. Eight bytes a step.
+bool IsAscii(std::string_view bytes)
 {
-    text_.reserve(256);
+    constexpr std::uint64_t Tops = 0x8080808080808080ull;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + sizeof seen <= bytes.size(); at += sizeof seen) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + at, sizeof eight);
+        seen |= eight;
+    }
+    for (; at < bytes.size(); ++at)
+        seen |= static_cast<unsigned char>(bytes[at]);
+    return (seen & Tops) == 0;
+}
+
+// What a JSON string holds as it is: anything but a control, '"' and '\\'.
+bool TakenAsIs(unsigned char byte)
+{
+    return byte >= 0x20 && byte != '"' && byte != '\\';
+}
+
+// How many bytes at the start are taken as they are. Eight a step: a byte
+// below 0x20, or one that equals the quote or the backslash, sets the top bit
+// of some lane (where one does, the rest is left to the byte-wise look).
+std::size_t TakenAsIsRun(std::string_view bytes)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Tops = Ones * 0x80;
+    const auto anyZero = [](std::uint64_t v) { return (v - Ones) & ~v & Tops; };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + at, sizeof eight);
+        const std::uint64_t control = (eight - Ones * 0x20) & ~eight & Tops;
+        if (control | anyZero(eight ^ (Ones * '"')) | anyZero(eight ^ (Ones * '\\')))
+            break;
+    }
+    while (at < bytes.size() && TakenAsIs(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    return at;
+}
+
+}  // namespace
+
+// Room for a batch line with a long path and every field set, at once.
+constexpr std::size_t FirstRoom = 512;
+
+JsonWriter::JsonWriter() : buffer_(FirstRoom, '\0')
+{
+    Restart();
+}
+
+void JsonWriter::Grow(std::size_t n)
+{
+    buffer_.resize(std::max(buffer_.size() * 2, used_ + n));
+}
+
+void JsonWriter::Put(std::string_view bytes)
+{
+    if (!bytes.empty())
+        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+}
+
+void JsonWriter::Restart()
+{
+    used_ = 0;
+    first_.clear();
+    afterKey_ = false;
     BeginObject();
     Field("schema", JsonSchemaVersion);
+}
+
+JsonWriter& JsonWriter::NativeField(std::string_view key, std::string_view native)
+{
+    if (IsAscii(native))
+        return Field(key, native);
+    return Field(key, Platform::DisplayUtf8(native));
 }
 
 void JsonWriter::BeforeValue()
@@ -19,7 +100,7 @@ void JsonWriter::BeforeValue()
     }
     if (!first_.empty()) {
         if (!first_.back())
-            text_ += ',';
+            Put(',');
         first_.back() = false;
     }
 }
@@ -27,8 +108,13 @@ void JsonWriter::BeforeValue()
 JsonWriter& JsonWriter::Key(std::string_view key)
 {
     BeforeValue();
-    Quoted(key);
-    text_ += ':';
+    // Keys are the program's own names, which need no escape: one copy.
+    assert(TakenAsIsRun(key) == key.size());
+    char* at = Room(key.size() + 3);
+    at[0] = '"';
+    std::memcpy(at + 1, key.data(), key.size());
+    at[key.size() + 1] = '"';
+    at[key.size() + 2] = ':';
     afterKey_ = true;
     return *this;
 }
@@ -43,26 +129,38 @@ JsonWriter& JsonWriter::String(std::string_view utf8)
 void JsonWriter::Quoted(std::string_view utf8)
 {
     static constexpr char Hex[] = "0123456789abcdef";
-    text_ += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    // Most strings need no escape: quotes and all in one copy.
+    if (const std::size_t run = TakenAsIsRun(utf8); run == utf8.size()) {
+        char* at = Room(run + 2);
+        at[0] = '"';
+        if (run > 0)
+            std::memcpy(at + 1, utf8.data(), run);
+        at[run + 1] = '"';
+        return;
+    }
+    Put('"');
+    // Runs of bytes taken as they are go in at once.
+    for (;;) {
+        const std::size_t run = TakenAsIsRun(utf8);
+        Put(utf8.substr(0, run));
+        if (run == utf8.size())
+            break;
+        const char c = utf8[run];
+        utf8.remove_prefix(run + 1);
         switch (c) {
-        case '"': text_ += "\\\""; break;
-        case '\\': text_ += "\\\\"; break;
-        case '\n': text_ += "\\n"; break;
-        case '\r': text_ += "\\r"; break;
-        case '\t': text_ += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                text_ += "\\u00";
-                text_ += Hex[byte >> 4];
-                text_ += Hex[byte & 0xF];
-            } else {
-                text_ += c;
-            }
+        case '"': Put("\\\""); break;
+        case '\\': Put("\\\\"); break;
+        case '\n': Put("\\n"); break;
+        case '\r': Put("\\r"); break;
+        case '\t': Put("\\t"); break;
+        default: {
+            const auto byte = static_cast<unsigned char>(c);
+            const char escaped[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+            Put(std::string_view(escaped, sizeof escaped));
+        }
         }
     }
-    text_ += '"';
+    Put('"');
 }
 
 JsonWriter& JsonWriter::Number(std::int64_t value)
@@ -70,35 +168,35 @@ JsonWriter& JsonWriter::Number(std::int64_t value)
     BeforeValue();
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, result.ptr);
+    Put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
     return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool value)
 {
     BeforeValue();
-    text_ += value ? "true" : "false";
+    Put(value ? "true" : "false");
     return *this;
 }
 
 JsonWriter& JsonWriter::Null()
 {
     BeforeValue();
-    text_ += "null";
+    Put("null");
     return *this;
 }
 
 JsonWriter& JsonWriter::BeginObject()
 {
     BeforeValue();
-    text_ += '{';
+    Put('{');
     first_.push_back(true);
     return *this;
 }
 
 JsonWriter& JsonWriter::EndObject()
 {
-    text_ += '}';
+    Put('}');
     first_.pop_back();
     return *this;
 }
@@ -106,24 +204,24 @@ JsonWriter& JsonWriter::EndObject()
 JsonWriter& JsonWriter::BeginArray()
 {
     BeforeValue();
-    text_ += '[';
+    Put('[');
     first_.push_back(true);
     return *this;
 }
 
 JsonWriter& JsonWriter::EndArray()
 {
-    text_ += ']';
+    Put(']');
     first_.pop_back();
     return *this;
 }
 
-const std::string& JsonWriter::Line()
+std::string_view JsonWriter::Line()
 {
     while (!first_.empty())
         EndObject();
-    text_ += '\n';
-    return text_;
+    Put('\n');
+    return std::string_view(buffer_.data(), used_);
 }
 
 }  // namespace VarnelloCli

@@ -13,11 +13,14 @@ inline constexpr int JsonSchemaVersion = 1;
 
 // One JSON line written straight into a string: keys in the order given,
 // nothing built in between, so a batch of a million files pays for its text
-// only. Strings must be UTF-8 (paths go through Platform::DisplayUtf8 first).
+// only. Strings must be UTF-8 (paths go through NativeField or Platform::DisplayUtf8).
 class JsonWriter {
 public:
     // "{"schema":1" opened; Line() closes it.
     JsonWriter();
+    // A new line in the same writer: the text so far dropped, its room kept,
+    // so that a line per file costs no allocation.
+    void Restart();
 
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view utf8);
@@ -41,16 +44,34 @@ public:
     {
         return utf8 ? Field(key, std::string_view(*utf8)) : Key(key).Null();
     }
+    // A native text (a path) as Platform::DisplayUtf8 shows it, without its
+    // copy for the ASCII of most paths.
+    JsonWriter& NativeField(std::string_view key, std::string_view native);
 
-    // The object closed and the line ended: "...}\n".
-    const std::string& Line();
+    // The object closed and the line ended: "...}\n"; valid until the next call.
+    std::string_view Line();
 
 private:
     void BeforeValue();
     void Quoted(std::string_view utf8);
 
-    std::string text_;
-    std::vector<bool> first_;  // per open object or array: nothing in it yet
+    // Where the next n bytes of the line go. The line is written into room
+    // kept from line to line, without the checks of a string's every append.
+    char* Room(std::size_t n)
+    {
+        if (buffer_.size() - used_ < n)
+            Grow(n);
+        char* at = buffer_.data() + used_;
+        used_ += n;
+        return at;
+    }
+    void Grow(std::size_t n);
+    void Put(char c) { *Room(1) = c; }
+    void Put(std::string_view bytes);
+
+    std::string buffer_;     // its size is the room; the line is its first used_ bytes
+    std::size_t used_ = 0;
+    std::vector<char> first_;  // per open object or array: nothing in it yet (not vector<bool>: a bit costs more)
     bool afterKey_ = false;
 };
 

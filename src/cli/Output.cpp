@@ -8,7 +8,9 @@
 #include "tag/Trailer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace VarnelloCli {
@@ -41,26 +43,45 @@ std::string EscapeControls(std::u16string_view text)
 }  // namespace
 
 namespace {
-// Printable ASCII, what most paths are made of, shows as itself.
+// Printable ASCII, what most paths are made of, shows as itself. Looked at
+// eight bytes a step: a byte below 0x20, or one at 0x7F and above, sets the
+// top bit of its own lane in either test, and no lane borrows from or carries
+// into another where every byte is printable.
 bool ShowsAsItself(std::string_view path)
 {
-    return std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Tops = 0x8080808080808080ull;
+    const char* p = path.data();
+    std::size_t left = path.size();
+    for (; left >= sizeof(std::uint64_t); p += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const std::uint64_t below = (word - Ones * 0x20) & ~word;
+        const std::uint64_t above = (word + Ones * 0x01) | word;
+        if ((below | above) & Tops)
+            return false;
+    }
+    for (; left > 0; ++p, --left) {
+        if (*p < 0x20 || *p >= 0x7F)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
 std::string DisplayPath(std::string_view path)
 {
-    if (ShowsAsItself(path))
-        return std::string(path);
-    return EscapeControls(Platform::DecodeUtf8(path));
+    std::string shown;
+    AppendDisplayPath(shown, path);
+    return shown;
 }
 
-void WriteDisplayPath(std::ostream& out, std::string_view path)
+void AppendDisplayPath(std::string& text, std::string_view path)
 {
     if (ShowsAsItself(path))
-        out.write(path.data(), static_cast<std::streamsize>(path.size()));
+        text.append(path);
     else
-        out << EscapeControls(Platform::DecodeUtf8(path));
+        text.append(EscapeControls(Platform::DecodeUtf8(path)));
 }
 
 namespace {
@@ -70,6 +91,35 @@ std::u16string_view WithoutPadding(std::u16string_view text)
     while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'\0'))
         --end;
     return text.substr(0, end);
+}
+
+// A field a name parse never reached: every character NUL. Four a step, as
+// most records leave three of their five fields so.
+bool AllNul(std::u16string_view text)
+{
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, text.data() + at, sizeof four);
+        seen |= four;
+    }
+    for (; at < text.size(); ++at)
+        seen |= text[at];
+    return seen == 0;
+}
+
+// ASCII, as most tag text is, narrowed as it stands; anything else through
+// the one encoder.
+std::string Utf8OfField(std::u16string_view text)
+{
+    std::string narrow(text.size(), '\0');
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] >= 0x80)
+            return Platform::EncodeUtf8(text);
+        narrow[at] = static_cast<char>(text[at]);
+    }
+    return narrow;
 }
 }  // namespace
 
@@ -81,9 +131,9 @@ std::string DisplayText(std::u16string_view text)
 TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull)
 {
     auto value = [unsetAsNull](std::u16string_view text) -> std::optional<std::string> {
-        if (unsetAsNull && text.find_first_not_of(u'\0') == std::u16string_view::npos)
+        if (unsetAsNull && AllNul(text))
             return std::nullopt;
-        return Platform::EncodeUtf8(WithoutPadding(text));
+        return Utf8OfField(WithoutPadding(text));
     };
     TagView view;
     view.track = TaggerModule::TrackOf(tag);
@@ -150,6 +200,8 @@ std::string KeywordList()
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
 {
     std::vector<Warning> warnings;
+    if (engineWarnings.empty())
+        return warnings;  // most records: nothing to look at
     warnings.reserve(engineWarnings.size());
     for (const std::string& text : engineWarnings) {
         const std::size_t colon = text.find(':');
@@ -241,7 +293,7 @@ bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string
                          std::string_view failure)
 {
     json.Field("command", command);
-    json.Field("path", Platform::DisplayUtf8(path));
+    json.NativeField("path", path);
     if (!failure.empty()) {
         json.Field("result", "error");
         json.Field("error", failure);

@@ -17,8 +17,8 @@ namespace VarnelloCli {
 // characters shown as \xHH (the bidirectional ones as \uHHHH) so that a file
 // name cannot move the cursor, end a line or reorder it.
 std::string DisplayPath(std::string_view path);
-// The same, written to out (without a copy for the printable ASCII of most paths).
-void WriteDisplayPath(std::ostream& out, std::string_view path);
+// The same, appended to text (as it is for the printable ASCII of most paths).
+void AppendDisplayPath(std::string& text, std::string_view path);
 
 // Tag text as UTF-8 for people: trailing spaces and NULs (the padding) dropped,
 // control characters escaped as in DisplayPath.

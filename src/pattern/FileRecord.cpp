@@ -64,13 +64,14 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         unencodable[ParseNotes::Year] = !codePage.CanEncode(tag.Year.View());
         unencodable[ParseNotes::Comment] = !codePage.CanEncode(tag.Comment.View());
         for (int field = 0; field < ParseNotes::FieldCount; ++field) {
-            const std::string fieldName = FieldNames[field];
+            // The text is made only for a warning there is: most records have none.
+            const auto warn = [&](const char* kind) { warnings->push_back(std::string(kind) + FieldNames[field]); };
             if (notes.unmatched[field])
-                warnings->push_back("unmatched:" + fieldName);
+                warn("unmatched:");
             if (notes.cut[field])
-                warnings->push_back("cut:" + fieldName);
+                warn("cut:");
             if (unencodable[field])
-                warnings->push_back("unencodable:" + fieldName);
+                warn("unencodable:");
         }
     }
     return tag;

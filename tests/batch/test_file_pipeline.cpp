@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -77,7 +78,9 @@ public:
         {
             std::unique_lock lock(happenings_.mutex);
             const auto at = std::find(order_.begin(), order_.end(), name);
-            happenings_.changed.wait(lock, [&] {
+            // Bounded, so that a walk that holds one file at a time fails
+            // (the writes out of the order asked for) instead of hanging.
+            happenings_.changed.wait_for(lock, std::chrono::seconds(20), [&] {
                 return std::all_of(order_.begin(), at, [&](const std::string& before) {
                     return happenings_.closed.count(before) > 0;
                 });
@@ -218,6 +221,7 @@ struct OrderCase {
     unsigned jobs;
     int files;
     std::function<std::vector<std::string>(std::vector<std::string>)> finishOrder;
+    bool keepExisting = false;  // each file's own tag read on its worker first
     friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -239,6 +243,7 @@ TEST_P(PipelineOrder, ToldInWalkOrderJournaledInWriteOrder)
     BatchOptions options;
     options.strFormat = u"%Artist% - %Title%.";
     options.jobs = c.jobs;
+    options.bKeepExisting = c.keepExisting;
     options.fileSystem = &files;
     const std::string journalDirectory = dir / "journal";
     std::string runId;
@@ -298,7 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"EachBlockOfFourBackwards", 4, 12, [](std::vector<std::string> n) { return ReversedInBlocks(n, 4); }},
         OrderCase{"PairsSwappedOverSixteenJobs", 16, 40, PairsSwapped},
         OrderCase{"OneJobIsTheSerialWalk", 1, 6, [](std::vector<std::string> n) { return n; }},
-        OrderCase{"MoreFilesThanTheWindow", 2, 30, [](std::vector<std::string> n) { return ReversedInBlocks(n, 2); }}),
+        OrderCase{"MoreFilesThanTheWindow", 2, 30, [](std::vector<std::string> n) { return ReversedInBlocks(n, 2); }},
+        OrderCase{"KeepingExistingFields", 4, 12, [](std::vector<std::string> n) { return ReversedInBlocks(n, 4); },
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the same outcome as one file at a time -----------------------------------

@@ -41,6 +41,19 @@ std::unique_ptr<Platform::File> MakeTree(const fs::path& top)
     }
     WriteAll(Utf8Path(top / "Album 2" / "Short - One.mp3"), "tiny");
     WriteAll(Utf8Path(top / "Old - Tag.mp3"), Audio(500) + "TAG" + std::string(125, 'x'));
+    // Another tagger's tags: every field but the two the default format sets,
+    // and a name that sets none of them.
+    std::string trailer(128, '\0');
+    trailer.replace(0, 3, "TAG");
+    trailer.replace(3, 9, "Old Title");
+    trailer.replace(63, 9, "Old Album");
+    trailer.replace(93, 4, "1987");
+    trailer.replace(97, 11, "Old comment");
+    trailer[126] = 7;   // an ID3v1.1 track
+    trailer[127] = 17;
+    WriteAll(Utf8Path(top / "Album 1" / "Band - Tagged.mp3"), Audio(640) + trailer);
+    WriteAll(Utf8Path(top / "Album 5" / "Nameless.mp3"), Audio(650) + trailer);
+    WriteAll(Utf8Path(top / "Album 5" / "Band - Locked.mp3"), Audio(660) + trailer);
 #ifdef _WIN32
     const std::string held = Utf8Path(top / "Album 3" / "Held - Two.mp3");
     WriteAll(held, Audio(600));
@@ -54,6 +67,21 @@ std::unique_ptr<Platform::File> MakeTree(const fs::path& top)
     return nullptr;
 #endif
 }
+
+// Another program's hold on a file, for as long as it lives: the platform's
+// exclusive open (a lock on Linux, share mode 0 on Windows).
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& path)
+        : file_(Platform::NativeFileSystem().Open(Utf8Path(path), Platform::Access::Read, error_))
+    {
+    }
+    bool Locked() const { return file_ != nullptr; }
+
+private:
+    Platform::Error error_ = Platform::Error::None;
+    std::unique_ptr<Platform::File> file_;
+};
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -87,6 +115,7 @@ struct JobsCase {
     const char* name;
     std::vector<std::string> options;
     bool journalFails = false;  // its place is a file: told once, from the walk's thread
+    const char* kept = nullptr;  // a field of another tagger's tag that the run shows kept
     friend void PrintTo(const JobsCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -103,6 +132,9 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
     const std::string jobs = dir / "jobs";
     const auto serialHeld = MakeTree(serial);
     const auto jobsHeld = MakeTree(jobs);
+    const HeldLock serialLock(fs::path(serial) / "Album 5" / "Band - Locked.mp3");
+    const HeldLock jobsLock(fs::path(jobs) / "Album 5" / "Band - Locked.mp3");
+    ASSERT_TRUE(serialLock.Locked() && jobsLock.Locked());
     std::vector<std::string> serialArgs = {"batch", "--subdirs", "--jobs", "1"};
     std::vector<std::string> jobArgs = {"batch", "--subdirs", "--jobs", "8"};
     for (const std::string& option : GetParam().options) {
@@ -114,10 +146,13 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
 
     const TestSupport::CliResult one = RunCliInProcess(serialArgs);
     const TestSupport::CliResult many = RunCliInProcess(jobArgs);
+    const auto given = [&](const char* option) {
+        return std::find(GetParam().options.begin(), GetParam().options.end(), option) != GetParam().options.end();
+    };
+    // A held file is found out by its open, which a dry run makes only to
+    // read the tag it keeps from.
+    const bool opens = !given("--dry-run") || given("--keep-existing");
 #ifdef _WIN32
-    // The held file is found out by the open, which a dry run does not make.
-    const bool opens = std::find(GetParam().options.begin(), GetParam().options.end(), "--dry-run") ==
-                       GetParam().options.end();
     EXPECT_EQ(one.exitCode, opens ? 1 : 0);
 #else
     EXPECT_EQ(one.exitCode, 1) << "the tree holds files that cannot be tagged";
@@ -126,12 +161,29 @@ TEST_P(BatchJobs, PrintWriteAndExitAsOneAtATime)
     EXPECT_EQ(AsAbout(many.out, jobs, serial), one.out);
     EXPECT_EQ(AsAbout(many.err, jobs, serial), one.err);
     EXPECT_EQ(Files(jobs), Files(serial));
+    if (opens) {
+        EXPECT_NE(one.err.find("Band - Locked.mp3: locked by another program"), std::string::npos) << one.err;
+    }
+    if (const char* kept = GetParam().kept) {
+        const std::string shown = many.out + Files(jobs)[Utf8Path(fs::path("Album 1") / "Band - Tagged.mp3")];
+        EXPECT_NE(shown.find(kept), std::string::npos) << many.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchJobs,
                          ::testing::Values(JobsCase{"Text", {}}, JobsCase{"Json", {"--json"}},
                                            JobsCase{"PreservingTimes", {"--preserve-mtime"}},
                                            JobsCase{"DryRun", {"--dry-run"}},
+                                           JobsCase{"KeepingExistingFields", {"--keep-existing"}, false, "Old Album"},
+                                           JobsCase{"KeepingExistingFieldsJson", {"--keep-existing", "--json"}, false,
+                                                    "\"album\":\"Old Album\""},
+                                           JobsCase{"KeepingExistingFieldsButTheGenre",
+                                                    {"--keep-existing", "--genre", "12", "--preserve-mtime"}, false,
+                                                    "Old comment"},
+                                           JobsCase{"KeepingExistingFieldsOfAYearFormat",
+                                                    {"--keep-existing", "-f", "%Artist% - %Year%"}, false, "Old Title"},
+                                           JobsCase{"KeepingExistingFieldsInADryRun", {"--keep-existing", "--dry-run"},
+                                                    false, "Old Album"},
                                            JobsCase{"JournalThatCannotBeWritten", {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using Platform::CodePage;
 
@@ -35,6 +36,31 @@ TEST_P(EveryCodePage, IsABijectionOnAll256Bytes)
         EXPECT_EQ(cp->ToChar(static_cast<std::uint8_t>(b)), static_cast<char16_t>(b));
     std::uint8_t unused;
     EXPECT_FALSE(cp->ToByte(u'\u4e00', unused)) << "a CJK character has no byte";
+}
+
+// A text can be encoded when each of its characters can: whatever the
+// character, wherever it stands, among ASCII of any length.
+TEST_P(EveryCodePage, CanEncodeWhenEveryCharacterHasAByte)
+{
+    const CodePage* cp = CodePage::Find(GetParam());
+    ASSERT_NE(cp, nullptr);
+    std::vector<char16_t> tried = {u'\u4e00', u'\u0100', u'\uffff', u'\u8000'};
+    for (int c = 0x7E; c < 0x100; ++c)
+        tried.push_back(static_cast<char16_t>(c));
+    for (int b = 0x80; b < 0x100; ++b)
+        tried.push_back(cp->ToChar(static_cast<std::uint8_t>(b)));
+    EXPECT_TRUE(cp->CanEncode(u""));
+    for (const std::size_t length : {1u, 3u, 4u, 5u, 8u, 30u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char16_t ch : tried) {
+                std::u16string text(length, u'a');
+                text[at] = ch;
+                std::uint8_t byte = 0;
+                EXPECT_EQ(cp->CanEncode(text), cp->ToByte(ch, byte))
+                    << "U+" << std::hex << static_cast<unsigned>(ch) << " at " << std::dec << at << " of " << length;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
