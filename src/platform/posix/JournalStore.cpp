@@ -3,6 +3,7 @@
 #include "platform/PosixSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -95,31 +97,95 @@ bool SyncDirectory(const std::string& directory, Error& error)
     return ok;
 }
 
+// Appends go into space reserved ahead and mapped shared: an append is one
+// copy, no system call, and what is copied is in the page cache at once, so a
+// killed run loses nothing of it, as with a write (power loss needs the sync,
+// as with a write). Reserving the space first (posix_fallocate) makes a full
+// disk fail there, with an error, instead of as a SIGBUS on a store. A run
+// stopped before its end leaves the reserved space after its last record
+// zero-filled; the end of a run truncates it away. Where no mapping can be
+// made, the appends are written instead, into the same reserved space.
 class NativeAppendFile final : public AppendFile {
 public:
-    NativeAppendFile(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
-    ~NativeAppendFile() override { ::close(fd_); }
+    NativeAppendFile(int fd, std::string directory, bool mapped)
+        : fd_(fd), directory_(std::move(directory)), mapped_(mapped)
+    {
+    }
+    ~NativeAppendFile() override
+    {
+        Error ignored = Error::None;
+        Release(ignored);
+        ::close(fd_);
+    }
     NativeAppendFile(const NativeAppendFile&) = delete;
     NativeAppendFile& operator=(const NativeAppendFile&) = delete;
 
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
-        // The file is this handle's alone (made with O_EXCL), so its offset is the end.
-        if (!WriteWhole(fd_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error))
+        if (used_ + data.size() > reserved_ && !Reserve(data.size(), error))
             return false;
+        if (map_) {
+            // The first bytes last: a reader at the same time finds the record's
+            // length still zero, the end of what was written, until the rest is there.
+            std::uint8_t* at = map_ + (used_ - mapStart_);
+            const std::size_t head = std::min(data.size(), LastCopied);
+            std::memcpy(at + head, data.data() + head, data.size() - head);
+            std::atomic_thread_fence(std::memory_order_release);
+            std::memcpy(at, data.data(), head);
+        } else if (!WriteAt(used_, data, error)) {
+            return false;
+        }
+        used_ += data.size();
         // Start the writeback of every full stretch without waiting for it, so
         // that the sync at the end of a long run (which the window waits for)
         // finds little left to write. Durability still comes from that sync.
-        appended_ += data.size();
-        if (appended_ - started_ >= WritebackStretch) {
-            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(appended_ - started_),
+        if (used_ - started_ >= WritebackStretch) {
+            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(used_ - started_),
                               SYNC_FILE_RANGE_WRITE);
-            started_ = appended_;
+            started_ = used_;
         }
         return true;
     }
 
     bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
+    {
+        return WriteAt(position, data, error);
+    }
+
+    bool Sync(Error& error) override
+    {
+        // The space reserved ahead goes first, so that the file's true length
+        // is made durable with its bytes; a later append reserves again.
+        if (!Release(error))
+            return false;
+        if (::fsync(fd_) != 0) {
+            error = FromErrno(errno);
+            return false;
+        }
+        // The new name must survive too, not only the bytes.
+        if (!synced_) {
+            if (!SyncDirectory(directory_, error))
+                return false;
+            synced_ = true;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::uint64_t WritebackStretch = 1u << 20;
+    // Reserved at a time: small for the many runs of a few files, growing to
+    // a stretch that a long run takes now and then.
+    static constexpr std::uint64_t FirstReserve = 64u << 10;
+    static constexpr std::uint64_t MostReserve = 4u << 20;
+    static constexpr std::size_t LastCopied = 4;
+
+    static std::uint64_t PageSize()
+    {
+        static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        return page;
+    }
+
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
     {
         std::size_t done = 0;
         while (done < data.size()) {
@@ -136,29 +202,73 @@ public:
         return true;
     }
 
-    bool Sync(Error& error) override
+    // Room for at least `need` more bytes, mapped from the page of the end on,
+    // so that every append is one copy into one mapping.
+    bool Reserve(std::size_t need, Error& error)
     {
-        if (::fsync(fd_) != 0) {
+        const std::uint64_t page = PageSize();
+        const std::uint64_t want = std::max<std::uint64_t>(need, nextReserve_);
+        const std::uint64_t end = (used_ + want + page - 1) / page * page;
+        if (const int code = ::posix_fallocate(fd_, static_cast<off_t>(reserved_),
+                                               static_cast<off_t>(end - reserved_));
+            code != 0) {
+            error = FromErrno(code);
+            return false;
+        }
+        reserved_ = end;
+        nextReserve_ = std::min(nextReserve_ * 2, MostReserve);
+        Unmap();
+        if (!mapped_)
+            return true;
+        const std::uint64_t start = used_ / page * page;
+        void* map = ::mmap(nullptr, static_cast<std::size_t>(end - start), PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+                           static_cast<off_t>(start));
+        if (map == MAP_FAILED) {
+            mapped_ = false;  // written from now on
+            return true;
+        }
+        map_ = static_cast<std::uint8_t*>(map);
+        mapStart_ = start;
+        mapSize_ = static_cast<std::size_t>(end - start);
+        return true;
+    }
+
+    void Unmap()
+    {
+        if (map_)
+            ::munmap(map_, mapSize_);
+        map_ = nullptr;
+    }
+
+    // Gives back the space reserved beyond the last append.
+    bool Release(Error& error)
+    {
+        if (map_ && ::msync(map_, mapSize_, MS_SYNC) != 0) {
             error = FromErrno(errno);
             return false;
         }
-        // The new name must survive too, not only the bytes.
-        if (!synced_) {
-            if (!SyncDirectory(directory_, error))
+        Unmap();
+        if (reserved_ > used_) {
+            if (::ftruncate(fd_, static_cast<off_t>(used_)) != 0) {
+                error = FromErrno(errno);
                 return false;
-            synced_ = true;
+            }
+            reserved_ = used_;
         }
         return true;
     }
 
-private:
-    static constexpr std::uint64_t WritebackStretch = 1u << 20;
-
     int fd_;
     std::string directory_;
+    bool mapped_;
     bool synced_ = false;
-    std::uint64_t appended_ = 0;  // bytes appended through this handle
-    std::uint64_t started_ = 0;   // of which the writeback has been started
+    std::uint8_t* map_ = nullptr;
+    std::uint64_t mapStart_ = 0;   // where in the file the mapping begins
+    std::size_t mapSize_ = 0;
+    std::uint64_t used_ = 0;       // bytes appended
+    std::uint64_t reserved_ = 0;   // the file's length, with the space reserved ahead
+    std::uint64_t nextReserve_ = FirstReserve;
+    std::uint64_t started_ = 0;    // bytes whose writeback has been started
 };
 
 }  // namespace
@@ -225,14 +335,18 @@ std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error&
     const Descriptor dir = OpenDirectory(directory_, error);
     if (!dir)
         return nullptr;
-    // No O_APPEND: Rewrite writes in place with pwrite, which O_APPEND would turn into an append.
-    Descriptor fd(::openat(dir.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
+    // No O_APPEND: Rewrite writes in place with pwrite, which O_APPEND would
+    // turn into an append. Read as well: a mapping needs it.
+    Descriptor fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
     if (!fd) {
         error = FromErrno(errno);
         return nullptr;
     }
+    // Held shared while the run is written, as readers hold it: pruning
+    // leaves a file alone that anyone holds.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
     error = Error::None;
-    return std::make_unique<NativeAppendFile>(fd.Release(), directory_);
+    return std::make_unique<NativeAppendFile>(fd.Release(), directory_, mapAppends_);
 }
 
 std::vector<std::string> JournalStore::List(Error& error) const
@@ -278,11 +392,20 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
     return true;
 }
 
+bool JournalStore::InUse(const std::string& name) const
+{
+    Error error = Error::None;
+    const Descriptor fd = OpenTrustedFile(directory_, name, error);
+    return fd && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
 {
     Descriptor fd = OpenTrustedFile(directory_, name, error);
     if (!fd)
         return nullptr;
+    // See InUse; a file being removed meanwhile is read all the same.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
         error = FromErrno(errno);

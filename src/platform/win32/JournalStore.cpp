@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace Platform {
 namespace {
@@ -85,18 +87,39 @@ bool WriteWhole(void* handle, std::string_view data, Error& error)
     return false;
 }
 
-// Every write is positioned: a positioned write moves the handle's file
-// position too, so appends go to the end kept here, never to that position.
-// The file is this handle's alone (made with CREATE_NEW), so the end is known.
+// Appends go into space reserved ahead (the file made longer, which takes
+// the disk's clusters, so a full disk fails there) and mapped: an append is
+// one copy, and a killed run loses nothing of it. Every write is positioned
+// (the file is this handle's alone, made with CREATE_NEW, so its end is known
+// here). A run stopped before its end leaves the reserved space zero-filled;
+// the end of the run cuts it off. Where no mapping can be made the appends
+// are written into the reserved space instead.
 class NativeAppendFile final : public AppendFile {
 public:
-    explicit NativeAppendFile(UniqueHandle handle) : handle_(std::move(handle)) {}
+    NativeAppendFile(UniqueHandle handle, bool mapped) : handle_(std::move(handle)), mapped_(mapped) {}
+    ~NativeAppendFile() override
+    {
+        Error ignored = Error::None;
+        Release(ignored);
+    }
+    NativeAppendFile(const NativeAppendFile&) = delete;
+    NativeAppendFile& operator=(const NativeAppendFile&) = delete;
 
     bool Append(std::span<const std::uint8_t> data, Error& error) override
     {
-        if (!WriteAt(end_, data, error))
+        if (used_ + data.size() > reserved_ && !Reserve(data.size(), error))
             return false;
-        end_ += data.size();
+        if (view_) {
+            // The first bytes last, as a reader at the same time expects.
+            std::uint8_t* at = view_ + (used_ - viewStart_);
+            const std::size_t head = std::min<std::size_t>(data.size(), LastCopied);
+            std::memcpy(at + head, data.data() + head, data.size() - head);
+            std::atomic_thread_fence(std::memory_order_release);
+            std::memcpy(at, data.data(), head);
+        } else if (!WriteAt(used_, data, error)) {
+            return false;
+        }
+        used_ += data.size();
         return true;
     }
 
@@ -108,6 +131,8 @@ public:
     // NTFS journals its own metadata: the new name needs no sync of the directory.
     bool Sync(Error& error) override
     {
+        if (!Release(error))
+            return false;
         if (!::FlushFileBuffers(handle_.Get())) {
             error = Win32::FromLastError(::GetLastError());
             return false;
@@ -116,6 +141,17 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t FirstReserve = 64u << 10;
+    static constexpr std::uint64_t MostReserve = 4u << 20;
+    static constexpr std::size_t LastCopied = 4;
+
+    static std::uint64_t Granularity()
+    {
+        SYSTEM_INFO info{};
+        ::GetSystemInfo(&info);
+        return info.dwAllocationGranularity;
+    }
+
     bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
     {
         unsigned long code = 0;
@@ -125,8 +161,76 @@ private:
         return false;
     }
 
+    bool SetLength(std::uint64_t length, Error& error)
+    {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(length);
+        if (!::SetFilePointerEx(handle_.Get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_.Get())) {
+            error = Win32::FromLastError(::GetLastError());
+            return false;
+        }
+        return true;
+    }
+
+    bool Reserve(std::size_t need, Error& error)
+    {
+        static const std::uint64_t granularity = Granularity();
+        const std::uint64_t want = std::max<std::uint64_t>(need, nextReserve_);
+        const std::uint64_t end = (used_ + want + granularity - 1) / granularity * granularity;
+        Unmap();
+        if (!SetLength(end, error))
+            return false;
+        reserved_ = end;
+        nextReserve_ = std::min(nextReserve_ * 2, MostReserve);
+        if (!mapped_)
+            return true;
+        const std::uint64_t start = used_ / granularity * granularity;
+        const UniqueHandle mapping(::CreateFileMappingW(handle_.Get(), nullptr, PAGE_READWRITE, 0, 0, nullptr));
+        void* view = mapping ? ::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+                                               static_cast<DWORD>(start), static_cast<SIZE_T>(end - start))
+                             : nullptr;
+        if (!view) {
+            mapped_ = false;  // written from now on
+            return true;
+        }
+        view_ = static_cast<std::uint8_t*>(view);
+        viewStart_ = start;
+        viewSize_ = static_cast<std::size_t>(end - start);
+        return true;
+    }
+
+    void Unmap()
+    {
+        if (view_)
+            ::UnmapViewOfFile(view_);
+        view_ = nullptr;
+    }
+
+    // Gives back the space reserved beyond the last append (a file cannot be
+    // made shorter while it is mapped).
+    bool Release(Error& error)
+    {
+        if (view_ && !::FlushViewOfFile(view_, viewSize_)) {
+            error = Win32::FromLastError(::GetLastError());
+            return false;
+        }
+        Unmap();
+        if (reserved_ > used_) {
+            if (!SetLength(used_, error))
+                return false;
+            reserved_ = used_;
+        }
+        return true;
+    }
+
     UniqueHandle handle_;
-    std::uint64_t end_ = 0;
+    bool mapped_;
+    std::uint8_t* view_ = nullptr;
+    std::uint64_t viewStart_ = 0;
+    std::size_t viewSize_ = 0;
+    std::uint64_t used_ = 0;
+    std::uint64_t reserved_ = 0;
+    std::uint64_t nextReserve_ = FirstReserve;
 };
 
 // A directory given by the environment, used only when it is absolute.
@@ -205,14 +309,16 @@ std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error&
 {
     if (!OpenDirectory(directory_, error))
         return nullptr;
-    UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read as well: a mapping needs it. Not shared for deletion: a run being
+    // written is never removed under its writer.
+    UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
         error = Win32::FromLastError(::GetLastError());
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeAppendFile>(std::move(handle));
+    return std::make_unique<NativeAppendFile>(std::move(handle), mapAppends_);
 }
 
 std::vector<std::string> JournalStore::List(Error& error) const
@@ -250,6 +356,14 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
     }
     error = Error::None;
     return true;
+}
+
+// Anyone holding the file open keeps an open without sharing from succeeding.
+bool JournalStore::InUse(const std::string& name) const
+{
+    const UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !handle && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
