@@ -91,6 +91,13 @@ bool CodePage::ToByteAbove(char16_t ch, std::uint8_t& byte) const
 
 bool CodePage::CanEncode(std::u16string_view text) const
 {
+    // ASCII text, the common case (every field of every file of a batch), in
+    // one pass without a lookup.
+    char16_t any = 0;
+    for (const char16_t ch : text)
+        any |= ch;
+    if (any < AsciiEnd)
+        return true;
     std::uint8_t b;
     for (char16_t ch : text) {
         if (!ToByte(ch, b))
