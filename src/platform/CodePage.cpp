@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -92,11 +93,20 @@ bool CodePage::ToByteAbove(char16_t ch, std::uint8_t& byte) const
 bool CodePage::CanEncode(std::u16string_view text) const
 {
     // ASCII text, the common case (every field of every file of a batch), in
-    // one pass without a lookup.
-    char16_t any = 0;
-    for (const char16_t ch : text)
-        any |= ch;
-    if (any < AsciiEnd)
+    // one pass without a lookup, four characters a step.
+    constexpr std::uint64_t AboveAscii = 0xFF80FF80FF80FF80u;
+    const char16_t* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t any = 0;
+    for (; left >= 4; at += 4, left -= 4) {
+        std::uint64_t four;
+        std::memcpy(&four, at, sizeof four);
+        any |= four;
+    }
+    for (; left > 0; ++at, --left)
+        any |= *at;
+    static_assert(AsciiEnd == 0x80);
+    if ((any & AboveAscii) == 0)
         return true;
     std::uint8_t b;
     for (char16_t ch : text) {

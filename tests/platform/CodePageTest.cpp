@@ -37,6 +37,28 @@ TEST_P(EveryCodePage, IsABijectionOnAll256Bytes)
     EXPECT_FALSE(cp->ToByte(u'\u4e00', unused)) << "a CJK character has no byte";
 }
 
+// A text is encodable when each of its characters has a byte, wherever in
+// the text (and in whichever step of a scan) the one without a byte stands.
+TEST_P(EveryCodePage, CanEncodeWhenEveryCharacterHasAByte)
+{
+    const CodePage* cp = CodePage::Find(GetParam());
+    ASSERT_NE(cp, nullptr);
+    EXPECT_TRUE(cp->CanEncode(u""));
+    const std::u16string probes = u"\u0000A\u007f\u0080\u00e9\u00ff\u0100\u0180\u20ac\u4e00\uff80\uffff";
+    for (const char16_t probe : probes) {
+        std::uint8_t unused;
+        const bool hasByte = cp->ToByte(probe, unused);
+        for (std::size_t length = 1; length <= 9; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::u16string text(length, u'a');
+                text[at] = probe;
+                EXPECT_EQ(cp->CanEncode(text), hasByte)
+                    << "U+" << std::hex << static_cast<unsigned>(probe) << std::dec << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
                          ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874),
                          [](const auto& info) { return "CP" + std::to_string(info.param); });
