@@ -1,9 +1,9 @@
 #include "platform/JournalStore.h"
 
 #include "platform/PosixSupport.h"
+#include "platform/ReservedAppendFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -97,18 +97,13 @@ bool SyncDirectory(const std::string& directory, Error& error)
     return ok;
 }
 
-// Appends go into space reserved ahead and mapped shared: an append is one
-// copy, no system call, and what is copied is in the page cache at once, so a
-// killed run loses nothing of it, as with a write (power loss needs the sync,
-// as with a write). Reserving the space first (posix_fallocate) makes a full
-// disk fail there, with an error, instead of as a SIGBUS on a store. A run
-// stopped before its end leaves the reserved space after its last record
-// zero-filled; the end of a run truncates it away. Where no mapping can be
-// made, the appends are written instead, into the same reserved space.
-class NativeAppendFile final : public AppendFile {
+// A run stopped before its end leaves the space reserved after its last
+// record zero-filled; the end of a run cuts it off.
+class NativeAppendFile final : public ReservedAppendFile {
 public:
     NativeAppendFile(int fd, std::string directory, bool mapped)
-        : fd_(fd), directory_(std::move(directory)), mapped_(mapped)
+        : ReservedAppendFile(static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)), mapped), fd_(fd),
+          directory_(std::move(directory))
     {
     }
     ~NativeAppendFile() override
@@ -120,42 +115,10 @@ public:
     NativeAppendFile(const NativeAppendFile&) = delete;
     NativeAppendFile& operator=(const NativeAppendFile&) = delete;
 
-    bool Append(std::span<const std::uint8_t> data, Error& error) override
-    {
-        if (used_ + data.size() > reserved_ && !Reserve(data.size(), error))
-            return false;
-        if (map_) {
-            // The first bytes last: a reader at the same time finds the record's
-            // length still zero, the end of what was written, until the rest is there.
-            std::uint8_t* at = map_ + (used_ - mapStart_);
-            const std::size_t head = std::min(data.size(), LastCopied);
-            std::memcpy(at + head, data.data() + head, data.size() - head);
-            std::atomic_thread_fence(std::memory_order_release);
-            std::memcpy(at, data.data(), head);
-        } else if (!WriteAt(used_, data, error)) {
-            return false;
-        }
-        used_ += data.size();
-        // Start the writeback of every full stretch without waiting for it, so
-        // that the sync at the end of a long run (which the window waits for)
-        // finds little left to write. Durability still comes from that sync.
-        if (used_ - started_ >= WritebackStretch) {
-            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(used_ - started_),
-                              SYNC_FILE_RANGE_WRITE);
-            started_ = used_;
-        }
-        return true;
-    }
-
-    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
-    {
-        return WriteAt(position, data, error);
-    }
-
     bool Sync(Error& error) override
     {
         // The space reserved ahead goes first, so that the file's true length
-        // is made durable with its bytes; a later append reserves again.
+        // is made durable with its bytes.
         if (!Release(error))
             return false;
         if (::fsync(fd_) != 0) {
@@ -173,19 +136,8 @@ public:
 
 private:
     static constexpr std::uint64_t WritebackStretch = 1u << 20;
-    // Reserved at a time: small for the many runs of a few files, growing to
-    // a stretch that a long run takes now and then.
-    static constexpr std::uint64_t FirstReserve = 64u << 10;
-    static constexpr std::uint64_t MostReserve = 4u << 20;
-    static constexpr std::size_t LastCopied = 4;
 
-    static std::uint64_t PageSize()
-    {
-        static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-        return page;
-    }
-
-    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
     {
         std::size_t done = 0;
         while (done < data.size()) {
@@ -202,73 +154,54 @@ private:
         return true;
     }
 
-    // Room for at least `need` more bytes, mapped from the page of the end on,
-    // so that every append is one copy into one mapping.
-    bool Reserve(std::size_t need, Error& error)
+    bool Reserve(std::uint64_t from, std::uint64_t to, Error& error) override
     {
-        const std::uint64_t page = PageSize();
-        const std::uint64_t want = std::max<std::uint64_t>(need, nextReserve_);
-        const std::uint64_t end = (used_ + want + page - 1) / page * page;
-        if (const int code = ::posix_fallocate(fd_, static_cast<off_t>(reserved_),
-                                               static_cast<off_t>(end - reserved_));
-            code != 0) {
+        const int code = ::posix_fallocate(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from));
+        if (code != 0)
             error = FromErrno(code);
-            return false;
-        }
-        reserved_ = end;
-        nextReserve_ = std::min(nextReserve_ * 2, MostReserve);
-        Unmap();
-        if (!mapped_)
-            return true;
-        const std::uint64_t start = used_ / page * page;
-        void* map = ::mmap(nullptr, static_cast<std::size_t>(end - start), PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
-                           static_cast<off_t>(start));
-        if (map == MAP_FAILED) {
-            mapped_ = false;  // written from now on
-            return true;
-        }
-        map_ = static_cast<std::uint8_t*>(map);
-        mapStart_ = start;
-        mapSize_ = static_cast<std::size_t>(end - start);
-        return true;
+        return code == 0;
     }
 
-    void Unmap()
+    bool Truncate(std::uint64_t length, Error& error) override
     {
-        if (map_)
-            ::munmap(map_, mapSize_);
-        map_ = nullptr;
+        if (::ftruncate(fd_, static_cast<off_t>(length)) == 0)
+            return true;
+        error = FromErrno(errno);
+        return false;
     }
 
-    // Gives back the space reserved beyond the last append.
-    bool Release(Error& error)
+    std::uint8_t* Map(std::uint64_t start, std::size_t size) override
     {
-        if (map_ && ::msync(map_, mapSize_, MS_SYNC) != 0) {
-            error = FromErrno(errno);
-            return false;
+        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(start));
+        return map == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(map);
+    }
+
+    bool Flush(std::uint8_t* map, std::size_t size, Error& error) override
+    {
+        if (::msync(map, size, MS_SYNC) == 0)
+            return true;
+        error = FromErrno(errno);
+        return false;
+    }
+
+    void Unmap(std::uint8_t* map, std::size_t size) override { ::munmap(map, size); }
+
+    // Start the writeback of every full stretch without waiting for it, so
+    // that the sync at the end of a long run (which the window waits for)
+    // finds little left to write. Durability still comes from that sync.
+    void Appended(std::uint64_t used) override
+    {
+        if (used - started_ >= WritebackStretch) {
+            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(used - started_),
+                              SYNC_FILE_RANGE_WRITE);
+            started_ = used;
         }
-        Unmap();
-        if (reserved_ > used_) {
-            if (::ftruncate(fd_, static_cast<off_t>(used_)) != 0) {
-                error = FromErrno(errno);
-                return false;
-            }
-            reserved_ = used_;
-        }
-        return true;
     }
 
     int fd_;
     std::string directory_;
-    bool mapped_;
     bool synced_ = false;
-    std::uint8_t* map_ = nullptr;
-    std::uint64_t mapStart_ = 0;   // where in the file the mapping begins
-    std::size_t mapSize_ = 0;
-    std::uint64_t used_ = 0;       // bytes appended
-    std::uint64_t reserved_ = 0;   // the file's length, with the space reserved ahead
-    std::uint64_t nextReserve_ = FirstReserve;
-    std::uint64_t started_ = 0;    // bytes whose writeback has been started
+    std::uint64_t started_ = 0;  // bytes whose writeback has been started
 };
 
 }  // namespace

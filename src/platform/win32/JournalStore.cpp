@@ -1,13 +1,12 @@
 #include "platform/JournalStore.h"
 
 #include "platform/Path.h"
+#include "platform/ReservedAppendFile.h"
 #include "platform/win32/Win32Support.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
 
 namespace Platform {
 namespace {
@@ -87,16 +86,16 @@ bool WriteWhole(void* handle, std::string_view data, Error& error)
     return false;
 }
 
-// Appends go into space reserved ahead (the file made longer, which takes
-// the disk's clusters, so a full disk fails there) and mapped: an append is
-// one copy, and a killed run loses nothing of it. Every write is positioned
-// (the file is this handle's alone, made with CREATE_NEW, so its end is known
-// here). A run stopped before its end leaves the reserved space zero-filled;
-// the end of the run cuts it off. Where no mapping can be made the appends
-// are written into the reserved space instead.
-class NativeAppendFile final : public AppendFile {
+// Every write is positioned: the file is this handle's alone (made with
+// CREATE_NEW), so its end is known. The space is reserved by making the file
+// longer, which takes the disk's clusters. A run stopped before its end
+// leaves that space zero-filled; the end of a run cuts it off.
+class NativeAppendFile final : public ReservedAppendFile {
 public:
-    NativeAppendFile(UniqueHandle handle, bool mapped) : handle_(std::move(handle)), mapped_(mapped) {}
+    NativeAppendFile(UniqueHandle handle, bool mapped)
+        : ReservedAppendFile(Granularity(), mapped), handle_(std::move(handle))
+    {
+    }
     ~NativeAppendFile() override
     {
         Error ignored = Error::None;
@@ -104,29 +103,6 @@ public:
     }
     NativeAppendFile(const NativeAppendFile&) = delete;
     NativeAppendFile& operator=(const NativeAppendFile&) = delete;
-
-    bool Append(std::span<const std::uint8_t> data, Error& error) override
-    {
-        if (used_ + data.size() > reserved_ && !Reserve(data.size(), error))
-            return false;
-        if (view_) {
-            // The first bytes last, as a reader at the same time expects.
-            std::uint8_t* at = view_ + (used_ - viewStart_);
-            const std::size_t head = std::min<std::size_t>(data.size(), LastCopied);
-            std::memcpy(at + head, data.data() + head, data.size() - head);
-            std::atomic_thread_fence(std::memory_order_release);
-            std::memcpy(at, data.data(), head);
-        } else if (!WriteAt(used_, data, error)) {
-            return false;
-        }
-        used_ += data.size();
-        return true;
-    }
-
-    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
-    {
-        return WriteAt(position, data, error);
-    }
 
     // NTFS journals its own metadata: the new name needs no sync of the directory.
     bool Sync(Error& error) override
@@ -141,10 +117,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t FirstReserve = 64u << 10;
-    static constexpr std::uint64_t MostReserve = 4u << 20;
-    static constexpr std::size_t LastCopied = 4;
-
+    // Where a view of a file may begin.
     static std::uint64_t Granularity()
     {
         SYSTEM_INFO info{};
@@ -152,7 +125,7 @@ private:
         return info.dwAllocationGranularity;
     }
 
-    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
     {
         unsigned long code = 0;
         if (Win32::WriteAt(handle_.Get(), position, data.data(), data.size(), code) == data.size())
@@ -161,7 +134,9 @@ private:
         return false;
     }
 
-    bool SetLength(std::uint64_t length, Error& error)
+    bool Reserve(std::uint64_t, std::uint64_t to, Error& error) override { return Truncate(to, error); }
+
+    bool Truncate(std::uint64_t length, Error& error) override
     {
         LARGE_INTEGER at{};
         at.QuadPart = static_cast<LONGLONG>(length);
@@ -172,65 +147,27 @@ private:
         return true;
     }
 
-    bool Reserve(std::size_t need, Error& error)
+    std::uint8_t* Map(std::uint64_t start, std::size_t size) override
     {
-        static const std::uint64_t granularity = Granularity();
-        const std::uint64_t want = std::max<std::uint64_t>(need, nextReserve_);
-        const std::uint64_t end = (used_ + want + granularity - 1) / granularity * granularity;
-        Unmap();
-        if (!SetLength(end, error))
-            return false;
-        reserved_ = end;
-        nextReserve_ = std::min(nextReserve_ * 2, MostReserve);
-        if (!mapped_)
-            return true;
-        const std::uint64_t start = used_ / granularity * granularity;
+        // The view keeps the mapping it was made from.
         const UniqueHandle mapping(::CreateFileMappingW(handle_.Get(), nullptr, PAGE_READWRITE, 0, 0, nullptr));
-        void* view = mapping ? ::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
-                                               static_cast<DWORD>(start), static_cast<SIZE_T>(end - start))
-                             : nullptr;
-        if (!view) {
-            mapped_ = false;  // written from now on
+        if (!mapping)
+            return nullptr;
+        return static_cast<std::uint8_t*>(::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+                                                          static_cast<DWORD>(start), size));
+    }
+
+    bool Flush(std::uint8_t* map, std::size_t size, Error& error) override
+    {
+        if (::FlushViewOfFile(map, size))
             return true;
-        }
-        view_ = static_cast<std::uint8_t*>(view);
-        viewStart_ = start;
-        viewSize_ = static_cast<std::size_t>(end - start);
-        return true;
+        error = Win32::FromLastError(::GetLastError());
+        return false;
     }
 
-    void Unmap()
-    {
-        if (view_)
-            ::UnmapViewOfFile(view_);
-        view_ = nullptr;
-    }
-
-    // Gives back the space reserved beyond the last append (a file cannot be
-    // made shorter while it is mapped).
-    bool Release(Error& error)
-    {
-        if (view_ && !::FlushViewOfFile(view_, viewSize_)) {
-            error = Win32::FromLastError(::GetLastError());
-            return false;
-        }
-        Unmap();
-        if (reserved_ > used_) {
-            if (!SetLength(used_, error))
-                return false;
-            reserved_ = used_;
-        }
-        return true;
-    }
+    void Unmap(std::uint8_t* map, std::size_t) override { ::UnmapViewOfFile(map); }
 
     UniqueHandle handle_;
-    bool mapped_;
-    std::uint8_t* view_ = nullptr;
-    std::uint64_t viewStart_ = 0;
-    std::size_t viewSize_ = 0;
-    std::uint64_t used_ = 0;
-    std::uint64_t reserved_ = 0;
-    std::uint64_t nextReserve_ = FirstReserve;
 };
 
 // A directory given by the environment, used only when it is absolute.
