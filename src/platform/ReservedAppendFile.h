@@ -52,7 +52,7 @@ private:
     // Small for the many runs of a few files, growing to a stretch that a
     // long run takes now and then.
     static constexpr std::uint64_t FirstReserve = 64u << 10;
-    static constexpr std::uint64_t MostReserve = 4u << 20;
+    static constexpr std::uint64_t MostReserve = 1u << 20;
 
     std::uint64_t alignment_;
     bool mapped_;
