@@ -8,6 +8,7 @@
 #include "journal/Journal.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "support/FullDisk.h"
 #include "support/JournalFixtures.h"
 
 #include <gtest/gtest.h>
@@ -171,20 +172,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, JournalSpace,
                          ::testing::Values(WayCase{"Mapped", Way::Mapped}, WayCase{"Written", Way::Written}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Fills the file system up to its last byte.
-void Fill(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, "f", 1) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC);
-    ::close(fd);
-}
-
 class JournalFullDisk : public ::testing::TestWithParam<WayCase> {};
 
 // The run got its first reserve; then the disk fills up, and the next reserve fails.
@@ -205,7 +192,7 @@ TEST_P(JournalFullDisk, NoRoomToReserveFailsTheJournalWithItsReason)
         journal->OnProblem([&](const std::string&, std::string_view reason) { problems.emplace_back(reason); });
         Announce(*journal, target, 0, 10);
         ASSERT_FALSE(journal->Failed());
-        Fill(mnt + "/filler");
+        ASSERT_TRUE(TestSupport::FillUp(mnt + "/filler"));
         constexpr std::size_t More = 20000;  // far beyond one reserve
         Announce(*journal, target, 10, More);
         EXPECT_TRUE(journal->Failed());
