@@ -1,7 +1,8 @@
 // The undo journal's run file, which a killed run can leave torn and a disk
 // can damage: parsing arbitrary bytes never fails; what a run wrote parses back
 // exactly; a file cut at any byte gives back the records before the cut and
-// never one that was not written; a damaged byte loses the record it is in,
+// never one that was not written, also when zero bytes follow the cut (the
+// space a writer reserved ahead); a damaged byte loses the record it is in,
 // and the records before it are all still read.
 
 #include "FuzzInput.h"
@@ -131,10 +132,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<JournalEntry> first(torn.Entries.begin(),
                                               torn.Entries.begin() + std::min(whole_records, torn.Entries.size()));
         FUZZ_CHECK(torn.Entries.size() >= whole_records && IsPrefix(first, entries));
+        // Zero bytes are all that was copied of a record (its length a
+        // multiple of 256, say): they read as unused space, which they are as
+        // far as anything could tell.
+        const std::size_t lastEnd = cut >= ends[0] ? *(std::upper_bound(ends.begin(), ends.end(), cut) - 1) : 0;
+        const bool zerosOnly = cut >= ends[0] && std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(lastEnd),
+                                                             bytes.begin() + static_cast<std::ptrdiff_t>(cut),
+                                                             [](char b) { return b == 0; });
         if (std::find(ends.begin(), ends.end(), cut) == ends.end())
-            FUZZ_CHECK(torn.TornTail || torn.Damaged);
+            FUZZ_CHECK(torn.TornTail || torn.Damaged || zerosOnly);
         else
             FUZZ_CHECK(!torn.TornTail && !torn.Damaged && torn.Entries.size() == whole_records);
+    }
+
+    // Stopped there by a kill, by a writer that reserves space ahead: zero
+    // bytes follow, and read as the end of what was written.
+    {
+        std::string reserved = bytes.substr(0, cut);
+        reserved.append(1 + in.U8() % 200, '\0');
+        const ParsedRun stopped = ParseRun(reserved);
+        FUZZ_CHECK(stopped.Valid || !torn.Valid);
+        if (torn.Valid) {
+            const std::size_t whole_records = static_cast<std::size_t>(
+                std::upper_bound(ends.begin() + 1, ends.end(), cut) - (ends.begin() + 1));
+            FUZZ_CHECK(stopped.Entries.size() >= whole_records);
+            FUZZ_CHECK(IsPrefix(std::vector<JournalEntry>(stopped.Entries.begin(),
+                                                          stopped.Entries.begin() + whole_records),
+                                entries));
+            if (std::find(ends.begin(), ends.end(), cut) != ends.end())
+                FUZZ_CHECK(!stopped.TornTail && !stopped.Damaged && stopped.Entries.size() == whole_records);
+        }
     }
 
     // One damaged byte past the header: the records before it survive, and the

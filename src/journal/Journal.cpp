@@ -32,39 +32,58 @@ std::string MakeRunId(std::chrono::system_clock::time_point when)
     return text;
 }
 
-// Drops the oldest runs so that, with the one about to start, KeptRuns remain,
-// and those left take at most maxBytes, the newest counting whatever its size.
-void Prune(Platform::JournalStore& store, std::uint64_t maxBytes)
+// Drops the oldest runs so that, with the run `own` (about to start when
+// empty, else being written and ownBytes long so far), KeptRuns remain and
+// they take at most maxBytes. The run being written is always kept whole, and
+// so, when a run starts, is the newest one before it; so is any run a program
+// holds open at the moment (being written or undone): the next older one goes
+// instead.
+void Prune(Platform::JournalStore& store, std::uint64_t maxBytes, const std::string& own, std::uint64_t ownBytes)
 {
     Platform::Error error = Platform::Error::None;
     const std::vector<std::string> names = store.List(error);
     std::vector<std::string> runs;
     for (const auto& name : names) {
-        if (EndsWith(name, RunSuffix))
+        if (EndsWith(name, RunSuffix) && name.substr(0, name.size() - RunSuffix.size()) != own)
             runs.push_back(name.substr(0, name.size() - RunSuffix.size()));
     }
     std::sort(runs.begin(), runs.end());
-    std::size_t drop = runs.size() + 1 > KeptRuns ? runs.size() + 1 - KeptRuns : 0;
+    std::size_t excess = runs.size() + 1 > KeptRuns ? runs.size() + 1 - KeptRuns : 0;
+    std::uint64_t total = ownBytes;
     std::vector<std::uint64_t> sizes(runs.size(), 0);
-    std::uint64_t total = 0;
-    for (std::size_t i = drop; i < runs.size(); ++i) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
         sizes[i] = RunBytes(store, runs[i]);
         total += sizes[i];
     }
-    while (total > maxBytes && drop + 1 < runs.size())
-        total -= sizes[drop++];
-    for (std::size_t i = 0; i < drop; ++i) {
+    const std::size_t droppable = own.empty() && !runs.empty() ? runs.size() - 1 : runs.size();
+    std::vector<std::string> dropped;
+    for (std::size_t i = 0; i < droppable && (excess > 0 || total > maxBytes); ++i) {
+        if (store.InUse(runs[i] + std::string(RunSuffix)))
+            continue;
         // The marker first: a marker without its run is never read.
         store.Remove(runs[i] + std::string(UndoneSuffix), error);
         store.Remove(runs[i] + std::string(RunSuffix), error);
+        total -= sizes[i];
+        excess -= excess > 0 ? 1 : 0;
+        dropped.push_back(runs[i]);
     }
     // Half-written markers of an undo that was killed go with their run.
-    if (drop == 0)
-        return;
     for (const auto& name : names) {
-        if (name.size() > 1 && name.front() == '.' && name.substr(1, runs[drop - 1].size()) <= runs[drop - 1])
+        if (name.size() > 1 && name.front() == '.' &&
+            std::any_of(dropped.begin(), dropped.end(),
+                        [&](const std::string& id) { return name.compare(1, id.size(), id) == 0; }))
             store.Remove(name, error);
     }
+}
+
+// How much a run writes between two looks at the journal's size: a sixteenth
+// of the limit, so that a run overshoots it by little, but never so little
+// that the looks cost anything next to the writing.
+std::uint64_t PruneStretch(std::uint64_t maxBytes)
+{
+    constexpr std::uint64_t Least = 64u << 10;
+    constexpr std::uint64_t Most = 8u << 20;
+    return std::clamp<std::uint64_t>(maxBytes / 16, Least, Most);
 }
 
 }  // namespace
@@ -183,7 +202,7 @@ bool Journal::Start()
         Fail(store_->Directory(), Platform::Describe(error));
         return false;
     }
-    Prune(*store_, maxBytes_);
+    Prune(*store_, maxBytes_, {}, 0);
 
     const auto now = std::chrono::system_clock::now();
     header_.Time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
@@ -208,6 +227,8 @@ bool Journal::Start()
         return false;
     }
     statusAt_ = head.size() - JournalFormat::StatusRecordSize;
+    written_ = head.size();
+    pruneAt_ = written_ + PruneStretch(maxBytes_);
     return true;
 }
 
@@ -236,6 +257,12 @@ void Journal::BeforeWrite(const TagWrite& write)
         return;
     }
     ++entries_;
+    written_ += bytes_.size();
+    // A long run makes room for itself as it grows, not only when it starts.
+    if (written_ >= pruneAt_) {
+        Prune(*store_, maxBytes_, id_, written_);
+        pruneAt_ = written_ + PruneStretch(maxBytes_);
+    }
 }
 
 void Journal::Finish()

@@ -19,8 +19,9 @@ namespace TaggerModule {
 inline constexpr std::size_t KeptRuns = 50;
 
 // How many bytes of runs the journal keeps unless VARNELLO_JOURNAL_MAX says
-// otherwise; the oldest runs go first when a new run starts, but the newest
-// is always kept whole.
+// otherwise; the oldest runs go first, when a new run starts and while a run
+// grows past the limit, but the run being written, and at its start the
+// newest before it, is always kept whole.
 inline constexpr std::uint64_t DefaultJournalMax = std::uint64_t{1} << 30;
 
 // "1073741824", "512K", "300M", "1G" (K, M, G: powers of 1024, either case).
@@ -69,7 +70,8 @@ public:
     // Makes the run durable. Also done on destruction.
     void Finish();
 
-    // The most bytes of older runs kept when this run starts.
+    // The most bytes the journal keeps: older runs beyond it go when this run
+    // starts, and as this run grows.
     void LimitBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
 
     bool SwitchedOff() const { return off_; }
@@ -95,6 +97,8 @@ private:
     std::string id_;
     std::size_t entries_ = 0;
     std::uint64_t maxBytes_ = DefaultJournalMax;
+    std::uint64_t written_ = 0;   // bytes of the run file so far
+    std::uint64_t pruneAt_ = 0;   // where the journal's size is looked at next
     std::uint64_t announced_ = 0;  // writes told of, recorded or not
     bool off_ = false;
     bool failed_ = false;

@@ -236,6 +236,8 @@ private:
 
 // How much of the file the reader holds at once, besides a record longer than this.
 constexpr std::size_t WindowSize = 64 * 1024;
+// How much of a zero tail is looked at a time.
+constexpr std::size_t ZeroScanPiece = 4096;
 
 }  // namespace
 
@@ -365,7 +367,11 @@ bool RunReader::Window(std::uint64_t position, std::size_t count, std::span<cons
         const std::size_t got = file_.ReadAt(position, window_);
         window_.resize(got);
         if (got < count) {
-            readFailed_ = true;
+            // Shorter without an error: its writer cut off the zero tail meanwhile.
+            if (file_.LastError() == Platform::Error::None)
+                size_ = std::min(size_, position + got);
+            else
+                readFailed_ = true;
             return false;
         }
     }
@@ -380,12 +386,12 @@ RunReader::Found RunReader::RecordAt(std::uint64_t position, std::uint8_t& type,
     if (position + JournalFormat::FrameWidth > size_)
         return Found::End;
     if (!Window(position, JournalFormat::LengthWidth, bytes))
-        return Found::None;
+        return position + JournalFormat::FrameWidth > size_ ? Found::End : Found::None;
     const std::uint32_t length = ReadU32(bytes);
     if (length > JournalFormat::MaxPayload || position + JournalFormat::FrameWidth + length > size_)
         return Found::None;
     if (!Window(position, JournalFormat::FrameWidth + length, bytes))
-        return Found::None;
+        return position + JournalFormat::FrameWidth > size_ ? Found::End : Found::None;
     const auto typed = bytes.subspan(JournalFormat::LengthWidth, JournalFormat::TypeWidth + length);
     if (ReadU32(bytes.subspan(JournalFormat::LengthWidth + typed.size())) != Crc32(typed))
         return Found::None;
@@ -431,10 +437,36 @@ void RunReader::Seek(std::uint64_t position, std::uint64_t firstIndex)
     nextIndex_ = firstIndex;
 }
 
+// Where the zero bytes that end the file begin (the file's size when it ends
+// in another byte), found once, from the end back.
+std::uint64_t RunReader::ZeroTail()
+{
+    if (zeroTailKnown_)
+        return zeroTail_;
+    zeroTailKnown_ = true;
+    zeroTail_ = size_;
+    std::vector<std::uint8_t> piece(ZeroScanPiece);
+    while (zeroTail_ > 0) {
+        const std::uint64_t from = zeroTail_ - std::min<std::uint64_t>(zeroTail_, piece.size());
+        const auto count = static_cast<std::size_t>(zeroTail_ - from);
+        if (file_.ReadAt(from, std::span(piece).first(count)) != count)
+            return zeroTail_;  // an unreadable stretch is left to the reading itself
+        const auto last = std::find_if(piece.rbegin() + static_cast<std::ptrdiff_t>(piece.size() - count),
+                                       piece.rend(), [](std::uint8_t b) { return b != 0; });
+        zeroTail_ = from + static_cast<std::uint64_t>(piece.rend() - last);
+        if (last != piece.rend())
+            break;
+    }
+    return zeroTail_;
+}
+
 bool RunReader::Next(JournalEntry& entry)
 {
     bool skipping = false;
-    while (at_ < size_) {
+    // No record begins with a zero length, so from there on nothing was
+    // written: the space its writer reserved and had not used when it stopped.
+    const std::uint64_t written = ZeroTail();
+    while (at_ < std::min(size_, written)) {
         std::uint8_t type = 0;
         std::span<const std::uint8_t> payload;
         const Found found = RecordAt(at_, type, payload);
@@ -455,8 +487,8 @@ bool RunReader::Next(JournalEntry& entry)
         skipping = true;
         ++at_;
     }
-    tornTail_ = tornTail_ || skipping || at_ < size_;
-    at_ = size_;
+    tornTail_ = tornTail_ || skipping || at_ < std::min(size_, written);
+    at_ = std::max(at_, std::min(size_, written));
     return false;
 }
 

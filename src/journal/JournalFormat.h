@@ -114,7 +114,9 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
 // Reads a run file in pieces, record by record, never holding more than the
 // record at hand and a window of the file. Bytes that are no whole record (a
 // torn tail, a damaged byte) are skipped up to the next whole record, so one
-// bad record loses that record only.
+// bad record loses that record only. Zero bytes at the end are space its
+// writer reserved and had not used yet (or when it was stopped): the end of
+// what was written, not damage.
 class RunReader {
 public:
     // The file must outlive the reader.
@@ -155,6 +157,7 @@ private:
     bool Parse(std::span<const std::uint8_t> payload, JournalEntry& entry) const;
     Found RecordAt(std::uint64_t position, std::uint8_t& type, std::span<const std::uint8_t>& payload);
     bool Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes);
+    std::uint64_t ZeroTail();
 
     Platform::File& file_;
     std::uint64_t size_ = 0;
@@ -171,6 +174,8 @@ private:
     bool damagedInside_ = false;
     bool tornTail_ = false;
     bool readFailed_ = false;
+    bool zeroTailKnown_ = false;
+    std::uint64_t zeroTail_ = 0;
 };
 
 // A whole run file in memory (tests, the fuzz target).

@@ -26,16 +26,20 @@ bool JournalSwitchedOff();
 // The text of VARNELLO_JOURNAL_MAX; empty when unset.
 std::string JournalMaxSetting();
 
-// A file that only grows, by whole appends.
+// A file that only grows, by whole appends. Its space is reserved ahead, so
+// while it is open, and after its writer was killed, it may end in zero
+// bytes that were never appended; Sync and the end of the file cut them off.
 class AppendFile {
 public:
     virtual ~AppendFile() = default;
-    // One append: all of data at the end, or a reason.
+    // One append: all of data at the end, or a reason (also when no more
+    // space could be reserved). While it is copied, a reader sees its first
+    // four bytes as zero until the rest is there.
     virtual bool Append(std::span<const std::uint8_t> data, Error& error) = 0;
     // Puts data over bytes appended before, in place: it needs no new space,
     // so it still works once the disk is full.
     virtual bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) = 0;
-    // Makes everything appended so far durable.
+    // Makes everything appended so far durable, and the file as long as that.
     virtual bool Sync(Error& error) = 0;
 };
 
@@ -59,6 +63,10 @@ public:
     // make the journal fail part-way.
     virtual std::unique_ptr<AppendFile> Create(const std::string& name, Error& error);
 
+    // Whether a program has the file open as its run file now: being written,
+    // or being read by undo or history. False when it cannot be told.
+    bool InUse(const std::string& name) const;
+
     // Names of the regular files, sorted by their bytes. A missing directory lists nothing.
     std::vector<std::string> List(Error& error) const;
 
@@ -78,8 +86,14 @@ public:
 
     std::string PathOf(const std::string& name) const { return JoinPath(directory_, name); }
 
+protected:
+    // Run files made from now on take their appends by writes instead of
+    // through a mapping, as where no mapping can be made (tests).
+    void WriteAppends() { mapAppends_ = false; }
+
 private:
     std::string directory_;
+    bool mapAppends_ = true;
 };
 
 }  // namespace Platform

@@ -192,3 +192,73 @@ TEST(JournalFormat, Crc32KnownValue)
 }
 
 }  // namespace
+
+namespace {
+
+// A run file as a writer that reserves space ahead leaves it when it is
+// stopped: what it wrote, cut somewhere, then zero bytes up to the reserve.
+struct ZeroTailCase {
+    const char* name;
+    std::size_t entries;     // whole entries written
+    std::size_t partOfNext;  // bytes of the next entry copied, its first four still zero
+    std::size_t zeros;
+    bool torn;               // what the reader must say
+};
+
+inline void PrintTo(const ZeroTailCase& c, std::ostream* os) { *os << c.name; }
+
+class JournalFormatZeroTail : public ::testing::TestWithParam<ZeroTailCase> {};
+
+TEST_P(JournalFormatZeroTail, ZerosAfterTheLastRecordAreTheEnd)
+{
+    const ZeroTailCase& c = GetParam();
+    RunHeader header;
+    header.Time = 1798000000;
+    header.Kind = RunKind::Batch;
+    header.Target = "/music";
+    std::vector<JournalEntry> written;
+    std::string bytes = Bytes(EncodeHeader(header));
+    for (std::size_t i = 0; i <= c.entries; ++i) {
+        JournalEntry e;
+        e.Sequence = i;
+        e.Path = "/music/" + std::to_string(i) + ".mp3";
+        e.NewDigest = DigestOfTrailer(Filled(static_cast<std::uint8_t>(i)));
+        // The last byte of an entry (of its CRC) may itself be zero: the tail
+        // begins after it. A size that gives one.
+        std::string record;
+        for (e.SizeBefore = 1000 * (i + 1);; ++e.SizeBefore) {
+            record = Bytes(EncodeEntry(e, header.Target));
+            if (record.back() == '\0')
+                break;
+        }
+        if (i == c.entries) {
+            std::string part = record.substr(0, c.partOfNext);
+            part.replace(0, std::min<std::size_t>(part.size(), 4), std::min<std::size_t>(part.size(), 4), '\0');
+            bytes += part;
+            break;
+        }
+        written.push_back(e);
+        bytes += record;
+    }
+    bytes.append(c.zeros, '\0');
+
+    const ParsedRun run = ParseRun(bytes);
+    ASSERT_TRUE(run.Valid);
+    EXPECT_EQ(run.TornTail, c.torn);
+    EXPECT_FALSE(run.Damaged);
+    ASSERT_EQ(run.Entries.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(run.Entries[i].Path, written[i].Path);
+        EXPECT_EQ(run.Entries[i].NewDigest, written[i].NewDigest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reserved, JournalFormatZeroTail,
+                         ::testing::Values(ZeroTailCase{"HeaderOnly", 0, 0, 65000, false},
+                                           ZeroTailCase{"AfterEntries", 3, 0, 4096, false},
+                                           ZeroTailCase{"OneZeroByte", 3, 0, 1, false},
+                                           ZeroTailCase{"NextEntryOnItsWay", 3, 20, 4096, true},
+                                           ZeroTailCase{"NoTail", 3, 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

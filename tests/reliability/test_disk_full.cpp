@@ -8,6 +8,7 @@
 #include "Tree.h"
 
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,6 @@ std::string OldTrailer()
     return t;
 }
 
-// Fills the file system up to its last byte.
-void Fill(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(Page, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, "f", 1) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC);
-    ::close(fd);
-}
-
 }  // namespace
 
 TEST(DiskFull, AppendsThatNeedSpaceFailAndChangeNothing)
@@ -76,7 +63,7 @@ TEST(DiskFull, AppendsThatNeedSpaceFailAndChangeNothing)
     ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
     for (const auto& c : Cases)
         TestSupport::WriteAll(root + "/" + c.name, TestSupport::Audio(c.size) + (c.hasTag ? OldTrailer() : ""));
-    Fill(mnt + "/filler");
+    ASSERT_TRUE(TestSupport::FillUp(mnt + "/filler"));
     const Snapshot before = TakeSnapshot(root);
 
     Launch launch;

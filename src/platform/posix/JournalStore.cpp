@@ -1,6 +1,7 @@
 #include "platform/JournalStore.h"
 
 #include "platform/PosixSupport.h"
+#include "platform/ReservedAppendFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -95,49 +97,30 @@ bool SyncDirectory(const std::string& directory, Error& error)
     return ok;
 }
 
-class NativeAppendFile final : public AppendFile {
+// A run stopped before its end leaves the space reserved after its last
+// record zero-filled; the end of a run cuts it off.
+class NativeAppendFile final : public ReservedAppendFile {
 public:
-    NativeAppendFile(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
-    ~NativeAppendFile() override { ::close(fd_); }
+    NativeAppendFile(int fd, std::string directory, bool mapped)
+        : ReservedAppendFile(static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)), mapped), fd_(fd),
+          directory_(std::move(directory))
+    {
+    }
+    ~NativeAppendFile() override
+    {
+        Error ignored = Error::None;
+        Release(ignored);
+        ::close(fd_);
+    }
     NativeAppendFile(const NativeAppendFile&) = delete;
     NativeAppendFile& operator=(const NativeAppendFile&) = delete;
 
-    bool Append(std::span<const std::uint8_t> data, Error& error) override
-    {
-        // The file is this handle's alone (made with O_EXCL), so its offset is the end.
-        if (!WriteWhole(fd_, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), error))
-            return false;
-        // Start the writeback of every full stretch without waiting for it, so
-        // that the sync at the end of a long run (which the window waits for)
-        // finds little left to write. Durability still comes from that sync.
-        appended_ += data.size();
-        if (appended_ - started_ >= WritebackStretch) {
-            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(appended_ - started_),
-                              SYNC_FILE_RANGE_WRITE);
-            started_ = appended_;
-        }
-        return true;
-    }
-
-    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
-    {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                                       static_cast<off_t>(position + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                error = n < 0 ? FromErrno(errno) : Error::ShortWrite;
-                return false;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-
     bool Sync(Error& error) override
     {
+        // The space reserved ahead goes first, so that the file's true length
+        // is made durable with its bytes.
+        if (!Release(error))
+            return false;
         if (::fsync(fd_) != 0) {
             error = FromErrno(errno);
             return false;
@@ -154,11 +137,71 @@ public:
 private:
     static constexpr std::uint64_t WritebackStretch = 1u << 20;
 
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
+                                       static_cast<off_t>(position + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? FromErrno(errno) : Error::ShortWrite;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool Reserve(std::uint64_t from, std::uint64_t to, Error& error) override
+    {
+        const int code = ::posix_fallocate(fd_, static_cast<off_t>(from), static_cast<off_t>(to - from));
+        if (code != 0)
+            error = FromErrno(code);
+        return code == 0;
+    }
+
+    bool Truncate(std::uint64_t length, Error& error) override
+    {
+        if (::ftruncate(fd_, static_cast<off_t>(length)) == 0)
+            return true;
+        error = FromErrno(errno);
+        return false;
+    }
+
+    std::uint8_t* Map(std::uint64_t start, std::size_t size) override
+    {
+        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, static_cast<off_t>(start));
+        return map == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(map);
+    }
+
+    bool Flush(std::uint8_t* map, std::size_t size, Error& error) override
+    {
+        if (::msync(map, size, MS_SYNC) == 0)
+            return true;
+        error = FromErrno(errno);
+        return false;
+    }
+
+    void Unmap(std::uint8_t* map, std::size_t size) override { ::munmap(map, size); }
+
+    // Start the writeback of every full stretch without waiting for it, so
+    // that the sync at the end of a long run (which the window waits for)
+    // finds little left to write. Durability still comes from that sync.
+    void Appended(std::uint64_t used) override
+    {
+        if (used - started_ >= WritebackStretch) {
+            ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(used - started_),
+                              SYNC_FILE_RANGE_WRITE);
+            started_ = used;
+        }
+    }
+
     int fd_;
     std::string directory_;
     bool synced_ = false;
-    std::uint64_t appended_ = 0;  // bytes appended through this handle
-    std::uint64_t started_ = 0;   // of which the writeback has been started
+    std::uint64_t started_ = 0;  // bytes whose writeback has been started
 };
 
 }  // namespace
@@ -225,14 +268,18 @@ std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error&
     const Descriptor dir = OpenDirectory(directory_, error);
     if (!dir)
         return nullptr;
-    // No O_APPEND: Rewrite writes in place with pwrite, which O_APPEND would turn into an append.
-    Descriptor fd(::openat(dir.Get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
+    // No O_APPEND: Rewrite writes in place with pwrite, which O_APPEND would
+    // turn into an append. Read as well: a mapping needs it.
+    Descriptor fd(::openat(dir.Get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFile));
     if (!fd) {
         error = FromErrno(errno);
         return nullptr;
     }
+    // Held shared while the run is written, as readers hold it: pruning
+    // leaves a file alone that anyone holds.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
     error = Error::None;
-    return std::make_unique<NativeAppendFile>(fd.Release(), directory_);
+    return std::make_unique<NativeAppendFile>(fd.Release(), directory_, mapAppends_);
 }
 
 std::vector<std::string> JournalStore::List(Error& error) const
@@ -278,11 +325,20 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
     return true;
 }
 
+bool JournalStore::InUse(const std::string& name) const
+{
+    Error error = Error::None;
+    const Descriptor fd = OpenTrustedFile(directory_, name, error);
+    return fd && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
 {
     Descriptor fd = OpenTrustedFile(directory_, name, error);
     if (!fd)
         return nullptr;
+    // See InUse; a file being removed meanwhile is read all the same.
+    ::flock(fd.Get(), LOCK_SH | LOCK_NB);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
         error = FromErrno(errno);

@@ -1,6 +1,7 @@
 #include "platform/JournalStore.h"
 
 #include "platform/Path.h"
+#include "platform/ReservedAppendFile.h"
 #include "platform/win32/Win32Support.h"
 
 #include <windows.h>
@@ -86,29 +87,29 @@ bool WriteWhole(void* handle, std::string_view data, Error& error)
     return false;
 }
 
-// Every write is positioned: a positioned write moves the handle's file
-// position too, so appends go to the end kept here, never to that position.
-// The file is this handle's alone (made with CREATE_NEW), so the end is known.
-class NativeAppendFile final : public AppendFile {
+// Every write is positioned: the file is this handle's alone (made with
+// CREATE_NEW), so its end is known. The space is reserved by making the file
+// longer, which takes the disk's clusters. A run stopped before its end
+// leaves that space zero-filled; the end of a run cuts it off.
+class NativeAppendFile final : public ReservedAppendFile {
 public:
-    explicit NativeAppendFile(UniqueHandle handle) : handle_(std::move(handle)) {}
-
-    bool Append(std::span<const std::uint8_t> data, Error& error) override
+    NativeAppendFile(UniqueHandle handle, bool mapped)
+        : ReservedAppendFile(Granularity(), mapped), handle_(std::move(handle))
     {
-        if (!WriteAt(end_, data, error))
-            return false;
-        end_ += data.size();
-        return true;
     }
-
-    bool Rewrite(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
+    ~NativeAppendFile() override
     {
-        return WriteAt(position, data, error);
+        Error ignored = Error::None;
+        Release(ignored);
     }
+    NativeAppendFile(const NativeAppendFile&) = delete;
+    NativeAppendFile& operator=(const NativeAppendFile&) = delete;
 
     // NTFS journals its own metadata: the new name needs no sync of the directory.
     bool Sync(Error& error) override
     {
+        if (!Release(error))
+            return false;
         if (!::FlushFileBuffers(handle_.Get())) {
             error = Win32::FromLastError(::GetLastError());
             return false;
@@ -117,7 +118,15 @@ public:
     }
 
 private:
-    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error)
+    // Where a view of a file may begin.
+    static std::uint64_t Granularity()
+    {
+        SYSTEM_INFO info{};
+        ::GetSystemInfo(&info);
+        return info.dwAllocationGranularity;
+    }
+
+    bool WriteAt(std::uint64_t position, std::span<const std::uint8_t> data, Error& error) override
     {
         unsigned long code = 0;
         if (Win32::WriteAt(handle_.Get(), position, data.data(), data.size(), code) == data.size())
@@ -126,8 +135,40 @@ private:
         return false;
     }
 
+    bool Reserve(std::uint64_t, std::uint64_t to, Error& error) override { return Truncate(to, error); }
+
+    bool Truncate(std::uint64_t length, Error& error) override
+    {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(length);
+        if (!::SetFilePointerEx(handle_.Get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_.Get())) {
+            error = Win32::FromLastError(::GetLastError());
+            return false;
+        }
+        return true;
+    }
+
+    std::uint8_t* Map(std::uint64_t start, std::size_t size) override
+    {
+        // The view keeps the mapping it was made from.
+        const UniqueHandle mapping(::CreateFileMappingW(handle_.Get(), nullptr, PAGE_READWRITE, 0, 0, nullptr));
+        if (!mapping)
+            return nullptr;
+        return static_cast<std::uint8_t*>(::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, static_cast<DWORD>(start >> 32),
+                                                          static_cast<DWORD>(start), size));
+    }
+
+    bool Flush(std::uint8_t* map, std::size_t size, Error& error) override
+    {
+        if (::FlushViewOfFile(map, size))
+            return true;
+        error = Win32::FromLastError(::GetLastError());
+        return false;
+    }
+
+    void Unmap(std::uint8_t* map, std::size_t) override { ::UnmapViewOfFile(map); }
+
     UniqueHandle handle_;
-    std::uint64_t end_ = 0;
 };
 
 // A directory given by the environment, used only when it is absolute.
@@ -206,14 +247,16 @@ std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error&
 {
     if (!OpenDirectory(directory_, error))
         return nullptr;
-    UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read as well: a mapping needs it. Not shared for deletion: a run being
+    // written is never removed under its writer.
+    UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
         error = Win32::FromLastError(::GetLastError());
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeAppendFile>(std::move(handle));
+    return std::make_unique<NativeAppendFile>(std::move(handle), mapAppends_);
 }
 
 std::vector<std::string> JournalStore::List(Error& error) const
@@ -251,6 +294,14 @@ bool JournalStore::Read(const std::string& name, std::string& bytes, Error& erro
     }
     error = Error::None;
     return true;
+}
+
+// Anyone holding the file open keeps an open without sharing from succeeding.
+bool JournalStore::InUse(const std::string& name) const
+{
+    const UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !handle && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const
