@@ -10,11 +10,16 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 namespace TaggerModule {
 namespace {
@@ -54,6 +59,84 @@ bool IsDotEntry(std::string_view name)
 {
     return name == "." || name == "..";
 }
+
+// A thread that does one piece of work at a time for the walk, which waits
+// for each: one thread for the whole run, as a file's work may take only a
+// few microseconds and a thread per file would cost more than that.
+class AsideThread {
+public:
+    AsideThread() = default;
+    AsideThread(const AsideThread&) = delete;
+    AsideThread& operator=(const AsideThread&) = delete;
+    ~AsideThread()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // Runs work there; once it has taken WaitSlice, calls whileWaiting every
+    // WaitSlice until it is done. True when whileWaiting was called. What
+    // the work throws is thrown here.
+    template <typename Work, typename WhileWaiting>
+    bool Run(Work& work, WhileWaiting&& whileWaiting)
+    {
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Serve(); });
+        std::unique_lock lock(mutex_);
+        work_ = &work;
+        call_ = [](void* w) { (*static_cast<Work*>(w))(); };
+        done_ = false;
+        changed_.notify_all();
+        bool waited = false;
+        while (!changed_.wait_for(lock, WaitSlice, [this] { return done_; })) {
+            lock.unlock();
+            whileWaiting();
+            waited = true;
+            lock.lock();
+        }
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        return waited;
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return quit_ || work_; });
+            if (quit_)
+                return;
+            void* work = std::exchange(work_, nullptr);
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                call_(work);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            failure_ = failure;
+            done_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    void* work_ = nullptr;
+    void (*call_)(void*) = nullptr;
+    std::exception_ptr failure_;
+    bool done_ = false;
+    bool quit_ = false;
+    std::thread thread_;  // last: started after, joined before the rest goes
+};
 
 // One level of the walk: a directory being listed, with its entries read at
 // once and handled one at a time. Its descriptor may be closed while a level
@@ -302,23 +385,40 @@ private:
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
         if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
-            const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
-            file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-            if (file && options_.bKeepExisting) {
-                // The file's own tag, read through the same open as the write.
-                MP3Tag current;
-                error = ReadTagOpened(*file, current);
-                if (error == Error::TooShort)
-                    error = Error::None;
-                KeepExistingFields(current, tag, options_.bSetGenre || FormatSetsGenre());
+            if (events_.WritesAside()) {
+                auto work = [&] {
+                    Write(name, tag, file, error, timeError);
+                    file.reset();  // the close, too, may wait for the disk
+                };
+                if (aside_.Run(work, [this] { events_.WhileWriting(); }))
+                    events_.WritingEnded();
+            } else {
+                Write(name, tag, file, error, timeError);
             }
-            if (file && error == Error::None && !options_.dryRun)
-                error = WriteTagOpened(*file, path_, tag, options_.observer);
-            if (file && error == Error::None && options_.keepModificationTime)
-                file->RestoreModificationTime(timeError);
         }
         events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
         path_.resize(directoryLength);
+    }
+
+    // Opens the file at path_ (the entry `name` of the directory at hand),
+    // reads what the options need, writes the tag and puts back the time.
+    void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+               Error& timeError)
+    {
+        const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
+        file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+        if (file && options_.bKeepExisting) {
+            // The file's own tag, read through the same open as the write.
+            MP3Tag current;
+            error = ReadTagOpened(*file, current);
+            if (error == Error::TooShort)
+                error = Error::None;
+            KeepExistingFields(current, tag, options_.bSetGenre || FormatSetsGenre());
+        }
+        if (file && error == Error::None && !options_.dryRun)
+            error = WriteTagOpened(*file, path_, tag, options_.observer);
+        if (file && error == Error::None && options_.keepModificationTime)
+            file->RestoreModificationTime(timeError);
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
@@ -368,6 +468,7 @@ private:
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
+    AsideThread aside_;  // with WritesAside: where each file is written
     bool anyReported_ = false;
     bool stopped_ = false;  // the front end asked to stop
 };
@@ -381,6 +482,9 @@ public:
     bool Yield() override { return sink_.Yield(); }
     bool WaitsAside() const override { return sink_.WaitsAside(); }
     bool WhileWaiting() override { return sink_.WhileWaiting(); }
+    bool WritesAside() const override { return sink_.WritesAside(); }
+    void WhileWriting() override { sink_.WhileWriting(); }
+    void WritingEnded() override { sink_.WritingEnded(); }
 
     void FileDone(const FileOutcome& outcome) override
     {
