@@ -183,7 +183,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !top.directory.Open(strPath, error) || !List(top, error)) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);
@@ -228,16 +228,19 @@ public:
     bool AnyReported() const { return anyReported_; }
 
 private:
-    // False with error when the directory cannot be listed, or (stopped_)
-    // when the front end asked to stop while it was being listed.
-    bool List(Level& level, Error& error)
+    // Opens the directory (open, which says false with error) and lists it.
+    // False with error when it cannot be opened or listed, or (stopped_)
+    // when the front end asked to stop meanwhile. On a share the open takes
+    // round trips too: it is done aside with the listing.
+    template <typename Open>
+    bool List(Level& level, Error& error, Open open)
     {
         Platform::DirectoryListing listing;
         bool listed = false;
         if (!events_.WaitsAside()) {
-            listed = listing.Read(level.directory, error);
+            listed = open() && listing.Read(level.directory, error);
         } else {
-            if (!RunAside([&] { listed = listing.Read(level.directory, error); },
+            if (!RunAside([&] { listed = open() && listing.Read(level.directory, error); },
                           [&] { return events_.WhileWaiting(); }))
                 stopped_ = true;
             if (stopped_)
@@ -292,8 +295,9 @@ private:
         const std::size_t parentLength = path_.size();
         path_.append(1, Platform::PathSeparator).append(name);
         Level child;
-        if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
-            !List(child, error)) {
+        const Platform::DirectoryHandle& parent = levels_.back().directory;
+        if (error != Error::None ||
+            !List(child, error, [&] { return child.directory.OpenAt(parent, name, error); })) {
             if (stopped_)
                 return;
             Failed(path_, error);
