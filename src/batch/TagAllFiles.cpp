@@ -10,6 +10,8 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -61,10 +63,15 @@ bool IsDotEntry(std::string_view name)
 }
 
 // A thread that does one piece of work at a time for the walk, which waits
-// for each: one thread for the whole run, as a file's work may take only a
-// few microseconds and a thread per file would cost more than that.
+// for each: one thread for the whole run. A file's work may take only a few
+// microseconds, less than a sleeping thread takes to wake: both sides first
+// spin for a while (SpinLimit) before they sleep, so that a run of quick
+// files costs no more than one written in place.
 class AsideThread {
 public:
+    // More than the walk spends between two files of a directory.
+    static constexpr std::chrono::microseconds SpinLimit{200};
+
     AsideThread() = default;
     AsideThread(const AsideThread&) = delete;
     AsideThread& operator=(const AsideThread&) = delete;
@@ -72,11 +79,7 @@ public:
     {
         if (!thread_.joinable())
             return;
-        {
-            const std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
+        Set(State::Quit);
         thread_.join();
     }
 
@@ -88,53 +91,87 @@ public:
     {
         if (!thread_.joinable())
             thread_ = std::thread([this] { Serve(); });
-        std::unique_lock lock(mutex_);
         work_ = &work;
         call_ = [](void* w) { (*static_cast<Work*>(w))(); };
-        done_ = false;
-        changed_.notify_all();
+        Set(State::Work);
         bool waited = false;
-        while (!changed_.wait_for(lock, WaitSlice, [this] { return done_; })) {
-            lock.unlock();
-            whileWaiting();
-            waited = true;
-            lock.lock();
+        if (!Await(State::Done, WaitSlice)) {
+            do {
+                whileWaiting();
+                waited = true;
+            } while (!Await(State::Done, WaitSlice));
         }
+        state_.store(State::Idle, std::memory_order_relaxed);
         if (failure_)
             std::rethrow_exception(std::exchange(failure_, nullptr));
         return waited;
     }
 
 private:
+    enum class State { Idle, Work, Done, Quit };
+
     void Serve()
     {
-        std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return quit_ || work_; });
-            if (quit_)
-                return;
-            void* work = std::exchange(work_, nullptr);
-            lock.unlock();
-            std::exception_ptr failure;
+            while (!Await(State::Work, std::chrono::hours(24)))
+                if (state_.load(std::memory_order_acquire) == State::Quit)
+                    return;
             try {
-                call_(work);
+                call_(work_);
             } catch (...) {
-                failure = std::current_exception();
+                failure_ = std::current_exception();
             }
-            lock.lock();
-            failure_ = failure;
-            done_ = true;
-            changed_.notify_all();
+            Set(State::Done);
         }
     }
 
+    void Set(State state)
+    {
+        state_.store(state, std::memory_order_release);
+        // Taken and let go so that a side about to sleep either sees the
+        // state or is asleep already when told.
+        { const std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
+    // Spins, then sleeps, until the state is `wanted` (true) or Quit or
+    // `limit` has passed (false).
+    bool Await(State wanted, std::chrono::steady_clock::duration limit)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto reached = [&] {
+            const State now = state_.load(std::memory_order_acquire);
+            return now == wanted || now == State::Quit;
+        };
+        const std::chrono::steady_clock::duration spinFor = std::min<std::chrono::steady_clock::duration>(SpinLimit, limit);
+        for (unsigned spins = 0; !reached(); ++spins) {
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start >= spinFor) {
+                std::unique_lock lock(mutex_);
+                changed_.wait_until(lock, start + limit, reached);
+                break;
+            }
+            Pause();
+        }
+        return state_.load(std::memory_order_acquire) == wanted;
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
+    std::atomic<State> state_{State::Idle};
     std::mutex mutex_;
     std::condition_variable changed_;
+    // Handed over through state_: written by one side before it sets the
+    // state the other waits for.
     void* work_ = nullptr;
     void (*call_)(void*) = nullptr;
     std::exception_ptr failure_;
-    bool done_ = false;
-    bool quit_ = false;
     std::thread thread_;  // last: started after, joined before the rest goes
 };
 
