@@ -95,11 +95,12 @@ public:
         call_ = [](void* w) { (*static_cast<Work*>(w))(); };
         Set(State::Work);
         bool waited = false;
-        if (!Await(State::Done, WaitSlice)) {
+        // Slow work is waited for asleep: the spin is for quick work alone.
+        if (!Await(State::Done, WaitSlice, SpinLimit)) {
             do {
                 whileWaiting();
                 waited = true;
-            } while (!Await(State::Done, WaitSlice));
+            } while (!Await(State::Done, WaitSlice, {}));
         }
         state_.store(State::Idle, std::memory_order_relaxed);
         if (failure_)
@@ -113,7 +114,7 @@ private:
     void Serve()
     {
         for (;;) {
-            while (!Await(State::Work, std::chrono::hours(24)))
+            while (!Await(State::Work, std::chrono::hours(24), SpinLimit))
                 if (state_.load(std::memory_order_acquire) == State::Quit)
                     return;
             try {
@@ -134,16 +135,16 @@ private:
         changed_.notify_all();
     }
 
-    // Spins, then sleeps, until the state is `wanted` (true) or Quit or
-    // `limit` has passed (false).
-    bool Await(State wanted, std::chrono::steady_clock::duration limit)
+    // Spins for up to `spin`, then sleeps, until the state is `wanted`
+    // (true) or Quit or `limit` has passed (false).
+    bool Await(State wanted, std::chrono::steady_clock::duration limit, std::chrono::steady_clock::duration spin)
     {
         const auto start = std::chrono::steady_clock::now();
         auto reached = [&] {
             const State now = state_.load(std::memory_order_acquire);
             return now == wanted || now == State::Quit;
         };
-        const std::chrono::steady_clock::duration spinFor = std::min<std::chrono::steady_clock::duration>(SpinLimit, limit);
+        const std::chrono::steady_clock::duration spinFor = std::min(spin, limit);
         for (unsigned spins = 0; !reached(); ++spins) {
             if (spins % 64 == 0 && std::chrono::steady_clock::now() - start >= spinFor) {
                 std::unique_lock lock(mutex_);

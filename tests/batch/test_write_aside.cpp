@@ -19,9 +19,7 @@
 namespace {
 
 using namespace TaggerModule;
-using TestSupport::Audio;
 using TestSupport::ReadAll;
-using TestSupport::TempDir;
 namespace fs = std::filesystem;
 
 constexpr std::size_t AudioSize = 1000;
@@ -125,9 +123,9 @@ class WriteAside : public ::testing::TestWithParam<AsideCase> {};
 TEST_P(WriteAside, TheLogYieldsAndJournalOrderStayWhereTheWorkGoes)
 {
     const AsideCase& c = GetParam();
-    TempDir dir;
+    TestSupport::TempDir dir;
     for (const std::string& name : FileNames)
-        TestSupport::WriteAll(dir / name, Audio(AudioSize));
+        TestSupport::WriteAll(dir / name, TestSupport::Audio(AudioSize));
     NotingFileSystem files;
     NotingObserver observer;
     BatchOptions options;

@@ -160,28 +160,32 @@ void StartAsTheUserDoes(VarnelloUi::frmMain& form)
 
 }  // namespace
 
+// A window in the batch view on FileCount files of their own, whose file
+// HeldIndex is held when it is first opened.
+struct HeldWindow {
+    Window w;
+    std::string root;
+    HeldFileSystem files{FileName(HeldIndex)};
+    VarnelloUi::frmMain& form;
+
+    explicit HeldWindow(const std::string& name) : root(MakeFiles(w.dir, name)), form(*w.form)
+    {
+        form.UseFileSystem(&files);
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QLineEdit>(form, "txtFile", 2)->setText(QString::fromStdString(root));
+    }
+};
+
 class BatchWritesTest : public QObject {
     Q_OBJECT
-
-private:
-    // A window on the held file system, in the batch view, on root.
-    static void Prepare(Window& w, HeldFileSystem& files, const std::string& root)
-    {
-        w.form->UseFileSystem(&files);
-        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
-        Control<QLineEdit>(*w.form, "txtFile", 2)->setText(QString::fromStdString(root));
-    }
 
 private slots:
     void cleanup() { Settle(); }
 
     void theWindowPaintsAndRunsTimersDuringAHeldWrite()
     {
-        Window w;
-        const std::string root = MakeFiles(w.dir, "Paint");
-        HeldFileSystem files(FileName(HeldIndex));
-        Prepare(w, files, root);
-        VarnelloUi::frmMain& form = *w.form;
+        HeldWindow held("Paint");
+        VarnelloUi::frmMain& form = held.form;
 
         int paints = 0;
         struct PaintCounter : QObject {
@@ -197,36 +201,33 @@ private slots:
 
         int paintsAsked = -1;
         bool paintedWhileHeld = false;
-        WhileHeld held(files, [&](int tick) {
+        WhileHeld ticks(held.files, [&](int tick) {
             if (tick == 1) {
                 paintsAsked = paints;
                 form.update();
             } else if (paints > paintsAsked) {
                 paintedWhileHeld = true;
-                files.Release();
+                held.files.Release();
             }
         });
         StartAsTheUserDoes(form);
         form.removeEventFilter(&counter);
 
-        QVERIFY2(files.ReleasedInTime(), "the window's timer never ran while the write was held");
-        QVERIFY(held.Ticks() >= 2);
+        QVERIFY2(held.files.ReleasedInTime(), "the window's timer never ran while the write was held");
+        QVERIFY(ticks.Ticks() >= 2);
         QVERIFY(paintedWhileHeld);
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < FileCount; ++i)
-            expected << SuccessLine(root, i);
+            expected << SuccessLine(held.root, i);
         QCOMPARE(Log(form), expected);
         for (int i = 0; i < FileCount; ++i)
-            QVERIFY(TagOf(root + "/" + FileName(i)).HasTag);
+            QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
     }
 
     void aClickDuringAHeldWriteStartsTheSecondRunAtTheNextYield()
     {
-        Window w;
-        const std::string root = MakeFiles(w.dir, "Click");
-        HeldFileSystem files(FileName(HeldIndex));
-        Prepare(w, files, root);
-        VarnelloUi::frmMain& form = *w.form;
+        HeldWindow held("Click");
+        VarnelloUi::frmMain& form = held.form;
 
         // Every run begins by replacing the log, which takes its old text away.
         int resets = 0;
@@ -234,26 +235,26 @@ private slots:
                 [&](int, int removed, int) { resets += removed > 0 ? 1 : 0; });
         int resetsAtClick = -1;
         int resetsWhileHeld = -1;
-        WhileHeld held(files, [&](int tick) {
+        WhileHeld ticks(held.files, [&](int tick) {
             if (tick == 1) {
                 resetsAtClick = resets;
                 ClickAsTheUserDoes(form, *Control<QPushButton>(form, "btnStartTagging"));
             } else if (tick == SettleTicks) {
                 resetsWhileHeld = resets - resetsAtClick;
-                files.Release();
+                held.files.Release();
             }
         });
         StartAsTheUserDoes(form);
 
-        QVERIFY2(files.ReleasedInTime(), "the window's timer never ran while the write was held");
+        QVERIFY2(held.files.ReleasedInTime(), "the window's timer never ran while the write was held");
         QCOMPARE(resetsWhileHeld, 0);
         // The held file's line came first; then the second run, whole, at the
         // yield after it; then the first walk went on after the held file.
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < FileCount; ++i)
-            expected << SuccessLine(root, i);
+            expected << SuccessLine(held.root, i);
         for (int i = HeldIndex + 1; i < FileCount; ++i)
-            expected << SuccessLine(root, i);
+            expected << SuccessLine(held.root, i);
         QCOMPARE(Log(form), expected);
     }
 
@@ -267,14 +268,11 @@ private slots:
     void closingDuringAHeldWriteFinishesThatFileOnly()
     {
         QFETCH(bool, fromTheSystem);
-        Window w;
-        const std::string root = MakeFiles(w.dir, "Close");
-        HeldFileSystem files(FileName(HeldIndex));
-        Prepare(w, files, root);
-        VarnelloUi::frmMain& form = *w.form;
+        HeldWindow held("Close");
+        VarnelloUi::frmMain& form = held.form;
 
         bool openWhileHeld = false;
-        WhileHeld held(files, [&](int tick) {
+        WhileHeld ticks(held.files, [&](int tick) {
             if (tick == 1) {
                 if (fromTheSystem)
                     QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
@@ -283,23 +281,23 @@ private slots:
                     form.close();
             } else if (tick == SettleTicks) {
                 openWhileHeld = form.isVisible() && !form.IsClosing();
-                files.Release();
+                held.files.Release();
             }
         });
         StartAsTheUserDoes(form);
 
-        QVERIFY2(files.ReleasedInTime(), "the window's timer never ran while the write was held");
+        QVERIFY2(held.files.ReleasedInTime(), "the window's timer never ran while the write was held");
         QVERIFY2(openWhileHeld, "the window closed with a write in flight");
         QVERIFY(form.IsClosing());
         QVERIFY(!form.isVisible());
         // The held file was written and logged; nothing after it.
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i <= HeldIndex; ++i) {
-            expected << SuccessLine(root, i);
-            QVERIFY(TagOf(root + "/" + FileName(i)).HasTag);
+            expected << SuccessLine(held.root, i);
+            QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
         }
         for (int i = HeldIndex + 1; i < FileCount; ++i)
-            QVERIFY(!TagOf(root + "/" + FileName(i)).HasTag);
+            QVERIFY(!TagOf(held.root + "/" + FileName(i)).HasTag);
         QCOMPARE(Log(form), expected);
         QCOMPARE(VisibleWindows<VarnelloUi::frmSplashOut>().size(), 1);
         for (auto* goodbye : VisibleWindows<VarnelloUi::frmSplashOut>())
