@@ -34,6 +34,9 @@ using Platform::Error;
 // on the way up, so a deep tree needs no more descriptors than a flat one.
 constexpr std::size_t OpenDirectories = 4;
 
+// Entries of a listing past which freeing it may take longer than WaitSlice.
+constexpr std::size_t LargeListing = 10000;
+
 struct DirectoryIdHash {
     std::size_t operator()(const Platform::DirectoryId& id) const
     {
@@ -360,6 +363,7 @@ private:
     {
         Level done = std::move(levels_.back());
         levels_.pop_back();
+        Free(done.entries);
         if (levels_.empty())
             return;
         Level& parent = levels_.back();
@@ -372,6 +376,17 @@ private:
             Failed(path_, error);
             parent.next = parent.entries.size();
         }
+    }
+
+    // A listing of a million names takes a while to free, too: a front end
+    // that writes aside has it freed there (no yield, as for a file).
+    void Free(std::vector<Platform::DirectoryEntry>& entries)
+    {
+        if (!events_.WritesAside() || entries.size() < LargeListing)
+            return;
+        auto work = [&] { std::vector<Platform::DirectoryEntry>().swap(entries); };
+        if (aside_.Run(work, [this] { events_.WhileWriting(); }))
+            events_.WritingEnded();
     }
 
     // Opens the level at index again: through ".." of the child just left
