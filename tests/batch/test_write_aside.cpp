@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,8 +27,8 @@ constexpr std::size_t AudioSize = 1000;
 const std::vector<std::string> FileNames = {"A - 1.mp3", "B - 2.mp3", "C - 3.mp3"};
 const std::string SlowName = "B - 2.mp3";
 
-// The system's files; each open is noted with its thread, and the open of
-// SlowName takes a while, as on a busy disk.
+// The system's files; each open is noted with its thread, each file written
+// to, and the open of SlowName takes a while, as on a busy disk.
 class NotingFileSystem final : public Platform::FileSystem {
 public:
     struct Opening {
@@ -49,13 +50,49 @@ public:
         }
         if (name == SlowName)
             std::this_thread::sleep_for(WaitSlice * 6);
-        return Platform::NativeFileSystem().OpenAt(directory, name, access, error);
+        std::unique_ptr<Platform::File> file = Platform::NativeFileSystem().OpenAt(directory, name, access, error);
+        return file ? std::make_unique<NotingFile>(*this, name, std::move(file)) : nullptr;
+    }
+
+    bool Written(const std::string& name)
+    {
+        const std::lock_guard lock(mutex_);
+        return std::find(written_.begin(), written_.end(), name) != written_.end();
     }
 
     std::vector<Opening> opens;
 
 private:
+    class NotingFile final : public Platform::File {
+    public:
+        NotingFile(NotingFileSystem& files, std::string name, std::unique_ptr<Platform::File> file)
+            : files_(files), name_(std::move(name)), file_(std::move(file))
+        {
+        }
+        std::uint64_t Size() const override { return file_->Size(); }
+        std::size_t ReadAt(std::uint64_t position, std::span<std::uint8_t> buffer) override
+        {
+            return file_->ReadAt(position, buffer);
+        }
+        std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
+        {
+            {
+                const std::lock_guard lock(files_.mutex_);
+                files_.written_.push_back(name_);
+            }
+            return file_->WriteAt(position, data);
+        }
+        bool Truncate(std::uint64_t size) override { return file_->Truncate(size); }
+        Platform::Error LastError() const override { return file_->LastError(); }
+
+    private:
+        NotingFileSystem& files_;
+        std::string name_;
+        std::unique_ptr<Platform::File> file_;
+    };
+
     std::mutex mutex_;
+    std::vector<std::string> written_;
 };
 
 // Each write as the journal sees it: its thread, and whether the file was still untouched.
@@ -66,11 +103,15 @@ public:
         std::thread::id thread;
         bool fileUntouched;
     };
+    explicit NotingObserver(NotingFileSystem& files) : files_(files) {}
     void BeforeWrite(const TagWrite& write) override
     {
-        told.push_back({write.Path, std::this_thread::get_id(), ReadAll(write.Path).size() == AudioSize});
+        told.push_back({write.Path, std::this_thread::get_id(), !files_.Written(fs::path(write.Path).filename().string())});
     }
     std::vector<Told> told;
+
+private:
+    NotingFileSystem& files_;
 };
 
 // The window's way: a log, a yield per entry, the writes aside or in place.
@@ -127,7 +168,7 @@ TEST_P(WriteAside, TheLogYieldsAndJournalOrderStayWhereTheWorkGoes)
     for (const std::string& name : FileNames)
         TestSupport::WriteAll(dir / name, TestSupport::Audio(AudioSize));
     NotingFileSystem files;
-    NotingObserver observer;
+    NotingObserver observer(files);
     BatchOptions options;
     options.strFormat = u"%Artist% - %Title%.";
     options.fileSystem = &files;
