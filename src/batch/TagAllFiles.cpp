@@ -34,9 +34,6 @@ using Platform::Error;
 // on the way up, so a deep tree needs no more descriptors than a flat one.
 constexpr std::size_t OpenDirectories = 4;
 
-// Entries of a listing past which freeing it may take longer than WaitSlice.
-constexpr std::size_t LargeListing = 10000;
-
 struct DirectoryIdHash {
     std::size_t operator()(const Platform::DirectoryId& id) const
     {
@@ -185,7 +182,7 @@ private:
 struct Level {
     Platform::DirectoryHandle directory;
     Platform::DirectoryId id;
-    std::vector<Platform::DirectoryEntry> entries;
+    Platform::DirectoryEntries entries;
     std::size_t next = 0;        // the entry after the one being handled
     std::size_t pathLength = 0;  // of the walk's path text at this level
     // A second descriptor for the files in flight, which may outlive the
@@ -241,7 +238,9 @@ public:
                 Leave();
                 continue;
             }
-            const Platform::DirectoryEntry& entry = level.entries[level.next++];
+            const Platform::DirectoryEntry entry = level.entries[level.next++];
+            // Reopen needs the entry at hand again; none before it.
+            level.entries.Release(level.next - 1);
             if (pipeline_)
                 pipeline_->TellFinished();
             if (!Halted() && events_.Yield())
@@ -309,7 +308,10 @@ private:
 
     void Handle(const Platform::DirectoryEntry& entry)
     {
-        const std::string& name = entry.name;
+        // A copy the system calls can take as it is; the listing keeps the
+        // names packed, each without the end a system call needs.
+        name_.assign(entry.name);
+        const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
@@ -363,7 +365,6 @@ private:
     {
         Level done = std::move(levels_.back());
         levels_.pop_back();
-        Free(done.entries);
         if (levels_.empty())
             return;
         Level& parent = levels_.back();
@@ -376,17 +377,6 @@ private:
             Failed(path_, error);
             parent.next = parent.entries.size();
         }
-    }
-
-    // A listing of a million names takes a while to free, too: a front end
-    // that writes aside has it freed there (no yield, as for a file).
-    void Free(std::vector<Platform::DirectoryEntry>& entries)
-    {
-        if (!events_.WritesAside() || entries.size() < LargeListing)
-            return;
-        auto work = [&] { std::vector<Platform::DirectoryEntry>().swap(entries); };
-        if (aside_.Run(work, [this] { events_.WhileWriting(); }))
-            events_.WritingEnded();
     }
 
     // Opens the level at index again: through ".." of the child just left
@@ -409,7 +399,8 @@ private:
         for (std::size_t i = from; i <= index; ++i) {
             const Level& parent = levels_[i - 1];
             Platform::DirectoryHandle step;
-            if (!step.OpenAt(above.IsOpen() ? above : parent.directory, parent.entries[parent.next - 1].name, error))
+            if (!step.OpenAt(above.IsOpen() ? above : parent.directory, std::string(parent.entries[parent.next - 1].name),
+                             error))
                 return false;
             if (!(step.Id() == levels_[i].id)) {
                 error = Error::Replaced;
@@ -523,6 +514,7 @@ private:
     RecordOptions record_;
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
+    std::string name_;  // the entry at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
     AsideThread aside_;  // with WritesAside: where each file is written

@@ -82,8 +82,7 @@ public:
     // done, then WritingEnded once. Neither is a yield: the front end must
     // act on nothing the user does meanwhile (input, closing) before the
     // next Yield, and the work cannot be stopped. The file told in FileDone
-    // is closed already (FileOutcome::file is null). A large listing is
-    // freed there in the same way once its directory is done.
+    // is closed already (FileOutcome::file is null).
     virtual bool WritesAside() const { return false; }
     virtual void WhileWriting() {}
     virtual void WritingEnded() {}
