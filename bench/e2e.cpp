@@ -356,7 +356,8 @@ void Usage()
                  "cli-json-journal-on, cli-json-journal-off (batch --json), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
-                 "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli\n";
+                 "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli,\n"
+                 "and the window when --only names it\n";
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -659,7 +660,10 @@ int main(int argc, char** argv)
             kid3.notRun = "its totag covers one directory; run without --per-dir";
         contenders.push_back(kid3);
     }
-    if (!latency && !options.windowPath.empty() && fs::exists(options.windowPath))
+    // Over a share the window runs one file at a time, as long as the serial
+    // command line: only when named.
+    const bool windowNamed = std::find(options.only.begin(), options.only.end(), "window") != options.only.end();
+    if ((!latency || windowNamed) && !options.windowPath.empty() && fs::exists(options.windowPath))
         contenders.push_back({"window", withSubdirs({options.windowPath, "{DIR}"}),
                               {xdg, xdgState, "QT_QPA_PLATFORM=offscreen"}, true, {}});
     if (!options.only.empty())

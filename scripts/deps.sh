@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev
-  qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
   libfuse3-dev fuse3
   id3v2 python3-mutagen

@@ -68,6 +68,9 @@ public:
     }
     bool WaitsAside() const override { return inner_.WaitsAside(); }
     bool WhileWaiting() override { return inner_.WhileWaiting(); }
+    bool WritesAside() const override { return inner_.WritesAside(); }
+    void WhileWriting() override { inner_.WhileWriting(); }
+    void WritingEnded() override { inner_.WritingEnded(); }
     bool GoOn() override { return inner_.GoOn(); }
     void FileDone(const FileOutcome& outcome) override
     {
@@ -96,6 +99,7 @@ BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 {
     static_cast<BatchChoices&>(options_) = settings_;
     options_.strFormat = settings_.format + u".";
+    options_.fileSystem = settings_.fileSystem;
 }
 
 template <typename Walk, typename Finish>

@@ -13,6 +13,7 @@ namespace TaggerModule {
 struct BatchSettings : BatchChoices {
     std::string directory;      // native bytes
     std::u16string format;      // as chosen: the run appends its "."
+    Platform::FileSystem* fileSystem = nullptr;  // where files are opened; null: the native one
 };
 
 // One batch run as both front ends start it: the options mapped, the "."
@@ -22,7 +23,8 @@ class BatchRun {
 public:
     explicit BatchRun(BatchSettings settings);
 
-    // Told once when the journal cannot be written; the run goes on.
+    // Told once when the journal cannot be written; the run goes on. With a
+    // sink that writes aside, told on the thread that writes (as the observers).
     void OnJournalProblem(Journal::ProblemHandler handler) { onJournalProblem_ = std::move(handler); }
     // Told before every write, after the journal.
     void AddObserver(WriteObserver& observer) { observers_.push_back(&observer); }

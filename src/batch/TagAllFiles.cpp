@@ -10,11 +10,18 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 namespace TaggerModule {
 namespace {
@@ -54,6 +61,120 @@ bool IsDotEntry(std::string_view name)
 {
     return name == "." || name == "..";
 }
+
+// A thread that does one piece of work at a time for the walk, which waits
+// for each: one thread for the whole run. A file's work may take only a few
+// microseconds, less than a sleeping thread takes to wake: both sides first
+// spin for a while (SpinLimit) before they sleep, so that a run of quick
+// files costs no more than one written in place.
+class AsideThread {
+public:
+    // More than the walk spends between two files of a directory.
+    static constexpr std::chrono::microseconds SpinLimit{200};
+
+    AsideThread() = default;
+    AsideThread(const AsideThread&) = delete;
+    AsideThread& operator=(const AsideThread&) = delete;
+    ~AsideThread()
+    {
+        if (!thread_.joinable())
+            return;
+        Set(State::Quit);
+        thread_.join();
+    }
+
+    // Runs work there; once it has taken WaitSlice, calls whileWaiting every
+    // WaitSlice until it is done. True when whileWaiting was called. What
+    // the work throws is thrown here.
+    template <typename Work, typename WhileWaiting>
+    bool Run(Work& work, WhileWaiting&& whileWaiting)
+    {
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Serve(); });
+        work_ = &work;
+        call_ = [](void* w) { (*static_cast<Work*>(w))(); };
+        Set(State::Work);
+        bool waited = false;
+        // Slow work is waited for asleep: the spin is for quick work alone.
+        if (!Await(State::Done, WaitSlice, SpinLimit)) {
+            do {
+                whileWaiting();
+                waited = true;
+            } while (!Await(State::Done, WaitSlice, {}));
+        }
+        state_.store(State::Idle, std::memory_order_relaxed);
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        return waited;
+    }
+
+private:
+    enum class State { Idle, Work, Done, Quit };
+
+    void Serve()
+    {
+        for (;;) {
+            while (!Await(State::Work, std::chrono::hours(24), SpinLimit))
+                if (state_.load(std::memory_order_acquire) == State::Quit)
+                    return;
+            try {
+                call_(work_);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            Set(State::Done);
+        }
+    }
+
+    void Set(State state)
+    {
+        state_.store(state, std::memory_order_release);
+        // Taken and let go so that a side about to sleep either sees the
+        // state or is asleep already when told.
+        { const std::lock_guard lock(mutex_); }
+        changed_.notify_all();
+    }
+
+    // Spins for up to `spin`, then sleeps, until the state is `wanted`
+    // (true) or Quit or `limit` has passed (false).
+    bool Await(State wanted, std::chrono::steady_clock::duration limit, std::chrono::steady_clock::duration spin)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto reached = [&] {
+            const State now = state_.load(std::memory_order_acquire);
+            return now == wanted || now == State::Quit;
+        };
+        const std::chrono::steady_clock::duration spinFor = std::min(spin, limit);
+        for (unsigned spins = 0; !reached(); ++spins) {
+            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start >= spinFor) {
+                std::unique_lock lock(mutex_);
+                changed_.wait_until(lock, start + limit, reached);
+                break;
+            }
+            Pause();
+        }
+        return state_.load(std::memory_order_acquire) == wanted;
+    }
+
+    static void Pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
+    std::atomic<State> state_{State::Idle};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Handed over through state_: written by one side before it sets the
+    // state the other waits for.
+    void* work_ = nullptr;
+    void (*call_)(void*) = nullptr;
+    std::exception_ptr failure_;
+    std::thread thread_;  // last: started after, joined before the rest goes
+};
 
 // One level of the walk: a directory being listed, with its entries read at
 // once and handled one at a time. Its descriptor may be closed while a level
@@ -102,7 +223,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !top.directory.Open(strPath, error) || !List(top, error)) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);
@@ -149,16 +270,19 @@ public:
     bool AnyReported() const { return anyReported_; }
 
 private:
-    // False with error when the directory cannot be listed, or (stopped_)
-    // when the front end asked to stop while it was being listed.
-    bool List(Level& level, Error& error)
+    // Opens the directory (open, which says false with error) and lists it.
+    // False with error when it cannot be opened or listed, or (stopped_)
+    // when the front end asked to stop meanwhile. On a share the open takes
+    // round trips too: it is done aside with the listing.
+    template <typename Open>
+    bool List(Level& level, Error& error, Open open)
     {
         Platform::DirectoryListing listing;
         bool listed = false;
         if (!events_.WaitsAside()) {
-            listed = listing.Read(level.directory, error);
+            listed = open() && listing.Read(level.directory, error);
         } else {
-            if (!RunAside([&] { listed = listing.Read(level.directory, error); },
+            if (!RunAside([&] { listed = open() && listing.Read(level.directory, error); },
                           [&] { return events_.WhileWaiting(); }))
                 stopped_ = true;
             if (stopped_)
@@ -216,8 +340,9 @@ private:
         const std::size_t parentLength = path_.size();
         path_.append(1, Platform::PathSeparator).append(name);
         Level child;
-        if (error != Error::None || !child.directory.OpenAt(levels_.back().directory, name, error) ||
-            !List(child, error)) {
+        const Platform::DirectoryHandle& parent = levels_.back().directory;
+        if (error != Error::None ||
+            !List(child, error, [&] { return child.directory.OpenAt(parent, name, error); })) {
             if (stopped_)
                 return;
             Failed(path_, error);
@@ -310,13 +435,30 @@ private:
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
         if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
-            const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
-            file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-            if (file)
-                error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
+            if (events_.WritesAside()) {
+                auto work = [&] {
+                    Write(name, tag, file, error, timeError);
+                    file.reset();  // the close, too, may wait for the disk
+                };
+                if (aside_.Run(work, [this] { events_.WhileWriting(); }))
+                    events_.WritingEnded();
+            } else {
+                Write(name, tag, file, error, timeError);
+            }
         }
         events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
         path_.resize(directoryLength);
+    }
+
+    // Opens the file at path_ (the entry `name` of the directory at hand),
+    // reads what the options need, writes the tag and puts back the time.
+    void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+               Error& timeError)
+    {
+        const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
+        file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+        if (file)
+            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
@@ -368,6 +510,7 @@ private:
     std::string name_;  // the entry at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
+    AsideThread aside_;  // with WritesAside: where each file is written
     bool anyReported_ = false;
     bool stopped_ = false;  // the front end asked to stop
 };
@@ -381,6 +524,9 @@ public:
     bool Yield() override { return sink_.Yield(); }
     bool WaitsAside() const override { return sink_.WaitsAside(); }
     bool WhileWaiting() override { return sink_.WhileWaiting(); }
+    bool WritesAside() const override { return sink_.WritesAside(); }
+    void WhileWriting() override { sink_.WhileWriting(); }
+    void WritingEnded() override { sink_.WritingEnded(); }
 
     void FileDone(const FileOutcome& outcome) override
     {

@@ -56,7 +56,7 @@ struct FileOutcome {
     std::u16string_view name;             // the name as listed, decoded
     std::size_t directoryLength = 0;      // path bytes before the "/" that precedes the name
     Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
-                                          // when it was closed already (a run with jobs)
+                                          // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
 };
 
@@ -73,6 +73,19 @@ public:
     // (those stay one per entry); false means the run must stop now.
     virtual bool WaitsAside() const { return false; }
     virtual bool WhileWaiting() { return true; }
+    // True for a front end that must keep painting and running its timers
+    // while one file is opened, journaled, written and closed (a busy disk
+    // may hold a single write for most of a second): that file's work is
+    // then done on a thread of its own, the observers and the journal told
+    // there, one call at a time, while the walk waits. Once the work has
+    // taken WaitSlice, WhileWriting is called every WaitSlice until it is
+    // done, then WritingEnded once. Neither is a yield: the front end must
+    // act on nothing the user does meanwhile (input, closing) before the
+    // next Yield, and the work cannot be stopped. The file told in FileDone
+    // is closed already (FileOutcome::file is null).
+    virtual bool WritesAside() const { return false; }
+    virtual void WhileWriting() {}
+    virtual void WritingEnded() {}
     // Asked after each file told by a run with jobs, whose next files may be
     // in flight already: false starts no write more and ends the run as a
     // false Yield does (the output cannot be written any more, say).
@@ -100,6 +113,10 @@ public:
     // As BatchEvents::WaitsAside and WhileWaiting.
     virtual bool WaitsAside() const { return false; }
     virtual bool WhileWaiting() { return true; }
+    // As BatchEvents::WritesAside, WhileWriting and WritingEnded.
+    virtual bool WritesAside() const { return false; }
+    virtual void WhileWriting() {}
+    virtual void WritingEnded() {}
 
     // Details for front ends that show more than the log.
     virtual void FileDone(const FileOutcome&) {}

@@ -15,6 +15,7 @@
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
 #include "ui/LogBatcher.h"
+#include "ui/RunSink.h"
 #include "ui/UndoText.h"
 #include "ui/frmSplashOut.h"
 
@@ -94,6 +95,7 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
 
     CreateMainLayout(*this, *this);
     log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_; });
+    runSink_ = std::make_unique<RunSink>(*log_, *this);
     new ErrorLineHighlighter(*txtProgress);  // owned by the log's document
     ConnectHandlers();
 
@@ -371,9 +373,10 @@ void frmMain::btnStartTagging_Click()
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
     settings.withWarnings = false;  // the log shows none
+    settings.fileSystem = fileSystem_;
 
     TaggerModule::BatchRun run(std::move(settings));
-    run.Run(*log_);
+    run.Run(*runSink_);
     shownRun_ = run.RunId();
     log_->Flush();
     log_->ShowEnd();
@@ -381,7 +384,7 @@ void frmMain::btnStartTagging_Click()
 
 void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::string& strPath)
 {
-    TaggerModule::TagAllFiles(options, strPath, *log_);
+    TaggerModule::TagAllFiles(options, strPath, *runSink_);
     log_->Flush();
 }
 
@@ -454,6 +457,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     }
     if (closing_) {
         event->accept();
+        return;
+    }
+    // A file being written is finished first; the close comes at the walk's next yield.
+    if (runSink_->HoldClose()) {
+        event->ignore();
         return;
     }
     closing_ = true;

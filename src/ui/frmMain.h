@@ -13,6 +13,7 @@
 #include <string>
 
 namespace Platform {
+class FileSystem;
 class SettingsStore;
 }
 
@@ -20,6 +21,7 @@ namespace VarnelloUi {
 
 class UiServices;
 class LogBatcher;
+class RunSink;
 
 // The main window: the logo, the menu buttons and the four views stacked in one place.
 // Its controls are private: tests and other windows find them by object name.
@@ -42,6 +44,9 @@ public:
 
     // True from the moment the window accepted its close.
     bool IsClosing() const { return closing_; }
+
+    // Where batch runs open their files (tests give a slow one); null: the system's.
+    void UseFileSystem(Platform::FileSystem* fileSystem) { fileSystem_ = fileSystem; }
 
 signals:
     // The exit window has unloaded itself: no window of the program is left.
@@ -81,6 +86,8 @@ private:
     Platform::SettingsStore& settings_;
     UiServices& ui_;
     std::unique_ptr<LogBatcher> log_;
+    std::unique_ptr<RunSink> runSink_;  // the log, and the waits for each file written
+    Platform::FileSystem* fileSystem_ = nullptr;
     bool closing_ = false;
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;

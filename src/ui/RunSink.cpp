@@ -1,0 +1,67 @@
+#include "ui/RunSink.h"
+
+#include "ui/LogBatcher.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace VarnelloUi {
+
+RunSink::RunSink(LogBatcher& log, QWidget& window) : log_(log), window_(window) {}
+
+void RunSink::ReplaceLog(std::u16string_view text)
+{
+    log_.ReplaceLog(text);
+}
+
+void RunSink::AppendLogLine(std::u16string_view line)
+{
+    log_.AppendLogLine(line);
+}
+
+bool RunSink::LogIs(std::u16string_view text) const
+{
+    return log_.LogIs(text);
+}
+
+bool RunSink::Yield()
+{
+    return log_.Yield();
+}
+
+bool RunSink::WaitsAside() const
+{
+    return log_.WaitsAside();
+}
+
+bool RunSink::WhileWaiting()
+{
+    return log_.WhileWaiting();
+}
+
+void RunSink::WhileWriting()
+{
+    writing_ = true;
+    // Input stays queued where the window system keeps it, its closes included.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void RunSink::WritingEnded()
+{
+    writing_ = false;
+    if (!closeHeld_)
+        return;
+    closeHeld_ = false;
+    // Posted: acted on when events run in full again, at the next yield.
+    QMetaObject::invokeMethod(&window_, [&window = window_] { window.close(); }, Qt::QueuedConnection);
+}
+
+bool RunSink::HoldClose()
+{
+    if (writing_)
+        closeHeld_ = true;
+    return writing_;
+}
+
+}  // namespace VarnelloUi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "batch/TagAllFiles.h"
+
+class QWidget;
+
+namespace VarnelloUi {
+
+class LogBatcher;
+
+// The window's side of a batch run: the log as the LogBatcher keeps it, and
+// how the window waits while one file is written on a thread of its own. It
+// paints and runs its timers meanwhile, but what the user does (input, a
+// close of the window) waits for the walk's next yield: a write in flight
+// may not meet a second run, nor finish after the window has gone.
+class RunSink final : public TaggerModule::BatchSink {
+public:
+    RunSink(LogBatcher& log, QWidget& window);
+
+    void ReplaceLog(std::u16string_view text) override;
+    void AppendLogLine(std::u16string_view line) override;
+    bool LogIs(std::u16string_view text) const override;
+    bool Yield() override;
+    bool WaitsAside() const override;
+    bool WhileWaiting() override;
+    bool WritesAside() const override { return true; }
+    void WhileWriting() override;
+    void WritingEnded() override;
+
+    // Whether a file is being written: a close asked for now is held (true),
+    // and asked for again once the file is done.
+    bool HoldClose();
+
+private:
+    LogBatcher& log_;
+    QWidget& window_;
+    bool writing_ = false;
+    bool closeHeld_ = false;
+};
+
+}  // namespace VarnelloUi
