@@ -10,14 +10,19 @@
 #include <functional>
 #include <map>
 #include <optional>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using namespace TaggerModule;
 using Platform::DecodeUtf8;
 using TestSupport::Audio;
+using TestSupport::Native;
 using TestSupport::ReadAll;
 using TestSupport::TempDir;
 namespace fs = std::filesystem;
@@ -30,7 +35,7 @@ void Touch(const std::string& path, fs::perms perms = fs::perms::owner_read | fs
                                                       fs::perms::others_read | fs::perms::others_write)
 {
     TestSupport::WriteAll(path, Audio(AudioSize));
-    fs::permissions(path, perms);
+    fs::permissions(TestSupport::FsPath(path), perms);
 }
 
 bool HasTrailer(const std::string& path)
@@ -101,14 +106,31 @@ BatchOptions Options(bool allFiles, bool subDirs, std::u16string format = u"%Art
     return o;
 }
 
-// Runs in a child that drops to an unprivileged user, so that permission bits
-// count even when the tests run as root; the log comes back through a file.
 struct ChildRun {
     std::u16string log;
     int yields = -1;
 };
 
-ChildRun RunAsNobody(const TempDir& dir, const BatchOptions& options, const std::string& strPath)
+#ifdef _WIN32
+// A deny ACE holds for this process too: the run needs no child.
+ChildRun RunRestricted(const TempDir&, const BatchOptions& options, const std::string& strPath)
+{
+    LogSink sink;
+    StartTagging(options, strPath, sink);
+    return ChildRun{sink.log, sink.yields};
+}
+
+// What a test that needs a deny ACE keeps while it runs; skips it where
+// such an ACE keeps nobody out.
+#define DENY_OR_SKIP(name, path, what)                                              \
+    if (const std::string why = TestSupport::DeniedAccessNotEnforced(what); !why.empty()) \
+        GTEST_SKIP() << why;                                                        \
+    const TestSupport::DenyAccess name(path, what);                                 \
+    ASSERT_EQ(name.Failure(), "")
+#else
+// Runs in a child that drops to an unprivileged user, so that permission bits
+// count even when the tests run as root; the log comes back through a file.
+ChildRun RunRestricted(const TempDir& dir, const BatchOptions& options, const std::string& strPath)
 {
     const std::string out = dir / "child-log";
     const int code = TestSupport::RunInChild(
@@ -130,6 +152,7 @@ ChildRun RunAsNobody(const TempDir& dir, const BatchOptions& options, const std:
     std::remove(out.c_str());
     return run;
 }
+#endif
 
 // --- the Music example --------------------------------------------------------
 
@@ -156,14 +179,19 @@ TEST_P(MusicExample, LogHoldsExactlyTheseLines)
     Touch(music + "/Alpha - One.mp3");
     Touch(music + "/cover.jpg");
     Touch(music + "/Live/Delta - Four.mp3");
+#ifdef _WIN32
+    Touch(music + "\\Beta - Two.MP3");
+    DENY_OR_SKIP(writeProtected, music + "\\Beta - Two.MP3", TestSupport::Denied::Write);
+#else
     Touch(music + "/Beta - Two.MP3", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
     Touch(music + "/Gamma - Three.mp3.txt");
 
-    const ChildRun run = RunAsNobody(dir, Options(GetParam().allFiles, GetParam().subDirs), music);
+    const ChildRun run = RunRestricted(dir, Options(GetParam().allFiles, GetParam().subDirs), music);
 
     std::vector<std::string> expected = {"Progress..."};
     for (const auto& line : GetParam().lines)
-        expected.push_back(music + "/" + line);
+        expected.push_back(Native(music + "/" + line));
     EXPECT_EQ(run.log, Lines(expected));
     EXPECT_EQ(run.yields, GetParam().yields);
 
@@ -208,6 +236,10 @@ class QualifyingName : public ::testing::TestWithParam<QualifyCase> {};
 
 TEST_P(QualifyingName, TaggedOrPassedOverWithoutALine)
 {
+#ifdef _WIN32
+    if (GetParam().name.back() == ' ')
+        GTEST_SKIP() << "Windows drops a trailing space from a name it is given";
+#endif
     TempDir dir;
     Touch(dir / GetParam().name);
     LogSink sink;
@@ -263,6 +295,10 @@ class TrimAndComment : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(TrimAndComment, FieldsAsStoredAndTheFileByItsOwnName)
 {
     const RecordCase& c = GetParam();
+#ifdef _WIN32
+    if (Platform::DisplayUtf8(c.name) != c.name)
+        GTEST_SKIP() << "a Windows name is UTF-16: it holds no bytes that are not UTF-8";
+#endif
     TempDir dir;
     Touch(dir / c.name);
     BatchOptions options = Options(false, false, c.format);
@@ -302,13 +338,16 @@ TEST(TagAllFiles, ADecomposedNameIsParsedComposed)
     Touch(dir / name);
     LogSink sink;
     StartTagging(Options(false, false), dir.Path().string(), sink);
-    EXPECT_EQ(sink.log, u"Progress...\r\n" + DecodeUtf8(dir.Path().string()) + u"/Caf\u00E9 - Cr\u00E8me.mp3 - Success");
+    EXPECT_EQ(sink.log, u"Progress...\r\n" + DecodeUtf8(dir.Path().string() + Native("/")) +
+                            u"Caf\u00E9 - Cr\u00E8me.mp3 - Success");
     const std::string bytes = ReadAll(dir / name);
     ASSERT_EQ(bytes.size(), AudioSize + 128);
     EXPECT_EQ(bytes.substr(AudioSize + 3, 30), "Cr\xE8me" + std::string(25, ' '));
     EXPECT_EQ(bytes.substr(AudioSize + 33, 30), "Caf\xE9" + std::string(26, ' '));
 }
 
+// Windows drops a trailing space from a name it is given.
+#ifndef _WIN32
 TEST(TagAllFiles, ANameThatEndsInASpaceDoesNotQualifyEvenWhenTrimmed)
 {
     TempDir dir;
@@ -319,6 +358,7 @@ TEST(TagAllFiles, ANameThatEndsInASpaceDoesNotQualifyEvenWhenTrimmed)
     StartTagging(options, dir.Path().string(), sink);
     EXPECT_EQ(sink.log, NoFilesFoundText);
 }
+#endif
 
 // --- directories that cannot be listed ----------------------------------------
 
@@ -330,14 +370,18 @@ TEST(TagAllFiles, ASubdirectoryThatCannotBeListedReplacesTheLogAndTheWalkGoesOn)
     Touch(top + "/A - one.mp3");
     fs::create_directory(top + "/B locked");
     Touch(top + "/B locked/hidden.mp3");
+#ifdef _WIN32
+    DENY_OR_SKIP(locked, top + "\\B locked", TestSupport::Denied::List);
+#else
     fs::permissions(top + "/B locked", fs::perms::none);
+#endif
     Touch(top + "/C - two.mp3");
     fs::create_directory(top + "/D");
     Touch(top + "/D/E - three.mp3");
 
-    const ChildRun run = RunAsNobody(dir, Options(false, true), top);
-    EXPECT_EQ(run.log, Lines({"Error Opening Directory!", top + "/C - two.mp3 - Success",
-                              top + "/D/E - three.mp3 - Success"}));
+    const ChildRun run = RunRestricted(dir, Options(false, true), top);
+    EXPECT_EQ(run.log, Lines({"Error Opening Directory!", Native(top + "/C - two.mp3 - Success"),
+                              Native(top + "/D/E - three.mp3 - Success")}));
     EXPECT_TRUE(HasTrailer(top + "/A - one.mp3"));  // tagged; its line went with the old log
 }
 
@@ -383,8 +427,12 @@ TEST(TagAllFiles, TopLevelDirectoryWithoutAccess)
     TempDir dir;
     fs::create_directory(dir / "locked");
     Touch(dir / "locked/a.mp3");
+#ifdef _WIN32
+    DENY_OR_SKIP(locked, dir / "locked", TestSupport::Denied::List);
+#else
     fs::permissions(dir / "locked", fs::perms::none);
-    const ChildRun run = RunAsNobody(dir, Options(false, false), dir / "locked");
+#endif
+    const ChildRun run = RunRestricted(dir, Options(false, false), dir / "locked");
     EXPECT_EQ(run.log, ErrorOpeningDirectoryText);
     EXPECT_EQ(run.yields, 0);
 }
@@ -418,11 +466,12 @@ TEST(TagAllFiles, DirectoryTextEndingInASlashGivesTwoSlashes)
     fs::create_directory(dir / "Live");
     Touch(dir / "Live/a - b.mp3");
     Touch(dir / "c - d.mp3");
-    const std::string top = dir.Path().string() + "/";
+    const std::string top = dir.Path().string() + Native("/");
     LogSink sink;
     StartTagging(Options(false, true), top, sink);
-    EXPECT_EQ(sink.log, Lines({"Progress...", top + "/Live/a - b.mp3 - Success", top + "/c - d.mp3 - Success"}));
-    EXPECT_EQ(sink.files, (std::vector<std::string>{top + "/Live/a - b.mp3", top + "/c - d.mp3"}));
+    EXPECT_EQ(sink.log, Lines({"Progress...", Native(top + "/Live/a - b.mp3 - Success"),
+                               Native(top + "/c - d.mp3 - Success")}));
+    EXPECT_EQ(sink.files, (std::vector<std::string>{Native(top + "/Live/a - b.mp3"), Native(top + "/c - d.mp3")}));
 }
 
 // --- runs inside runs, and stopping -------------------------------------------
@@ -497,6 +546,18 @@ TEST(TagAllFiles, AYieldThatSaysStopEndsTheRunAtOnce)
 
 // --- links, odd files, odd names ----------------------------------------------
 
+// A link to a directory, as each system makes one; a test skips where Windows
+// makes none (Wine may not).
+void DirectoryLink(const std::string& target, const std::string& link)
+{
+#ifdef _WIN32
+    if (const std::string why = TestSupport::MakeSymbolicLink(target, Native(link), true); !why.empty())
+        GTEST_SKIP() << "no symbolic link to a directory here: " << why;
+#else
+    fs::create_directory_symlink(target, link);
+#endif
+}
+
 struct LinkCase {
     const char* label;
     void (*make)(const std::string& top);
@@ -512,6 +573,8 @@ TEST_P(LinkTree, EndsAndTagsEachRealFileOnce)
     const std::string top = dir / "top";
     fs::create_directory(top);
     GetParam().make(top);
+    if (IsSkipped())
+        return;
     LogSink sink;
     StartTagging(Options(true, true), top, sink);
 
@@ -534,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"LinkToItself",
                  [](const std::string& top) {
                      Touch(top + "/a.mp3");
-                     fs::create_directory_symlink(".", top + "/self");
+                     DirectoryLink(".", top + "/self");
                  },
                  {"a.mp3"}},
         LinkCase{"LinkToItsParent",
@@ -542,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Touch(top + "/a.mp3");
                      fs::create_directory(top + "/sub");
                      Touch(top + "/sub/b.mp3");
-                     fs::create_directory_symlink("..", top + "/sub/up");
+                     DirectoryLink("..", top + "/sub/up");
                  },
                  {"a.mp3", "sub/b.mp3"}},
         LinkCase{"TwoDirectoriesLinkingToEachOther",
@@ -551,15 +614,15 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::create_directory(top + "/y");
                      Touch(top + "/x/1.mp3");
                      Touch(top + "/y/2.mp3");
-                     fs::create_directory_symlink("../y", top + "/x/to-y");
-                     fs::create_directory_symlink("../x", top + "/y/to-x");
+                     DirectoryLink("../y", top + "/x/to-y");
+                     DirectoryLink("../x", top + "/y/to-x");
                  },
                  {"x/1.mp3", "y/2.mp3"}},
         LinkCase{"LinkToATreeOutside",
                  [](const std::string& top) {
                      fs::create_directory(top + "/../outside");
                      Touch(top + "/../outside/c.mp3");
-                     fs::create_directory_symlink("../outside", top + "/out");
+                     DirectoryLink("../outside", top + "/out");
                  },
                  {"out/c.mp3"}}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -568,7 +631,12 @@ TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
 {
     TempDir dir;
     Touch(dir / "a.mp3");
+#ifdef _WIN32
+    if (const std::string why = TestSupport::MakeSymbolicLink(dir / "gone.mp3", dir / "b.mp3", false); !why.empty())
+        GTEST_SKIP() << "no symbolic link here: " << why;
+#else
     fs::create_symlink(dir / "gone.mp3", dir / "b.mp3");
+#endif
     LogSink sink;
     StartTagging(Options(false, true), dir.Path().string(), sink);
     EXPECT_EQ(sink.log,
@@ -578,6 +646,9 @@ TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
     EXPECT_FALSE(fs::exists(dir / "gone.mp3"));
 }
 
+// Windows has no FIFOs in a directory, and its names are UTF-16: none holds
+// bytes that are not UTF-8.
+#ifndef _WIN32
 TEST(TagAllFiles, AFifoIsAnErrorAndNeverBlocks)
 {
     TempDir dir;
@@ -606,6 +677,7 @@ TEST(TagAllFiles, NamesThatAreNotUtf8AreTaggedThroughTheirBytes)
     ASSERT_EQ(sink.files.size(), 1u);
     EXPECT_EQ(sink.files[0], dir / (sub + "/" + name));
 }
+#endif
 
 // --- dry run and the write observer -------------------------------------------
 

@@ -14,20 +14,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using namespace TaggerModule;
 using Platform::Error;
 using TestSupport::Audio;
-using TestSupport::NobodyId;
 using TestSupport::ReadAll;
 using TestSupport::TempDir;
 namespace fs = std::filesystem;
@@ -63,6 +66,13 @@ BatchOptions Options(bool subDirs)
     options.bSubDirs = subDirs;
     return options;
 }
+
+// Trees of another user's, FIFOs and devices, and chains of directories
+// deeper than Windows paths go (32767 characters) are for POSIX systems; on
+// Windows a process can give no file to another owner without the privilege
+// to restore backups.
+#ifndef _WIN32
+using TestSupport::NobodyId;
 
 void MakeAudio(const std::string& path, uid_t owner)
 {
@@ -474,6 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"DeeperThanPathMaxWithSixteenDescriptorsAndASmallStack", 3000, "a-directory-name", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#endif  // !_WIN32
+
 // A directory entered through a link has another "..": once its parent's
 // descriptor was closed on the way down, the parent is found again from above.
 TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
@@ -485,21 +497,30 @@ TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
     TestSupport::WriteAll(top + "/elsewhere/x/y/z/in - side.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/b/c/d/z - after.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/m - later.mp3", Audio(AudioSize));
+#ifdef _WIN32
+    if (const std::string why = TestSupport::MakeSymbolicLink("../../../../elsewhere/x", top + "\\a\\b\\c\\d\\l", true);
+        !why.empty())
+        GTEST_SKIP() << "no symbolic link to a directory here: " << why;
+#else
     fs::create_directory_symlink("../../../../elsewhere/x", top + "/a/b/c/d/l");
+#endif
     RecordingSink sink;
     StartTagging(Options(true), top, sink);
 
+    using TestSupport::Native;
     const std::vector<std::u16string> expected = {
         u"Progress...",
-        Platform::DecodeUtf8(top + "/a/b/c/d/l/y/z/in - side.mp3 - Success"),
-        Platform::DecodeUtf8(top + "/a/b/c/d/z - after.mp3 - Success"),
-        Platform::DecodeUtf8(top + "/a/m - later.mp3 - Success"),
+        Platform::DecodeUtf8(Native(top + "/a/b/c/d/l/y/z/in - side.mp3 - Success")),
+        Platform::DecodeUtf8(Native(top + "/a/b/c/d/z - after.mp3 - Success")),
+        Platform::DecodeUtf8(Native(top + "/a/m - later.mp3 - Success")),
     };
     EXPECT_EQ(sink.lines, expected);
     EXPECT_TRUE(sink.directories.empty());
 }
 
 // --- undo finds the files again under the same rules ------------------------------
+
+#ifndef _WIN32
 
 // A journalled run over top; the id of its run.
 std::string JournalledRun(const std::string& top, const std::string& journal, bool subDirs)
@@ -590,5 +611,6 @@ TEST(DeepTree, ARunDeeperThanPathMaxIsUndone)
         << Platform::Describe(result.Entries[0].Error);
     EXPECT_TRUE(chain.BottomBytes() == Audio(AudioSize)) << "the bottom file keeps its tag";
 }
+#endif  // !_WIN32
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// What the Windows tests stand in for permission bits, flock and POSIX
+// links: deny ACEs, share modes, symbolic links and junctions. Wine carries
+// out only part of these, so each can be probed and a test skipped with the
+// reason, to run in full on Windows itself.
+
+#include <string>
+
+namespace TestSupport {
+
+enum class Denied {
+    Write,  // the file's data: it can still be read, and removed
+    List,   // a directory's entries, and passing through it
+};
+
+// An explicit deny ACE for Everyone on path; the ACL it had is put back when
+// this goes out of scope, so that the temporary directory can be removed.
+class DenyAccess {
+public:
+    DenyAccess(const std::string& path, Denied what);
+    ~DenyAccess();
+    DenyAccess(const DenyAccess&) = delete;
+    DenyAccess& operator=(const DenyAccess&) = delete;
+
+    // Empty once the ACE is in place, otherwise why not.
+    const std::string& Failure() const { return failure_; }
+
+private:
+    std::wstring path_;
+    void* descriptor_ = nullptr;  // the security descriptor the old ACL lies in
+    void* oldAcl_ = nullptr;
+    std::string failure_;
+};
+
+// Empty when a deny ACE of each kind keeps this process out (Windows does;
+// Wine records ACLs without enforcing them), otherwise the reason to skip.
+std::string DeniedAccessNotEnforced(Denied what);
+
+// Symbolic links (as CreateSymbolicLinkW makes them, relative targets
+// allowed) and junctions (absolute targets only); empty when made,
+// otherwise why not.
+std::string MakeSymbolicLink(const std::string& target, const std::string& link, bool directory);
+std::string MakeJunction(const std::string& target, const std::string& link);
+
+}  // namespace TestSupport
