@@ -20,7 +20,15 @@ std::string ErrorText(const char* what, unsigned long code)
 
 DWORD Mask(Denied what)
 {
-    return what == Denied::Write ? FILE_WRITE_DATA | FILE_APPEND_DATA : FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+    switch (what) {
+    case Denied::Read:
+        return FILE_READ_DATA;
+    case Denied::Write:
+        return FILE_WRITE_DATA | FILE_APPEND_DATA;
+    case Denied::List:
+        break;
+    }
+    return FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 }
 
 // Closes a handle from CreateFileW when it goes out of scope.
@@ -95,22 +103,23 @@ DenyAccess::~DenyAccess()
 
 std::string DeniedAccessNotEnforced(Denied what)
 {
-    static std::string reasons[2];
-    static bool probed[2] = {false, false};
-    const int which = what == Denied::Write ? 0 : 1;
+    static std::string reasons[3];
+    static bool probed[3] = {false, false, false};
+    const int which = static_cast<int>(what);
     if (probed[which])
         return reasons[which];
     probed[which] = true;
     TempDir dir;
     const std::string path = dir / "probe";
-    if (what == Denied::Write)
-        WriteAll(path, "probe");
-    else
+    if (what == Denied::List)
         ::CreateDirectoryW(WideText(path).c_str(), nullptr);
+    else
+        WriteAll(path, "probe");
     DenyAccess deny(path, what);
     if (!deny.Failure().empty())
         return reasons[which] = "no deny ACE could be set: " + deny.Failure();
-    const Handle h{::CreateFileW(WideText(path).c_str(), what == Denied::Write ? GENERIC_WRITE : FILE_LIST_DIRECTORY,
+    const DWORD access = what == Denied::Read ? GENERIC_READ : what == Denied::Write ? GENERIC_WRITE : FILE_LIST_DIRECTORY;
+    const Handle h{::CreateFileW(WideText(path).c_str(), access,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (h.h != INVALID_HANDLE_VALUE)

@@ -10,7 +10,8 @@
 namespace TestSupport {
 
 enum class Denied {
-    Write,  // the file's data: it can still be read, and removed
+    Read,   // the file's data: it can still be removed
+    Write,  // the file's data (a directory's new entries): it can still be read, and removed
     List,   // a directory's entries, and passing through it
 };
 
