@@ -4,9 +4,7 @@
 
 #include "support/Fixtures.h"
 #include "support/JournalFixtures.h"
-#ifdef _WIN32
-#include "support/WindowsAccess.h"
-#endif
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ADanglingLink",
                   [](const std::string& top) {
                       fs::create_directory(top);
-#ifdef _WIN32
-                      if (const std::string why = TestSupport::MakeSymbolicLink("none", top + "\\gone.mp3", false);
-                          !why.empty())
-                          GTEST_SKIP() << "no symbolic link here: " << why;
-#else
-                      fs::create_symlink("none", top + "/gone.mp3");
-#endif
+                      TestSupport::MakeLinkOrSkip("none", TestSupport::Native(top + "/gone.mp3"), false);
                   },
                   true, {{"gone.mp3", Error::NotFound}}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -413,16 +413,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineSameOutcome,
 // A directory that cannot be listed: a deny ACE, which holds for this process too.
 TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
 {
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::List); !why.empty())
-        GTEST_SKIP() << why;
     TempDir dir;
     for (const char* top : {"serial", "jobs"})
         MakeLibrary(dir / top);
     std::optional<Outcome> serial, jobs;
     {
-        const TestSupport::DenyAccess serialDenied(dir / "serial/Album 5", TestSupport::Denied::List);
-        const TestSupport::DenyAccess jobsDenied(dir / "jobs/Album 5", TestSupport::Denied::List);
-        ASSERT_EQ(serialDenied.Failure() + jobsDenied.Failure(), "");
+        VARNELLO_DENY_OR_SKIP(serialDenied, dir / "serial/Album 5", TestSupport::Denied::List);
+        VARNELLO_DENY_OR_SKIP(jobsDenied, dir / "jobs/Album 5", TestSupport::Denied::List);
         serial = RunOn(dir / "serial", 1, false, nullptr);
         jobs = RunOn(dir / "jobs", 8, false, nullptr);
     }

@@ -212,10 +212,7 @@ TEST_F(FormatList, AStoreThatCannotBeWrittenStillListsForThisRun)
     };
 #ifdef _WIN32
     // No new file in the directory: a deny ACE, which holds for this process too.
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::Write); !why.empty())
-        GTEST_SKIP() << why;
-    const TestSupport::DenyAccess readOnly(dir / "Varnello", TestSupport::Denied::Write);
-    ASSERT_EQ(readOnly.Failure(), "");
+    VARNELLO_DENY_OR_SKIP(readOnly, dir / "Varnello", TestSupport::Denied::Write);
     const int code = check();
 #else
     std::filesystem::permissions(dir / "Varnello", std::filesystem::perms::owner_read |

@@ -4,6 +4,7 @@
 #include "tag/TagFile.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,6 @@ ChildRun RunRestricted(const TempDir&, const BatchOptions& options, const std::s
     StartTagging(options, strPath, sink);
     return ChildRun{sink.log, sink.yields};
 }
-
-// What a test that needs a deny ACE keeps while it runs; skips it where
-// such an ACE keeps nobody out.
-#define DENY_OR_SKIP(name, path, what)                                              \
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(what); !why.empty()) \
-        GTEST_SKIP() << why;                                                        \
-    const TestSupport::DenyAccess name(path, what);                                 \
-    ASSERT_EQ(name.Failure(), "")
 #else
 // Runs in a child that drops to an unprivileged user, so that permission bits
 // count even when the tests run as root; the log comes back through a file.
@@ -181,7 +174,7 @@ TEST_P(MusicExample, LogHoldsExactlyTheseLines)
     Touch(music + "/Live/Delta - Four.mp3");
 #ifdef _WIN32
     Touch(music + "\\Beta - Two.MP3");
-    DENY_OR_SKIP(writeProtected, music + "\\Beta - Two.MP3", TestSupport::Denied::Write);
+    VARNELLO_DENY_OR_SKIP(writeProtected, music + "\\Beta - Two.MP3", TestSupport::Denied::Write);
 #else
     Touch(music + "/Beta - Two.MP3", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 #endif
@@ -371,7 +364,7 @@ TEST(TagAllFiles, ASubdirectoryThatCannotBeListedReplacesTheLogAndTheWalkGoesOn)
     fs::create_directory(top + "/B locked");
     Touch(top + "/B locked/hidden.mp3");
 #ifdef _WIN32
-    DENY_OR_SKIP(locked, top + "\\B locked", TestSupport::Denied::List);
+    VARNELLO_DENY_OR_SKIP(locked, top + "\\B locked", TestSupport::Denied::List);
 #else
     fs::permissions(top + "/B locked", fs::perms::none);
 #endif
@@ -428,7 +421,7 @@ TEST(TagAllFiles, TopLevelDirectoryWithoutAccess)
     fs::create_directory(dir / "locked");
     Touch(dir / "locked/a.mp3");
 #ifdef _WIN32
-    DENY_OR_SKIP(locked, dir / "locked", TestSupport::Denied::List);
+    VARNELLO_DENY_OR_SKIP(locked, dir / "locked", TestSupport::Denied::List);
 #else
     fs::permissions(dir / "locked", fs::perms::none);
 #endif
@@ -546,17 +539,19 @@ TEST(TagAllFiles, AYieldThatSaysStopEndsTheRunAtOnce)
 
 // --- links, odd files, odd names ----------------------------------------------
 
-// A link to a directory, as each system makes one; a test skips where Windows
-// makes none (Wine may not).
 void DirectoryLink(const std::string& target, const std::string& link)
 {
-#ifdef _WIN32
-    if (const std::string why = TestSupport::MakeSymbolicLink(target, Native(link), true); !why.empty())
-        GTEST_SKIP() << "no symbolic link to a directory here: " << why;
-#else
-    fs::create_directory_symlink(target, link);
-#endif
+    TestSupport::MakeLinkOrSkip(target, Native(link), true);
 }
+
+#ifdef _WIN32
+// A junction, the other link to a directory Windows has.
+void Junction(const std::string& target, const std::string& link)
+{
+    if (const std::string why = TestSupport::MakeJunction(target, Native(link)); !why.empty())
+        GTEST_SKIP() << "no junction here: " << why;
+}
+#endif
 
 struct LinkCase {
     const char* label;
@@ -624,19 +619,51 @@ INSTANTIATE_TEST_SUITE_P(
                      Touch(top + "/../outside/c.mp3");
                      DirectoryLink("../outside", top + "/out");
                  },
-                 {"out/c.mp3"}}),
+                 {"out/c.mp3"}}
+#ifdef _WIN32
+        ,
+        LinkCase{"JunctionToItself",
+                 [](const std::string& top) {
+                     Touch(top + "/a.mp3");
+                     Junction(".", top + "/self");
+                 },
+                 {"a.mp3"}},
+        LinkCase{"JunctionToItsParent",
+                 [](const std::string& top) {
+                     Touch(top + "/a.mp3");
+                     fs::create_directory(top + "/sub");
+                     Touch(top + "/sub/b.mp3");
+                     Junction("..", top + "/sub/up");
+                 },
+                 {"a.mp3", "sub/b.mp3"}},
+        LinkCase{"TwoDirectoriesJoinedToEachOther",
+                 [](const std::string& top) {
+                     fs::create_directory(top + "/x");
+                     fs::create_directory(top + "/y");
+                     Touch(top + "/x/1.mp3");
+                     Touch(top + "/y/2.mp3");
+                     Junction("../y", top + "/x/to-y");
+                     Junction("../x", top + "/y/to-x");
+                 },
+                 {"x/1.mp3", "y/2.mp3"}},
+        LinkCase{"JunctionToATreeOutside",
+                 [](const std::string& top) {
+                     fs::create_directory(top + "/../outside");
+                     Touch(top + "/../outside/c.mp3");
+                     Junction("../outside", top + "/out");
+                 },
+                 {"out/c.mp3"}}
+#endif
+        ),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
 {
     TempDir dir;
     Touch(dir / "a.mp3");
-#ifdef _WIN32
-    if (const std::string why = TestSupport::MakeSymbolicLink(dir / "gone.mp3", dir / "b.mp3", false); !why.empty())
-        GTEST_SKIP() << "no symbolic link here: " << why;
-#else
-    fs::create_symlink(dir / "gone.mp3", dir / "b.mp3");
-#endif
+    TestSupport::MakeLinkOrSkip(dir / "gone.mp3", dir / "b.mp3", false);
+    if (IsSkipped())
+        return;
     LogSink sink;
     StartTagging(Options(false, true), dir.Path().string(), sink);
     EXPECT_EQ(sink.log,

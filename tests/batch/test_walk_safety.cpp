@@ -10,6 +10,7 @@
 #include "platform/Utf.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -486,24 +487,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 #endif  // !_WIN32
 
-// A directory entered through a link has another "..": once its parent's
-// descriptor was closed on the way down, the parent is found again from above.
-TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
+// top/a/b/c/d/l leads to top/elsewhere/x, made by the function given (a
+// test skips where it cannot).
+void MakeDeepLinkTree(const std::string& top, void (*link)(const std::string& target, const std::string& link))
 {
-    TempDir dir;
-    const std::string top = dir / "top";
-    fs::create_directories(top + "/a/b/c/d");
-    fs::create_directories(top + "/elsewhere/x/y/z");
+    fs::create_directories(TestSupport::FsPath(top + "/a/b/c/d"));
+    fs::create_directories(TestSupport::FsPath(top + "/elsewhere/x/y/z"));
     TestSupport::WriteAll(top + "/elsewhere/x/y/z/in - side.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/b/c/d/z - after.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/m - later.mp3", Audio(AudioSize));
+    link("../../../../elsewhere/x", TestSupport::Native(top + "/a/b/c/d/l"));
+}
+
+void DeepSymbolicLink(const std::string& target, const std::string& link)
+{
+    TestSupport::MakeLinkOrSkip(target, link, true);
+}
+
 #ifdef _WIN32
-    if (const std::string why = TestSupport::MakeSymbolicLink("../../../../elsewhere/x", top + "\\a\\b\\c\\d\\l", true);
-        !why.empty())
-        GTEST_SKIP() << "no symbolic link to a directory here: " << why;
-#else
-    fs::create_directory_symlink("../../../../elsewhere/x", top + "/a/b/c/d/l");
+void DeepJunction(const std::string& target, const std::string& link)
+{
+    if (const std::string why = TestSupport::MakeJunction(target, link); !why.empty())
+        GTEST_SKIP() << "no junction here: " << why;
+}
 #endif
+
+// A directory entered through a link has another "..": once its parent's
+// descriptor was closed on the way down, the parent is found again from above.
+void WalkOnAfterADeepLink(void (*link)(const std::string& target, const std::string& link))
+{
+    TempDir dir;
+    const std::string top = dir / "top";
+    MakeDeepLinkTree(top, link);
+    if (::testing::Test::IsSkipped())
+        return;
     RecordingSink sink;
     StartTagging(Options(true), top, sink);
 
@@ -517,6 +534,18 @@ TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
     EXPECT_EQ(sink.lines, expected);
     EXPECT_TRUE(sink.directories.empty());
 }
+
+TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
+{
+    WalkOnAfterADeepLink(DeepSymbolicLink);
+}
+
+#ifdef _WIN32
+TEST(DeepTree, TheWalkGoesOnAfterADeepJunction)
+{
+    WalkOnAfterADeepLink(DeepJunction);
+}
+#endif
 
 // --- undo finds the files again under the same rules ------------------------------
 

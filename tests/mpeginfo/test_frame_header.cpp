@@ -215,10 +215,7 @@ TEST(ReadFrameHeader, UnreadableFileIsRefused)
     };
 #ifdef _WIN32
     // A deny ACE, which holds for this process too.
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::Read); !why.empty())
-        GTEST_SKIP() << why;
-    const TestSupport::DenyAccess unreadable(path, TestSupport::Denied::Read);
-    ASSERT_EQ(unreadable.Failure(), "");
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::Read);
     const int code = check();
 #else
     ::chmod(path.c_str(), 0);

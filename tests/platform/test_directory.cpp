@@ -1,6 +1,7 @@
 #include "platform/Directory.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,7 @@ using TestSupport::WriteAll;
 constexpr EntryKind Dir = EntryKind::Directory;
 constexpr EntryKind File = EntryKind::File;
 
-// A link as each system makes one; the test skips where Windows makes none (Wine may not).
-void MakeLink(const std::string& target, const std::string& link, bool directory)
-{
-#ifdef _WIN32
-    if (const std::string why = TestSupport::MakeSymbolicLink(target, link, directory); !why.empty())
-        GTEST_SKIP() << "no symbolic link here: " << why;
-#else
-    if (directory)
-        std::filesystem::create_directory_symlink(target, link);
-    else
-        std::filesystem::create_symlink(target, link);
-#endif
-}
+using TestSupport::MakeLinkOrSkip;
 
 std::vector<std::pair<std::string, EntryKind>> Listed(const DirectoryListing& listing)
 {
@@ -101,11 +90,11 @@ TEST(DirectoryListing, LinksAndSpecialFilesAreListedAsWhatTheyAre)
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
     WriteAll(dir / "file.mp3", "x");
-    MakeLink(dir / "real", dir / "to-dir", true);
+    MakeLinkOrSkip(dir / "real", dir / "to-dir", true);
     if (IsSkipped())
         return;
-    MakeLink(dir / "file.mp3", dir / "to-file", false);
-    MakeLink(dir / "missing", dir / "dangling", false);
+    MakeLinkOrSkip(dir / "file.mp3", dir / "to-file", false);
+    MakeLinkOrSkip(dir / "missing", dir / "dangling", false);
 #ifdef _WIN32
     // Windows has no FIFOs in a directory.
     const std::vector<std::pair<std::string, EntryKind>> expected = {
@@ -130,7 +119,7 @@ TEST(DirectoryListing, IdIsTheDirectoryReachedEvenThroughALink)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
-    MakeLink(dir / "real", dir / "link", true);
+    MakeLinkOrSkip(dir / "real", dir / "link", true);
     if (IsSkipped())
         return;
 
@@ -188,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Error::NotFound},
         OpenFailureCase{"DanglingLink",
                         [](const TempDir& d) {
-                            MakeLink(d / "gone", d / "l", false);
+                            MakeLinkOrSkip(d / "gone", d / "l", false);
                             return d / "l";
                         },
                         Error::NotFound}),
@@ -208,10 +197,7 @@ TEST(DirectoryListing, UnreadableDirectoryIsRefusedForAnOrdinaryUser)
     };
 #ifdef _WIN32
     // A deny ACE holds for any user, this process's too.
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::List); !why.empty())
-        GTEST_SKIP() << why;
-    const TestSupport::DenyAccess unreadable(path, TestSupport::Denied::List);
-    ASSERT_EQ(unreadable.Failure(), "");
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::List);
     const int code = check();
 #else
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);

@@ -322,11 +322,8 @@ TEST_F(SettingsFile, AnUnwritableStoreKeepsTheSavesForThisRunAndSaysWhy)
     };
 #ifdef _WIN32
     // Neither the file nor a new one beside it can be written: deny ACEs, which hold for this process too.
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::Write); !why.empty())
-        GTEST_SKIP() << why;
-    const TestSupport::DenyAccess directory(dir / "conf/Varnello", TestSupport::Denied::Write);
-    const TestSupport::DenyAccess file(path, TestSupport::Denied::Write);
-    ASSERT_EQ(directory.Failure() + file.Failure(), "");
+    VARNELLO_DENY_OR_SKIP(directory, dir / "conf/Varnello", TestSupport::Denied::Write);
+    VARNELLO_DENY_OR_SKIP(file, path, TestSupport::Denied::Write);
     const int code = check();
 #else
     std::filesystem::permissions(dir / "conf/Varnello",
@@ -351,10 +348,7 @@ TEST_F(SettingsFile, AnUnreadableStoreIsNeverOverwritten)
         return message.find("cannot read") != std::string::npos ? 0 : 2;
     };
 #ifdef _WIN32
-    if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::Read); !why.empty())
-        GTEST_SKIP() << why;
-    const TestSupport::DenyAccess unreadable(path, TestSupport::Denied::Read);
-    ASSERT_EQ(unreadable.Failure(), "");
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::Read);
     const int code = check();
 #else
     std::filesystem::permissions(path, std::filesystem::perms::none);

@@ -8,6 +8,7 @@
 #include <winioctl.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 namespace TestSupport {
@@ -127,34 +128,13 @@ std::string DeniedAccessNotEnforced(Denied what)
     return reasons[which];
 }
 
-// Empty when a relative link to a directory made here leads into it and is
-// listed as a link, as on Windows; otherwise why not (Wine 8 may make one
-// that does neither).
-std::string SymbolicLinksNotWorking()
-{
-    static const std::string reason = [] {
-        TempDir dir;
-        ::CreateDirectoryW(WideText(dir / "target").c_str(), nullptr);
-        WriteAll(dir / "target/file", "x");
-        const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-        if (!::CreateSymbolicLinkW(WideText(dir / "link").c_str(), L"target", flags))
-            return ErrorText("CreateSymbolicLinkW", ::GetLastError());
-        const DWORD attributes = ::GetFileAttributesW(WideText(dir / "link").c_str());
-        const Handle through{::CreateFileW(WideText(dir / "link/file").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                           nullptr, OPEN_EXISTING, 0, nullptr)};
-        ::RemoveDirectoryW(WideText(dir / "link").c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-            through.h == INVALID_HANDLE_VALUE)
-            return std::string("a symbolic link made here is not one Windows would make (Wine)");
-        return std::string();
-    }();
-    return reason;
-}
+namespace {
 
-std::string MakeSymbolicLink(const std::string& target, const std::string& link, bool directory)
+// Gives empty when made, otherwise why not.
+using LinkMaker = std::string (*)(const std::string& target, const std::string& link);
+
+std::string SetSymbolicLink(const std::string& target, const std::string& link, bool directory)
 {
-    if (const std::string why = SymbolicLinksNotWorking(); !why.empty())
-        return why;
     std::wstring wideTarget = WideText(target);
     for (wchar_t& ch : wideTarget)
         ch = ch == L'/' ? L'\\' : ch;
@@ -164,13 +144,18 @@ std::string MakeSymbolicLink(const std::string& target, const std::string& link,
     return "";
 }
 
-std::string MakeJunction(const std::string& target, const std::string& link)
+std::string SetDirectorySymbolicLink(const std::string& target, const std::string& link)
+{
+    return SetSymbolicLink(target, link, true);
+}
+
+std::string SetJunction(const std::string& target, const std::string& link)
 {
     if (!::CreateDirectoryW(WideText(link).c_str(), nullptr))
         return ErrorText("CreateDirectoryW", ::GetLastError());
-    std::wstring print = WideText(target);
-    for (wchar_t& ch : print)
-        ch = ch == L'/' ? L'\\' : ch;
+    const std::filesystem::path absolute =
+        (FsPath(link).parent_path() / FsPath(target)).lexically_normal().make_preferred();
+    const std::wstring print = absolute.wstring();
     const std::wstring substitute = L"\\??\\" + print;
     const std::size_t pathBytes = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
     std::vector<std::byte> bytes(offsetof(MountPointBuffer, paths) + pathBytes);
@@ -198,6 +183,40 @@ std::string MakeJunction(const std::string& target, const std::string& link)
         return ErrorText("FSCTL_SET_REPARSE_POINT", code);
     }
     return "";
+}
+
+// Empty when a link to a directory made here leads into it and is listed as
+// a link, as on Windows; otherwise why not (Wine 8 may make one that does
+// neither).
+std::string LinksNotWorking(LinkMaker make, const char* kind)
+{
+    TempDir dir;
+    ::CreateDirectoryW(WideText(dir / "target").c_str(), nullptr);
+    WriteAll(dir / "target/file", "x");
+    if (std::string why = make("target", dir / "link"); !why.empty())
+        return why;
+    const DWORD attributes = ::GetFileAttributesW(WideText(dir / "link").c_str());
+    const Handle through{::CreateFileW(WideText(dir / "link/file").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr)};
+    ::RemoveDirectoryW(WideText(dir / "link").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        through.h == INVALID_HANDLE_VALUE)
+        return std::string("a ") + kind + " made here is not one Windows would make (Wine)";
+    return "";
+}
+
+}  // namespace
+
+std::string MakeSymbolicLink(const std::string& target, const std::string& link, bool directory)
+{
+    static const std::string notWorking = LinksNotWorking(SetDirectorySymbolicLink, "symbolic link");
+    return notWorking.empty() ? SetSymbolicLink(target, link, directory) : notWorking;
+}
+
+std::string MakeJunction(const std::string& target, const std::string& link)
+{
+    static const std::string notWorking = LinksNotWorking(SetJunction, "junction");
+    return notWorking.empty() ? SetJunction(target, link) : notWorking;
 }
 
 }  // namespace TestSupport

@@ -38,9 +38,22 @@ private:
 // Wine records ACLs without enforcing them), otherwise the reason to skip.
 std::string DeniedAccessNotEnforced(Denied what);
 
+}  // namespace TestSupport
+
+// In a test: skips it where a deny ACE of that kind keeps nobody out,
+// otherwise puts one on path, held by name to the end of the scope.
+#define VARNELLO_DENY_OR_SKIP(name, path, what)                                                     \
+    if (const std::string name##Why = ::TestSupport::DeniedAccessNotEnforced(what); !name##Why.empty()) \
+        GTEST_SKIP() << name##Why;                                                                   \
+    const ::TestSupport::DenyAccess name(path, what);                                                \
+    ASSERT_EQ(name.Failure(), "")
+
+namespace TestSupport {
+
 // Symbolic links (as CreateSymbolicLinkW makes them, relative targets
-// allowed) and junctions (absolute targets only); empty when made,
-// otherwise why not.
+// allowed) and junctions (a relative target is taken from the link's
+// directory); empty when made, otherwise why not, as where links made here
+// do not lead where Windows would (Wine 8 may make such).
 std::string MakeSymbolicLink(const std::string& target, const std::string& link, bool directory);
 std::string MakeJunction(const std::string& target, const std::string& link);
 

@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "support/Links.h"
 #include "support/SelfChild.h"
 #include "tag/TagFile.h"
 
@@ -249,15 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialCase{"EmptyPath", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath},
         SpecialCase{"LinkToItself",
                     [](const TempDir& d) {
-#ifdef _WIN32
-                        if (const std::string why = TestSupport::MakeSymbolicLink("loop.mp3", d / "loop.mp3", false);
-                            !why.empty()) {
-                            [&] { GTEST_SKIP() << "no symbolic link here: " << why; }();
-                            return std::string();
-                        }
-#else
-                        std::filesystem::create_symlink("loop.mp3", d / "loop.mp3");
-#endif
+                        TestSupport::MakeLinkOrSkip("loop.mp3", d / "loop.mp3", false);
                         return d / "loop.mp3";
                     },
                     Platform::Error::LinkLoop},
@@ -408,12 +401,9 @@ TEST(TagFile, ReadOnlyFileReadsButRefusesTheWrite)
         };
 #ifdef _WIN32
         // A deny ACE, which holds for this process too.
-        if (const std::string why = TestSupport::DeniedAccessNotEnforced(TestSupport::Denied::Write); !why.empty())
-            GTEST_SKIP() << why;
         std::filesystem::remove(TestSupport::FsPath(path));
         WriteAll(path, content);
-        const TestSupport::DenyAccess readOnly(path, TestSupport::Denied::Write);
-        ASSERT_EQ(readOnly.Failure(), "");
+        VARNELLO_DENY_OR_SKIP(readOnly, path, TestSupport::Denied::Write);
         const int code = check();
 #else
         ::unlink(path.c_str());
