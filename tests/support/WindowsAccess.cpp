@@ -219,4 +219,49 @@ std::string MakeJunction(const std::string& target, const std::string& link)
     return notWorking.empty() ? SetJunction(target, link) : notWorking;
 }
 
+namespace {
+
+std::wstring Long(const std::string& path)
+{
+    return L"\\\\?\\" + WideText(path);
+}
+
+}  // namespace
+
+bool CreateLongDirectory(const std::string& path)
+{
+    return ::CreateDirectoryW(Long(path).c_str(), nullptr);
+}
+
+bool RemoveLongDirectory(const std::string& path)
+{
+    return ::RemoveDirectoryW(Long(path).c_str());
+}
+
+bool WriteLongFile(const std::string& path, const std::string& bytes)
+{
+    const Handle file{::CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)};
+    DWORD written = 0;
+    return file.h != INVALID_HANDLE_VALUE &&
+           ::WriteFile(file.h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+std::string ReadLongFile(const std::string& path)
+{
+    std::string bytes;
+    const Handle file{
+        ::CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)};
+    char buffer[4096];
+    DWORD n = 0;
+    while (file.h != INVALID_HANDLE_VALUE && ::ReadFile(file.h, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    return bytes;
+}
+
+bool DeleteLongFile(const std::string& path)
+{
+    return ::DeleteFileW(Long(path).c_str());
+}
+
 }  // namespace TestSupport

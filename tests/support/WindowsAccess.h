@@ -57,4 +57,12 @@ namespace TestSupport {
 std::string MakeSymbolicLink(const std::string& target, const std::string& link, bool directory);
 std::string MakeJunction(const std::string& target, const std::string& link);
 
+// Files and directories by absolute paths through \\?\, beyond MAX_PATH;
+// false (or empty) when the system refused.
+bool CreateLongDirectory(const std::string& path);
+bool RemoveLongDirectory(const std::string& path);
+bool WriteLongFile(const std::string& path, const std::string& bytes);
+std::string ReadLongFile(const std::string& path);
+bool DeleteLongFile(const std::string& path);
+
 }  // namespace TestSupport

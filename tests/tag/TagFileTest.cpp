@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 #ifdef _WIN32
 #include "support/WindowsAccess.h"
@@ -276,11 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Exclusive access ----------------------------------------------------
 
-#ifdef _WIN32
-// Opens args[0] with share mode 0, as another program holding it would, and
-// keeps it until released.
-VARNELLO_CHILD_ROUTINE(HoldWithShareModeZero)
+// Holds args[0] as another program would, until released: with share mode 0
+// on Windows, an exclusive flock elsewhere. Tells "held" or why not.
+VARNELLO_CHILD_ROUTINE(HoldTheFile)
 {
+#ifdef _WIN32
     const HANDLE held = ::CreateFileW(TestSupport::WideText(child.args.at(0)).c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
@@ -290,13 +291,23 @@ VARNELLO_CHILD_ROUTINE(HoldWithShareModeZero)
     child.Tell("held");
     child.WaitForRelease();
     ::CloseHandle(held);
+#else
+    const int fd = ::open(child.args.at(0).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        child.Tell(std::string("cannot lock it: ") + std::strerror(errno));
+        return "";
+    }
+    child.Tell("held");
+    child.WaitForRelease();
+    ::close(fd);
+#endif
     return "";
 }
 
-// Another process that holds a file with share mode 0 until destroyed.
+// Another process that holds the file until destroyed.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& path) : child_("HoldWithShareModeZero", {path})
+    explicit LockHolder(const std::string& path) : child_("HoldTheFile", {path})
     {
         const auto told = child_.Next();
         locked_ = told == "held";
@@ -310,50 +321,6 @@ private:
     TestSupport::SelfChild child_;
     bool locked_ = false;
 };
-#else
-// Another process that holds an exclusive lock on a file until destroyed.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& path)
-    {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork");
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            while (::read(release[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = '0';
-        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
-    }
-    ~LockHolder()
-    {
-        ::close(release_);
-        int status;
-        ::waitpid(pid_, &status, 0);
-    }
-    bool Locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
-#endif
 
 TEST(TagFile, LockedByAnotherProcessFailsAndChangesNothing)
 {
