@@ -553,10 +553,13 @@ void Junction(const std::string& target, const std::string& link)
 }
 #endif
 
+using LinkMaker = void (*)(const std::string& target, const std::string& link);
+
 struct LinkCase {
     const char* label;
-    void (*make)(const std::string& top);
+    void (*make)(const std::string& top, LinkMaker link);
     std::vector<std::string> realFiles;  // relative to top, each to be tagged once
+    LinkMaker link = DirectoryLink;
     friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -567,7 +570,7 @@ TEST_P(LinkTree, EndsAndTagsEachRealFileOnce)
     TempDir dir;
     const std::string top = dir / "top";
     fs::create_directory(top);
-    GetParam().make(top);
+    GetParam().make(top, GetParam().link);
     if (IsSkipped())
         return;
     LogSink sink;
@@ -586,76 +589,55 @@ TEST_P(LinkTree, EndsAndTagsEachRealFileOnce)
         EXPECT_TRUE(HasTrailer(top + "/" + f)) << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, LinkTree,
-    ::testing::Values(
-        LinkCase{"LinkToItself",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     DirectoryLink(".", top + "/self");
-                 },
-                 {"a.mp3"}},
-        LinkCase{"LinkToItsParent",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     fs::create_directory(top + "/sub");
-                     Touch(top + "/sub/b.mp3");
-                     DirectoryLink("..", top + "/sub/up");
-                 },
-                 {"a.mp3", "sub/b.mp3"}},
-        LinkCase{"TwoDirectoriesLinkingToEachOther",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/x");
-                     fs::create_directory(top + "/y");
-                     Touch(top + "/x/1.mp3");
-                     Touch(top + "/y/2.mp3");
-                     DirectoryLink("../y", top + "/x/to-y");
-                     DirectoryLink("../x", top + "/y/to-x");
-                 },
-                 {"x/1.mp3", "y/2.mp3"}},
-        LinkCase{"LinkToATreeOutside",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/../outside");
-                     Touch(top + "/../outside/c.mp3");
-                     DirectoryLink("../outside", top + "/out");
-                 },
-                 {"out/c.mp3"}}
+const std::vector<LinkCase> LinkTrees = {
+    LinkCase{"LinkToItself",
+             [](const std::string& top, LinkMaker link) {
+                 Touch(top + "/a.mp3");
+                 link(".", top + "/self");
+             },
+             {"a.mp3"}},
+    LinkCase{"LinkToItsParent",
+             [](const std::string& top, LinkMaker link) {
+                 Touch(top + "/a.mp3");
+                 fs::create_directory(top + "/sub");
+                 Touch(top + "/sub/b.mp3");
+                 link("..", top + "/sub/up");
+             },
+             {"a.mp3", "sub/b.mp3"}},
+    LinkCase{"TwoDirectoriesLinkingToEachOther",
+             [](const std::string& top, LinkMaker link) {
+                 fs::create_directory(top + "/x");
+                 fs::create_directory(top + "/y");
+                 Touch(top + "/x/1.mp3");
+                 Touch(top + "/y/2.mp3");
+                 link("../y", top + "/x/to-y");
+                 link("../x", top + "/y/to-x");
+             },
+             {"x/1.mp3", "y/2.mp3"}},
+    LinkCase{"LinkToATreeOutside",
+             [](const std::string& top, LinkMaker link) {
+                 fs::create_directory(top + "/../outside");
+                 Touch(top + "/../outside/c.mp3");
+                 link("../outside", top + "/out");
+             },
+             {"out/c.mp3"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, LinkTree, ::testing::ValuesIn(LinkTrees),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 #ifdef _WIN32
-        ,
-        LinkCase{"JunctionToItself",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     Junction(".", top + "/self");
-                 },
-                 {"a.mp3"}},
-        LinkCase{"JunctionToItsParent",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     fs::create_directory(top + "/sub");
-                     Touch(top + "/sub/b.mp3");
-                     Junction("..", top + "/sub/up");
-                 },
-                 {"a.mp3", "sub/b.mp3"}},
-        LinkCase{"TwoDirectoriesJoinedToEachOther",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/x");
-                     fs::create_directory(top + "/y");
-                     Touch(top + "/x/1.mp3");
-                     Touch(top + "/y/2.mp3");
-                     Junction("../y", top + "/x/to-y");
-                     Junction("../x", top + "/y/to-x");
-                 },
-                 {"x/1.mp3", "y/2.mp3"}},
-        LinkCase{"JunctionToATreeOutside",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/../outside");
-                     Touch(top + "/../outside/c.mp3");
-                     Junction("../outside", top + "/out");
-                 },
-                 {"out/c.mp3"}}
+std::vector<LinkCase> WithJunctions()
+{
+    std::vector<LinkCase> cases = LinkTrees;
+    for (LinkCase& c : cases)
+        c.link = Junction;
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Junctions, LinkTree, ::testing::ValuesIn(WithJunctions()),
+                         [](const auto& info) { return std::string(info.param.label); });
 #endif
-        ),
-    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
 {
