@@ -4,7 +4,8 @@
 // timer measures how long the window goes without handling events.
 //
 // Usage: bench_window DIR [--subdirs]
-// Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L", L counting the " - Success" lines.
+// Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L log_text_mib=M", L counting the
+// " - Success" lines.
 #include "platform/Settings.h"
 #include "UiServices.h"
 #include "frmMain.h"
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -81,10 +84,16 @@ int main(int argc, char** argv)
     }
     timer.stop();
 
-    const QString log = form.findChild<QPlainTextEdit*>(QStringLiteral("txtProgress"))->toPlainText();
-    const long lines = static_cast<long>(log.count(QStringLiteral(" - Success\n")) +
-                                         (log.endsWith(QStringLiteral(" - Success")) ? 1 : 0));
-    std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld\n", end / 1e9,
-                maxGap / 1e6, maxGapEnd / 1e6, ticks, lines);
-    return log.startsWith(QStringLiteral("Progress...")) ? 0 : 1;
+    // Counted block by block: a copy of the whole log would be most of the
+    // peak memory measured, and the window itself never makes one.
+    const QTextDocument& log = *form.findChild<QPlainTextEdit*>(QStringLiteral("txtProgress"))->document();
+    const QString success = QStringLiteral(" - Success");
+    long lines = 0;
+    for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
+        lines += block.text().endsWith(success) ? 1 : 0;
+    // The log's text as the window holds it, UTF-16: what its memory is set against.
+    const double logMiB = 2.0 * (log.characterCount() - 1) / (1024.0 * 1024.0);
+    std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld log_text_mib=%.1f\n",
+                end / 1e9, maxGap / 1e6, maxGapEnd / 1e6, ticks, lines, logMiB);
+    return log.begin().text().startsWith(QStringLiteral("Progress...")) ? 0 : 1;
 }

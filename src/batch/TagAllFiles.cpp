@@ -61,7 +61,7 @@ bool IsDotEntry(std::string_view name)
 struct Level {
     Platform::DirectoryHandle directory;
     Platform::DirectoryId id;
-    std::vector<Platform::DirectoryEntry> entries;
+    Platform::DirectoryEntries entries;
     std::size_t next = 0;        // the entry after the one being handled
     std::size_t pathLength = 0;  // of the walk's path text at this level
     // A second descriptor for the files in flight, which may outlive the
@@ -117,7 +117,9 @@ public:
                 Leave();
                 continue;
             }
-            const Platform::DirectoryEntry& entry = level.entries[level.next++];
+            const Platform::DirectoryEntry entry = level.entries[level.next++];
+            // Reopen needs the entry at hand again; none before it.
+            level.entries.Release(level.next - 1);
             if (pipeline_)
                 pipeline_->TellFinished();
             if (!Halted() && events_.Yield())
@@ -182,7 +184,10 @@ private:
 
     void Handle(const Platform::DirectoryEntry& entry)
     {
-        const std::string& name = entry.name;
+        // A copy the system calls can take as it is; the listing keeps the
+        // names packed, each without the end a system call needs.
+        name_.assign(entry.name);
+        const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
@@ -269,7 +274,8 @@ private:
         for (std::size_t i = from; i <= index; ++i) {
             const Level& parent = levels_[i - 1];
             Platform::DirectoryHandle step;
-            if (!step.OpenAt(above.IsOpen() ? above : parent.directory, parent.entries[parent.next - 1].name, error))
+            if (!step.OpenAt(above.IsOpen() ? above : parent.directory, std::string(parent.entries[parent.next - 1].name),
+                             error))
                 return false;
             if (!(step.Id() == levels_[i].id)) {
                 error = Error::Replaced;
@@ -366,6 +372,7 @@ private:
     RecordOptions record_;
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
+    std::string name_;  // the entry at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
     bool anyReported_ = false;

@@ -2,8 +2,11 @@
 
 #include "platform/Error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -12,9 +15,127 @@ namespace Platform {
 // file systems leave the kind open (Unknown). Other: devices, FIFOs, sockets.
 enum class EntryKind : std::uint8_t { Unknown, File, Directory, Link, Other };
 
+// Memory taken straight from the system, whose front pages can be given back
+// while the rest is still in use: the allocator would keep freed blocks in its
+// heap, out of reach of the system. Empty when the system had none to give.
+class SystemPages {
+public:
+    SystemPages() = default;
+    ~SystemPages() { Free(); }
+    SystemPages(SystemPages&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          released_(std::exchange(other.released_, 0))
+    {
+    }
+    SystemPages& operator=(SystemPages&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            released_ = std::exchange(other.released_, 0);
+        }
+        return *this;
+    }
+    SystemPages(const SystemPages&) = delete;
+    SystemPages& operator=(const SystemPages&) = delete;
+
+    // False, and empty, when the system gives no memory.
+    bool Allocate(std::size_t bytes);
+    void Free();
+    char* Data() const { return data_; }
+    // Gives back the whole release steps before offset; what lies there
+    // must not be looked at any more.
+    void ReleaseBefore(std::size_t offset);
+
+    // A multiple of the page size and of the allocation granularity of
+    // either system: each release is a system call, and a rare one.
+    static constexpr std::size_t ReleaseStep = 64 * 1024;
+
+private:
+    // Each system's own calls: null when it gives none.
+    static char* Map(std::size_t bytes);
+    static void Unmap(char* data, std::size_t bytes);
+    bool GiveBack(std::size_t from, std::size_t to);
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t released_ = 0;
+};
+
+// One entry of a listing, seen in place: valid as long as the entries that
+// hold it are neither changed nor gone.
 struct DirectoryEntry {
-    std::string name;  // native bytes
+    std::string_view name;  // native bytes
     EntryKind kind = EntryKind::Unknown;
+};
+
+// The entries of one directory, held compactly: every name in one buffer and
+// each entry a place in it with its kind, 8 bytes besides the name where a
+// string apiece took 40 and a heap block of its own. A directory of a million
+// files is held in a third of the memory, and sorting moves 8 bytes an entry.
+class DirectoryEntries {
+public:
+    class Iterator {
+    public:
+        using difference_type = std::ptrdiff_t;
+        using value_type = DirectoryEntry;
+        Iterator() = default;
+        Iterator(const DirectoryEntries* entries, std::size_t index) : entries_(entries), index_(index) {}
+        DirectoryEntry operator*() const { return (*entries_)[index_]; }
+        Iterator& operator++() { ++index_; return *this; }
+        Iterator operator++(int) { Iterator before = *this; ++index_; return before; }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const DirectoryEntries* entries_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    std::size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    DirectoryEntry operator[](std::size_t index) const
+    {
+        const Slot& slot = slots_[index];
+        return {NameOf(slot), static_cast<EntryKind>(slot.kind)};
+    }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, slots_.size()}; }
+
+    // For the platform layer: the entries as the system lists them, then in
+    // the listing's order.
+    void Add(std::string_view name, EntryKind kind);
+    // "." and ".." first when the system listed them, then the other names
+    // sorted by their bytes, each once.
+    void Order(bool sawDot, bool sawDotDot);
+    void Clear();
+
+    // After Order: the entries before index will not be looked at again. A
+    // walk in order hands their names back as it goes, so that a big
+    // listing shrinks while the log it feeds grows.
+    void Release(std::size_t index);
+
+private:
+    // A name's place: 40 bits reach a terabyte of names, 16 the longest name
+    // either system makes (255 UTF-16 units are at most 765 bytes of UTF-8).
+    struct Slot {
+        std::uint64_t offset : 40;
+        std::uint64_t length : 16;
+        std::uint64_t kind : 8;
+    };
+    static_assert(sizeof(Slot) == 8);
+
+    const char* Names() const { return sorted_.Data() ? sorted_.Data() : names_.data(); }
+    std::string_view NameOf(const Slot& slot) const { return {Names() + slot.offset, slot.length}; }
+
+    // The names as listed. Not a string: a short one would keep its bytes
+    // inside itself, and a move would take them away from the entries seen
+    // in place.
+    std::vector<char> names_;
+    // Once ordered, the names in the listing's order, one after another, so
+    // that those already walked are the front pages.
+    SystemPages sorted_;
+    std::vector<Slot> slots_;
 };
 
 // Identity of a directory, to recognise one entered twice through links.
@@ -95,10 +216,6 @@ private:
     bool othersMayRename_ = true;
 };
 
-// The listing's order, for both systems: "." and ".." first when the system
-// listed them, then the other names sorted by their bytes, each once.
-void OrderEntries(std::vector<DirectoryEntry>& entries, bool sawDot, bool sawDotDot);
-
 // The entries of one directory: "." and ".." first, then every other entry
 // sorted by its name bytes. A read error part-way ends the listing there.
 class DirectoryListing {
@@ -109,13 +226,13 @@ public:
     bool Read(const DirectoryHandle& directory, Error& error);
 
     DirectoryId Id() const { return id_; }
-    const std::vector<DirectoryEntry>& Entries() const { return entries_; }
+    const DirectoryEntries& Entries() const { return entries_; }
     // Hands the entries over, leaving the listing empty.
-    std::vector<DirectoryEntry> Take() { return std::move(entries_); }
+    DirectoryEntries Take() { return std::exchange(entries_, {}); }
 
 private:
     DirectoryId id_;
-    std::vector<DirectoryEntry> entries_;
+    DirectoryEntries entries_;
 };
 
 }  // namespace Platform

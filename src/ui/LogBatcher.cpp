@@ -5,8 +5,9 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <QTextLayout>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <utility>
 
 namespace VarnelloUi {
@@ -109,6 +110,7 @@ void LogBatcher::ShowEnd()
 
 ErrorLineHighlighter::ErrorLineHighlighter(QPlainTextEdit& box) : QObject(box.document()), box_(box)
 {
+    error_.setForeground(ErrorColour(box_.palette()));
     QObject::connect(box_.document(), &QTextDocument::contentsChange, this,
                      [this](int position, int, int added) { Added(position, added); });
     box_.installEventFilter(this);
@@ -124,6 +126,22 @@ void ErrorLineHighlighter::Added(int position, int added)
     if (colouring_ || added <= 0)
         return;
     QTextDocument& document = *box_.document();
+    // Lines appended where the box's cursor stands in an error line take its
+    // format: they start plain, and only the error lines are coloured.
+    const int end = std::min(position + added, document.characterCount() - 1);
+    const auto coloured = [&](int at) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(std::min(at, end));
+        return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
+    };
+    if (coloured(position + 1) || coloured(end)) {
+        QTextCursor run(&document);
+        run.setPosition(position);
+        run.setPosition(end, QTextCursor::KeepAnchor);
+        colouring_ = true;
+        run.setCharFormat(QTextCharFormat());
+        colouring_ = false;
+    }
     const QTextBlock last = document.findBlock(position + added);
     for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
         Colour(block);
@@ -137,20 +155,19 @@ void ErrorLineHighlighter::Colour(const QTextBlock& block)
     static const QString suffix = FromU16(TaggerModule::ErrorSuffix);
     if (!block.text().endsWith(suffix))
         return;
-    QTextLayout::FormatRange range;
-    range.start = 0;
-    range.length = block.length() - 1;
-    range.format.setForeground(ErrorColour(box_.palette()));
-    block.layout()->setFormats({range});
-    // Drawn again; the change this tells is not one to look at.
+    // By position: a move to the end of the block would lay it out.
+    QTextCursor line(block);
+    line.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    // The change this tells is not one to look at.
     colouring_ = true;
-    box_.document()->markContentsDirty(block.position(), block.length() - 1);
+    line.setCharFormat(error_);
     colouring_ = false;
 }
 
 bool ErrorLineHighlighter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &box_ && event->type() == QEvent::PaletteChange) {
+        error_.setForeground(ErrorColour(box_.palette()));
         for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next())
             Colour(block);
     }

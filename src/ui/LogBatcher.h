@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QObject>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <functional>
@@ -54,9 +55,10 @@ private:
 };
 
 // Shows the log's error lines in the error colour; the text stays as it is.
-// Only the error lines are looked at again: a syntax highlighter would give
-// every one of a long run's lines a layout of its own, most of the window's
-// memory at a million lines.
+// The colour is a character format of the document, which every error line
+// shares: a syntax highlighter, or formats set on each line's layout, would
+// give each of a long run's error lines a layout of its own, several hundred
+// bytes a line, more than the line's text.
 class ErrorLineHighlighter : public QObject {
 public:
     explicit ErrorLineHighlighter(QPlainTextEdit& box);
@@ -72,6 +74,7 @@ private:
     void Colour(const QTextBlock& block);
 
     QPlainTextEdit& box_;
+    QTextCharFormat error_;
     bool colouring_ = false;
 };
 

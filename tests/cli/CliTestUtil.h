@@ -2,11 +2,13 @@
 
 // Files and helpers shared by the tests of the read and write commands.
 
+#include "platform/Path.h"
 #include "support/Fixtures.h"
 #include "tag/Trailer.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +70,13 @@ inline std::vector<std::string> FormatsOf(const std::string& out)
     for (const auto& line : JsonLines(out))
         formats.push_back(line.at("format").get<std::string>());
     return formats;
+}
+
+// A path written here with "/" as the program shows it, with the system's separator.
+inline std::string NativePath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', Platform::PathSeparator);
+    return path;
 }
 
 inline std::string Pad(const std::string& s, std::size_t width, char fill = ' ')

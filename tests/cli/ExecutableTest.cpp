@@ -7,29 +7,16 @@
 
 #include <array>
 #include <cstdio>
-#include <sys/wait.h>
 
 using CliTest::JsonLines;
 using CliTest::Pad;
 using TestSupport::Audio;
 using TestSupport::ReadAll;
 using TestSupport::RunCliExecutable;
-using TestSupport::ShellQuote;
 using TestSupport::TempDir;
 using TestSupport::WriteAll;
 
 namespace {
-
-// Standard error joins standard output.
-TestSupport::CliResult Shell(const std::string& command)
-{
-    return TestSupport::RunShell(command + " 2>&1");
-}
-
-bool HaveId3v2()
-{
-    return Shell("command -v id3v2").exitCode == 0;
-}
 
 TEST(Executable, VersionAndHelp)
 {
@@ -74,6 +61,21 @@ TEST(Executable, ExitCodes)
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.out.find("No MP3 Tag present"), std::string::npos) << "goes on past a failed file";
     EXPECT_EQ(ReadAll(path), Audio(1000));
+}
+
+#ifndef _WIN32
+// Beside the Linux peer tool id3v2, run through /bin/sh: neither is there on Windows.
+using TestSupport::ShellQuote;
+
+// Standard error joins standard output.
+TestSupport::CliResult Shell(const std::string& command)
+{
+    return TestSupport::RunShell(command + " 2>&1");
+}
+
+bool HaveId3v2()
+{
+    return Shell("command -v id3v2").exitCode == 0;
 }
 
 TEST(Interop, Id3v2ReadsOurTags)
@@ -129,5 +131,6 @@ TEST(Interop, WeReadId3v2Tags)
     const auto text = RunCliExecutable({"read", path});
     EXPECT_NE(text.out.find("  Title:   Their Title\n"), std::string::npos) << text.out;
 }
+#endif  // !_WIN32
 
 }  // namespace

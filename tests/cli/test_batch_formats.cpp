@@ -1,7 +1,12 @@
 // varnello-cli batch and formats.
 
 #include "CliTestUtil.h"
+#include "platform/File.h"
+#include "platform/FileTimes.h"
+#include "platform/Utf.h"
 #include "support/CliRunner.h"
+#include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
 
 #include "tag/TagFile.h"
 
@@ -9,13 +14,20 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
+#ifdef _WIN32
+#include <windows.h>
+#include "support/WindowsProcess.h"
+#else
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using CliTest::JsonLines;
+using CliTest::NativePath;
 using CliTest::Pad;
 using TestSupport::Audio;
 using TestSupport::ReadAll;
@@ -35,7 +47,17 @@ bool Tagged(const std::string& path)
     return bytes.size() == AudioSize + 128 && bytes.compare(AudioSize, 3, "TAG") == 0;
 }
 
-// top: "Alpha - One.mp3", "cover.jpg", "fifo.mp3" (not a regular file), "Live/Delta - Four.mp3".
+// A file of a listing that cannot be tagged: a FIFO, not a regular file; on
+// Windows, which has none in its folders, a file another program holds.
+#ifdef _WIN32
+const std::string UntaggableName = "held.mp3";
+const std::string UntaggableReason = "locked by another program";
+#else
+const std::string UntaggableName = "fifo.mp3";
+const std::string UntaggableReason = "not a regular file";
+#endif
+
+// top: "Alpha - One.mp3", "cover.jpg", UntaggableName, "Live/Delta - Four.mp3".
 class BatchCommand : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,17 +68,31 @@ protected:
         WriteAll(top + "/cover.jpg", Audio(AudioSize));
         WriteAll(top + "/Live/Delta - Four.mp3", Audio(AudioSize));
     }
-    void AddFifo() { ASSERT_EQ(::mkfifo((top + "/fifo.mp3").c_str(), 0666), 0); }
+    void AddUntaggable()
+    {
+        const std::string path = Platform::JoinPath(top, UntaggableName);
+#ifdef _WIN32
+        WriteAll(path, Audio(AudioSize));
+        Platform::Error error = Platform::Error::None;
+        holder = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
+        ASSERT_TRUE(holder) << Platform::Describe(error);
+#else
+        ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+#endif
+    }
+    // Our top as the program shows a path under it.
+    std::string In(const std::string& rel) const { return NativePath(top + "/" + rel); }
 
     TempDir dir;
     std::string top = dir / "Music";
+    std::unique_ptr<Platform::File> holder;
 };
 
 TEST_F(BatchCommand, PrintsTheLogLinesAndTags)
 {
     const auto r = RunCliInProcess({"batch", top, "--subdirs"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/Live/Delta - Four.mp3 - Success\n");
+    EXPECT_EQ(r.out, In("Alpha - One.mp3") + " - Success\n" + In("Live/Delta - Four.mp3") + " - Success\n");
     EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
     EXPECT_TRUE(Tagged(top + "/Alpha - One.mp3"));
     EXPECT_TRUE(Tagged(top + "/Live/Delta - Four.mp3"));
@@ -73,7 +109,7 @@ TEST_F(BatchCommand, OptionsReachTheWalk)
     const auto r = RunCliInProcess({"batch", top, "--all-files", "-f", "%Title% - %Album%", "--comment", "",
                                     "--trim-spaces", "--trunc-last-space"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/cover.jpg - Success\n");
+    EXPECT_EQ(r.out, In("Alpha - One.mp3") + " - Success\n" + In("cover.jpg") + " - Success\n");
     TaggerModule::MP3Tag tag;
     ASSERT_EQ(TaggerModule::ReadTag(top + "/Alpha - One.mp3", tag), 0);
     EXPECT_EQ(tag.Title, TaggerModule::FixedText<30>(u"Alpha"));
@@ -83,11 +119,12 @@ TEST_F(BatchCommand, OptionsReachTheWalk)
 
 TEST_F(BatchCommand, AFailedFileIsAnErrorLineAndExitCodeOne)
 {
-    AddFifo();
+    AddUntaggable();
     const auto r = RunCliInProcess({"batch", top});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, top + "/Alpha - One.mp3 - Success\n" + top + "/fifo.mp3 - Error\n");
-    EXPECT_EQ(r.err, "varnello-cli: " + top + "/fifo.mp3: not a regular file\n2 files: 1 tagged, 1 error, 0 with warnings\n");
+    EXPECT_EQ(r.out, In("Alpha - One.mp3") + " - Success\n" + In(UntaggableName) + " - Error\n");
+    EXPECT_EQ(r.err, "varnello-cli: " + In(UntaggableName) + ": " + UntaggableReason +
+                         "\n2 files: 1 tagged, 1 error, 0 with warnings\n");
 }
 
 struct DirectoryCase {
@@ -127,36 +164,36 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const TempDir& d) {
                                         fs::create_directory(d / "sub");
                                         WriteAll(d / "sub/notes.txt", "x");
-                                        return d.Path().string();
+                                        return TestSupport::Utf8Path(d.Path());
                                     },
                                     "No Files Found!\n", "", 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BatchCommand, JsonOnePerFileThenTheEnd)
 {
-    AddFifo();
+    AddUntaggable();
     fs::create_directory(top + "/Live/locked");
     const auto r = RunCliInProcess({"batch", top, "--json", "--subdirs", "-f", "%Artist%"});
     EXPECT_EQ(r.exitCode, 1);
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
-    EXPECT_EQ(lines[0]["path"], top + "/Alpha - One.mp3");
+    EXPECT_EQ(lines[0]["path"], In("Alpha - One.mp3"));
     EXPECT_EQ(lines[0]["result"], "ok");
     EXPECT_EQ(lines[0]["tag"]["artist"], "Alpha - One");
     EXPECT_EQ(lines[0]["tag"]["title"], nullptr);
     EXPECT_EQ(lines[0]["tag"]["genre"], 0);
     EXPECT_EQ(lines[0]["warnings"], nlohmann::json::array());
     EXPECT_FALSE(lines[0].contains("error"));
-    EXPECT_EQ(lines[1]["path"], top + "/Live/Delta - Four.mp3");
+    EXPECT_EQ(lines[1]["path"], In("Live/Delta - Four.mp3"));
     EXPECT_EQ(lines[1]["result"], "ok");
-    EXPECT_EQ(lines[2]["path"], top + "/fifo.mp3");
+    EXPECT_EQ(lines[2]["path"], In(UntaggableName));
     EXPECT_EQ(lines[2]["result"], "error");
-    EXPECT_EQ(lines[2]["error"], "not a regular file");
+    EXPECT_EQ(lines[2]["error"], UntaggableReason);
 
     const auto none = RunCliInProcess({"batch", top + "/Live/locked", "--json"});
     EXPECT_EQ(none.exitCode, 0);
-    EXPECT_EQ(none.out, "{\"schema\":1,\"command\":\"batch\",\"path\":\"" + top +
-                            "/Live/locked\",\"result\":\"no-files-found\"}\n");
+    EXPECT_EQ(none.out, "{\"schema\":1,\"command\":\"batch\",\"path\":" + nlohmann::json(top + "/Live/locked").dump() +
+                            ",\"result\":\"no-files-found\"}\n");
 
     const auto missing = RunCliInProcess({"batch", top + "/gone", "--json"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -170,30 +207,43 @@ TEST_F(BatchCommand, JsonOnePerFileThenTheEnd)
 TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
 {
     WriteAll(top + "/Zeta - Last.mp3", Audio(AudioSize));
+    TestSupport::CliResult r;
+#ifdef _WIN32
+    const TestSupport::DeniedAccess denied(In("Live"), TestSupport::DeniedAccess::What::Listing);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const TestSupport::ScopedEnv off("VARNELLO_JOURNAL", "off");  // the journal has tests of its own
+    r = RunCliInProcess({"batch", top, "--subdirs"});
+#else
     for (const char* name : {"/Alpha - One.mp3", "/Zeta - Last.mp3"})
         fs::permissions(top + name, fs::perms::all);
     fs::permissions(top + "/Live", fs::perms::none);
     // Permission bits count only for an ordinary user.
     const std::string out = dir / "out.txt";
     const std::string err = dir / "err.txt";
-    const int code = TestSupport::RunInChild(
+    r.exitCode = TestSupport::RunInChild(
         [&] {
             ::setenv("VARNELLO_JOURNAL", "off", 1);  // the journal has tests of its own
-            const auto r = RunCliInProcess({"batch", top, "--subdirs"});
-            WriteAll(out, r.out);
-            WriteAll(err, r.err);
-            return r.exitCode;
+            const auto run = RunCliInProcess({"batch", top, "--subdirs"});
+            WriteAll(out, run.out);
+            WriteAll(err, run.err);
+            return run.exitCode;
         },
         true);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadAll(out), top + "/Alpha - One.mp3 - Success\nError Opening Directory!\n" + top +
-                                "/Zeta - Last.mp3 - Success\n");
-    EXPECT_EQ(ReadAll(err), "varnello-cli: " + top +
-                                "/Live: cannot list the directory: permission denied\n2 files: 2 tagged, 1 error, 0 "
-                                "with warnings\n");
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+#endif
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, In("Alpha - One.mp3") + " - Success\nError Opening Directory!\n" + In("Zeta - Last.mp3") +
+                         " - Success\n");
+    EXPECT_EQ(r.err, "varnello-cli: " + In("Live") +
+                         ": cannot list the directory: permission denied\n2 files: 2 tagged, 1 error, 0 "
+                         "with warnings\n");
     EXPECT_TRUE(Tagged(top + "/Zeta - Last.mp3"));
 }
 
+#ifndef _WIN32
+// Links owned by other users, and ownership given away: POSIX's, run as root.
 // As root, on a directory that user 65534 owns and has put links in.
 struct RefusedLinkCase {
     const char* name;
@@ -249,20 +299,21 @@ TEST_P(RefusedLinks, EachRefusalIsReportedWithItsReason)
 INSTANTIATE_TEST_SUITE_P(Output, RefusedLinks,
                          ::testing::Values(RefusedLinkCase{"Text", false}, RefusedLinkCase{"Json", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+#endif  // !_WIN32
 
 TEST_F(BatchCommand, DryRunShowsTheRecordsAndWritesNothing)
 {
     WriteAll(top + "/Lonely.mp3", Audio(AudioSize));
     const auto r = RunCliInProcess({"batch", top, "--dry-run", "--comment", "Ripped"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, top + "/Alpha - One.mp3\n"
+    EXPECT_EQ(r.out, In("Alpha - One.mp3") + "\n"
                            "  Title:   One\n"
                            "  Artist:  Alpha\n"
                            "  Album:\n"
                            "  Year:\n"
                            "  Comment: Ripped\n"
                            "  Genre:   0 (Blues)\n" +
-                         top + "/Lonely.mp3\n"
+                         In("Lonely.mp3") + "\n"
                                "  Title:\n"
                                "  Artist:\n"
                                "  Album:\n"
@@ -289,7 +340,9 @@ TEST_F(BatchCommand, PreserveMtimeKeepsTheModificationTime)
 {
     const std::string kept = top + "/Alpha - One.mp3";
     const std::string moved = top + "/Live/Delta - Four.mp3";
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    // Whole seconds: std::filesystem of mingw sets no finer time.
+    const auto old =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
     fs::last_write_time(kept, old);
     fs::last_write_time(moved, old);
 
@@ -302,6 +355,8 @@ TEST_F(BatchCommand, PreserveMtimeKeepsTheModificationTime)
     EXPECT_NE(fs::last_write_time(moved), old);
 }
 
+#ifndef _WIN32
+// Windows names are UTF-16: a name is always text there.
 TEST_F(BatchCommand, NamesThatAreNotUtf8ShowReplacementCharacters)
 {
     const std::string name = "Caf\xE9 - X.mp3";
@@ -313,6 +368,7 @@ TEST_F(BatchCommand, NamesThatAreNotUtf8ShowReplacementCharacters)
     EXPECT_EQ(lines[0]["path"], top + "/Live/Caf\xEF\xBF\xBD - X.mp3");
     EXPECT_TRUE(Tagged(top + "/Live/" + name));
 }
+#endif  // !_WIN32
 
 TEST_F(BatchCommand, ARunLandsInTheJournalAndADryRunDoesNot)
 {
@@ -344,6 +400,9 @@ TEST_F(BatchCommand, NoProgressLineWhenStandardErrorIsNotATerminal)
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
 }
+
+#ifndef _WIN32
+// A terminal is a pseudo-terminal here; a Windows console is no such device.
 
 // What a batch run writes to standard error on a terminal of the given TERM.
 std::string StandardErrorOnATerminal(const std::string& top, const char* term)
@@ -394,6 +453,7 @@ TEST_F(BatchCommand, NoEscapeSequencesOnADumbTerminal)
 {
     EXPECT_EQ(StandardErrorOnATerminal(top, "dumb"), Summary);
 }
+#endif  // !_WIN32
 
 // --- formats ------------------------------------------------------------------
 
@@ -431,7 +491,7 @@ std::string AsLines(const std::vector<std::string>& list)
 class FormatsCommand : public ::testing::Test {
 protected:
     TempDir dir;
-    std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path().string()};
+    std::vector<std::string> env = {TestSupport::ConfigHomeSetting(TestSupport::Utf8Path(dir.Path()))};
 };
 
 TEST_F(FormatsCommand, FirstStartListsTheDefaultsThenAddedFormatsStay)
@@ -474,13 +534,13 @@ TEST_F(FormatsCommand, AFullListRefusesTheAdd)
 TEST_F(FormatsCommand, AStoreThatCannotBeWrittenStillLists)
 {
     WriteAll(dir / "not-a-directory", "x");
-    const std::vector<std::string> blocked = {"XDG_CONFIG_HOME=" + dir / "not-a-directory"};
+    const std::vector<std::string> blocked = {TestSupport::ConfigHomeSetting(dir / "not-a-directory")};
     const auto r = RunCliExecutable({"formats", "--add", "mine"}, blocked);
     EXPECT_EQ(r.exitCode, 1);
     auto expected = Defaults;
     expected.push_back("mine");
     EXPECT_EQ(r.out, AsLines(expected));
-    EXPECT_NE(r.err.find("varnello-cli: " + (dir / "not-a-directory") + "/Varnello: cannot create"),
+    EXPECT_NE(r.err.find("varnello-cli: " + NativePath(dir / "not-a-directory/Varnello") + ": cannot create"),
               std::string::npos)
         << r.err;
 }
@@ -515,38 +575,70 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeftAloneCase{"Utf16",
                                     [](const std::string& f) {
                                         WriteAll(f, std::string("\xff\xfe[\0V\0]\0\n\0", 10));
-                                    }},
+                                    }}
+#ifndef _WIN32
+                      // Symbolic links are an administrator's on Windows.
+                      ,
                       LeftAloneCase{"LinkToNothing",
-                                    [](const std::string& f) { fs::create_symlink(f + ".gone", f); }}),
+                                    [](const std::string& f) { fs::create_symlink(f + ".gone", f); }}
+#endif
+                      ),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
 namespace {
 
+// Which file a path names, and when it was last written: a copy renamed over
+// a file is another file.
+struct FileIdentity {
+    std::uint64_t file = 0;  // the inode; on Windows the file index
+    Platform::FileTime written;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    Platform::Error error = Platform::Error::None;
+    EXPECT_TRUE(Platform::GetModificationTime(path, identity.written, error)) << Platform::Describe(error);
+#ifdef _WIN32
+    const std::u16string wide = Platform::DecodeUtf8(path);
+    const HANDLE h = ::CreateFileW(std::wstring(wide.begin(), wide.end()).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_NE(h, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info)) << path;
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+#else
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    identity.file = st.st_ino;
+#endif
+    return identity;
+}
+
 // A listing that changes nothing leaves the store as it is: the same file, not
 // a copy renamed over it.
 TEST(FormatsListing, LeavesAnUnchangedStoreUntouched)
 {
     TempDir dir;
-    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + dir.Path().string()};
+    const std::vector<std::string> env = {TestSupport::ConfigHomeSetting(TestSupport::Utf8Path(dir.Path()))};
     ASSERT_EQ(RunCliExecutable({"formats"}, env).exitCode, 0);
     const std::string store = dir / "Varnello/settings.ini";
-    struct stat before {};
-    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+    const FileIdentity before = IdentityOf(store);
     const auto again = RunCliExecutable({"formats"}, env);
     ASSERT_EQ(again.exitCode, 0) << again.err;
-    struct stat after {};
-    ASSERT_EQ(::stat(store.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    const FileIdentity after = IdentityOf(store);
+    EXPECT_EQ(after.file, before.file);
+    EXPECT_EQ(after.written.nanoseconds, before.written.nanoseconds);
+    EXPECT_EQ(after.written.seconds, before.written.seconds);
 
     // An added format still is written.
     ASSERT_EQ(RunCliExecutable({"formats", "--add", "%Title%"}, env).exitCode, 0);
-    struct stat added {};
-    ASSERT_EQ(::stat(store.c_str(), &added), 0);
-    EXPECT_NE(added.st_ino, before.st_ino);
+    EXPECT_NE(IdentityOf(store).file, before.file);
 }
 
 }  // namespace

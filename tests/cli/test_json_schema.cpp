@@ -3,8 +3,11 @@
 // examples for that command and result, and every command the document shows
 // is run.
 
+#include "platform/File.h"
 #include "support/CliRunner.h"
 #include "support/Fixtures.h"
+#include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 using Json = nlohmann::ordered_json;
 using TestSupport::Audio;
@@ -152,19 +157,6 @@ std::string TaggedAudio()
 
 class JsonSchema : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        savedConfig = config ? std::optional<std::string>(config) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (savedConfig)
-            ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
 
     // Every command, the ways that give each kind of line.
     std::vector<Json> RunEveryCommand()
@@ -176,7 +168,15 @@ protected:
         WriteAll(music + "/plain.mp3", frame + Audio(600));
         WriteAll(music + "/Alpha - One.mp3", Audio(600));
         WriteAll(music + "/scanned.mp3", TaggedAudio());
+        // A file the batch cannot tag: a FIFO, or on Windows one another program holds.
+#ifdef _WIN32
+        WriteAll(music + "/held.mp3", Audio(600));
+        Platform::Error error = Platform::Error::None;
+        const auto holder = Platform::NativeFileSystem().Open(music + "/held.mp3", Platform::Access::Read, error);
+        EXPECT_TRUE(holder) << Platform::Describe(error);
+#else
         ::mkfifo((music + "/fifo.mp3").c_str(), 0644);
+#endif
         const std::string missing = music + "/missing.mp3";
 
         const std::vector<std::vector<std::string>> commands = {
@@ -216,7 +216,7 @@ protected:
     }
 
     TempDir dir;
-    std::optional<std::string> savedConfig;
+    TestSupport::ScopedEnv config{TestSupport::ConfigHomeVariable, dir / "config"};
 };
 
 TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)

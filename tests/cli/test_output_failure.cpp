@@ -5,6 +5,7 @@
 #include "cli/CliTestUtil.h"
 #include "support/CliRunner.h"
 #include "support/Fixtures.h"
+#include "support/UserDirectories.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,7 @@
 
 using TestSupport::Audio;
 using TestSupport::ReadAll;
-using TestSupport::RunShell;
-using TestSupport::ShellQuote;
+using TestSupport::RunCliExecutable;
 using TestSupport::TempDir;
 using TestSupport::WriteAll;
 
@@ -33,12 +33,59 @@ protected:
             WriteAll(music + "/Artist " + std::to_string(i) + " - Title.mp3", Audio(200));
     }
 
-    std::string Env() const
+    std::vector<std::string> Env() const
     {
-        return "XDG_STATE_HOME=" + ShellQuote(dir / "state") + " XDG_CONFIG_HOME=" + ShellQuote(dir / "config") +
-               " ";
+        return {TestSupport::StateHomeSetting(dir / "state"), TestSupport::ConfigHomeSetting(dir / "config")};
     }
-    std::string Cli(const std::string& args) const { return Env() + ShellQuote(VARNELLO_CLI_PATH) + " " + args; }
+
+#ifndef _WIN32
+    // A shell line that runs the executable with Env().
+    std::string Cli(const std::string& args) const
+    {
+        using TestSupport::ShellQuote;
+        std::string line;
+        for (const std::string& setting : Env())
+            line += setting.substr(0, setting.find('=') + 1) + ShellQuote(setting.substr(setting.find('=') + 1)) + " ";
+        return line + ShellQuote(VARNELLO_CLI_PATH) + " " + args;
+    }
+#endif
+
+    struct ClosedReader {
+        long lines = 0;     // what the reader took before it went away
+        int exitCode = -1;  // -1: none, the program was killed
+        std::string err;
+    };
+
+    // A batch run whose reader takes one line of its output and goes away.
+    ClosedReader BatchIntoAClosedReader() const
+    {
+        ClosedReader run;
+        const std::string err = dir / "err";
+#ifdef _WIN32
+        TestSupport::StartedProcess::Options options;
+        options.args = {TestSupport::CliExecutablePath(), "batch", music};
+        options.env = Env();
+        options.errPath = err;
+        TestSupport::StartedProcess batch(options);
+        if (!batch.Problem().empty()) {
+            run.err = batch.Problem();
+            return run;
+        }
+        run.lines = batch.ReadLines(1);
+        batch.CloseOutput();
+        run.exitCode = batch.Wait();
+#else
+        using TestSupport::ShellQuote;
+        const std::string rc = dir / "rc";
+        const auto r = TestSupport::RunShell("(" + Cli("batch " + ShellQuote(music)) + " 2>" + ShellQuote(err) +
+                                             "; echo $? >" + ShellQuote(rc) + ") | head -1");
+        run.lines = std::count(r.out.begin(), r.out.end(), '\n');
+        const std::string code = ReadAll(rc);
+        run.exitCode = code.empty() ? -1 : std::stoi(code);
+#endif
+        run.err += ReadAll(err);
+        return run;
+    }
 
     // Every file is either as it was or tagged whole: its audio, then one trailer.
     void ExpectEveryFileWhole(std::size_t& tagged) const
@@ -62,14 +109,10 @@ protected:
 
 TEST_F(OutputFailure, BatchIntoAReaderThatGoesAwayStopsCleanly)
 {
-    const std::string rc = dir / "rc";
-    const std::string err = dir / "err";
-    const auto r = RunShell("(" + Cli("batch " + ShellQuote(music)) + " 2>" + ShellQuote(err) + "; echo $? >" +
-                            ShellQuote(rc) + ") | head -1");
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-    EXPECT_EQ(ReadAll(rc), "1\n") << "killed by the closed pipe, or no failure told; stderr: " << ReadAll(err);
-    EXPECT_NE(ReadAll(err).find("varnello-cli: standard output: cannot be written"), std::string::npos)
-        << ReadAll(err);
+    const ClosedReader r = BatchIntoAClosedReader();
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_EQ(r.exitCode, 1) << "killed by the closed pipe, or no failure told; stderr: " << r.err;
+    EXPECT_NE(r.err.find("varnello-cli: standard output: cannot be written"), std::string::npos) << r.err;
 
     std::size_t tagged = 0;
     ExpectEveryFileWhole(tagged);
@@ -77,16 +120,21 @@ TEST_F(OutputFailure, BatchIntoAReaderThatGoesAwayStopsCleanly)
     EXPECT_LT(tagged, static_cast<std::size_t>(Files)) << "stopped before the end";
 
     // The journal was finished and holds every write, so one undo takes them all back.
-    const auto history = RunShell(Cli("history --json"));
+    const auto history = RunCliExecutable({"history", "--json"}, Env());
     const auto runs = CliTest::JsonLines(history.out);
     ASSERT_EQ(runs.size(), 1u) << history.out;
     EXPECT_EQ(runs[0]["finished"], true);
     EXPECT_EQ(runs[0]["complete"], true);
     EXPECT_EQ(runs[0]["files"], tagged);
-    ASSERT_EQ(RunShell(Cli("undo >/dev/null")).exitCode, 0);
+    ASSERT_EQ(RunCliExecutable({"undo"}, Env()).exitCode, 0);
     ExpectEveryFileWhole(tagged);
     EXPECT_EQ(tagged, 0u);
 }
+
+#ifndef _WIN32
+// A full device (/dev/full) is Linux's; Windows has none to write into.
+using TestSupport::RunShell;
+using TestSupport::ShellQuote;
 
 struct FullCase {
     const char* label;
@@ -123,5 +171,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, OutputToAFullDisk,
                                            FullCase{"UndoJson", "undo --json"},
                                            FullCase{"Genres", "genres"}),
                          [](const auto& info) { return std::string(info.param.label); });
+#endif  // !_WIN32
 
 }  // namespace

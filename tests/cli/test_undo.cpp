@@ -5,6 +5,7 @@
 #include "support/CliRunner.h"
 #include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace TestSupport;
+using CliTest::NativePath;
 using TaggerModule::RunKind;
 namespace fs = std::filesystem;
 
@@ -40,7 +42,10 @@ protected:
         return journal.RunId();
     }
 
-    std::string Music() const { return (tmp.Path() / "music").string(); }
+    std::string Music() const { return Utf8Path(tmp.Path() / "music"); }
+    // A file below Music() as the program shows it.
+    std::string InMusic(const std::string& rel) const { return NativePath(Music() + "/" + rel); }
+    std::string JournalDir() const { return Utf8Path(tmp.Path() / "state/Varnello/journal"); }
 
     void ExpectAllOriginal() const
     {
@@ -49,7 +54,7 @@ protected:
     }
 
     TempDir tmp;
-    ScopedEnv state{"XDG_STATE_HOME", (tmp.Path() / "state").string()};
+    ScopedEnv state{StateHomeVariable, Utf8Path(tmp.Path() / "state")};
     ScopedEnv on{"VARNELLO_JOURNAL", std::nullopt};
     std::map<std::string, std::string> original = MakeMixedTree(tmp.Path() / "music");
 };
@@ -71,8 +76,8 @@ TEST_F(CliUndo, UndoRestoresTheRunAndThenFindsNothingLeft)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Undoing run " + id + " (batch " + Music()), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(Music() + "/Plain - One.mp3 - tag removed\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(Music() + "/Tagged - Two.mp3 - old tag restored\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(InMusic("Plain - One.mp3") + " - tag removed\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(InMusic("Tagged - Two.mp3") + " - old tag restored\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Restored 6 of 6 files.\n"), std::string::npos) << r.out;
     ExpectAllOriginal();
 
@@ -90,7 +95,7 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     const std::string first = Batch();
     std::string second;
     {
-        const std::string one = Music() + "/Exact.mp3";
+        const std::string one = InMusic("Exact.mp3");
         TaggerModule::Journal journal(RunKind::SingleFile, one);
         ASSERT_EQ(TaggerModule::WriteTagDetailed(one, TagWithTitle(u"Again"), &journal), Platform::Error::None);
         journal.Finish();
@@ -105,7 +110,7 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
     ASSERT_NE(at1, std::string::npos) << r.out;
     ASSERT_LT(at2, at1) << r.out;
     // Each run's size: its run file and its undo marker.
-    const fs::path journal = tmp.Path() / "state/Varnello/journal";
+    const fs::path journal = FsPath(JournalDir());
     const auto secondBytes = fs::file_size(journal / (second + ".run"));
     const auto firstBytes = fs::file_size(journal / (first + ".run")) + fs::file_size(journal / (first + ".undone"));
     auto sizeText = [](std::uintmax_t bytes) {
@@ -116,7 +121,7 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
         return std::string(kib);
     };
     ASSERT_LT(firstBytes, 1024u * 1024);
-    EXPECT_NE(r.out.find("write " + Music() + "/Exact.mp3  1 file  " + sizeText(secondBytes) + "\n"), std::string::npos)
+    EXPECT_NE(r.out.find("write " + InMusic("Exact.mp3") + "  1 file  " + sizeText(secondBytes) + "\n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("batch " + Music() + " \"%Artist% - %Title%\"  6 files  partly undone (1 left)  " +
                          sizeText(firstBytes) + "\n"),
@@ -146,8 +151,8 @@ TEST_F(CliUndo, HistoryListsRunsNewestFirst)
 TEST_F(CliUndo, ChangedAndLockedFilesAreLeftAloneWithALine)
 {
     Batch();
-    const std::string changed = Music() + "/Plain - One.mp3";
-    const std::string locked = Music() + "/sub/Deep - Three.mp3";
+    const std::string changed = InMusic("Plain - One.mp3");
+    const std::string locked = InMusic("sub/Deep - Three.mp3");
     WriteAll(changed, ReadAll(changed) + "x");
     const std::string changedBytes = ReadAll(changed);
     const std::string lockedBytes = ReadAll(locked);
@@ -170,7 +175,7 @@ TEST_F(CliUndo, ChangedAndLockedFilesAreLeftAloneWithALine)
 TEST_F(CliUndo, NoRetryHintWhenNoFileWasLocked)
 {
     Batch();
-    const std::string changed = Music() + "/Plain - One.mp3";
+    const std::string changed = InMusic("Plain - One.mp3");
     WriteAll(changed, ReadAll(changed) + "x");
     const auto r = RunCliInProcess({"undo"});
     EXPECT_EQ(r.exitCode, 1);
@@ -186,8 +191,8 @@ TEST_F(CliUndo, DryRunSaysWhatWouldBeDone)
         afterRun[path] = ReadAll(path);
     const auto r = RunCliInProcess({"undo", "--dry-run"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find(Music() + "/Plain - One.mp3 - would remove the tag\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(Music() + "/Tagged - Two.mp3 - would restore the old tag\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(InMusic("Plain - One.mp3") + " - would remove the tag\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(InMusic("Tagged - Two.mp3") + " - would restore the old tag\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Would restore 6 of 6 files.\n"), std::string::npos) << r.out;
     for (const auto& [path, bytes] : afterRun)
         EXPECT_EQ(ReadAll(path), bytes) << path;
@@ -198,7 +203,7 @@ TEST_F(CliUndo, DryRunSaysWhatWouldBeDone)
 TEST_F(CliUndo, JsonOutcome)
 {
     const std::string id = Batch();
-    std::filesystem::remove(Music() + "/Exact.mp3");
+    std::filesystem::remove(FsPath(InMusic("Exact.mp3")));
     const auto r = RunCliInProcess({"undo", "--json"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(Count(r.err, "missing, left alone"), 1u) << r.err;
@@ -212,7 +217,7 @@ TEST_F(CliUndo, JsonOutcome)
     for (const auto& e : doc["entries"]) {
         if (e["result"] == "missing") {
             ++missing;
-            EXPECT_EQ(e["path"], Music() + "/Exact.mp3");
+            EXPECT_EQ(e["path"], InMusic("Exact.mp3"));
             EXPECT_EQ(e["action"], "restore-tag");
         }
     }
@@ -234,32 +239,38 @@ TEST_F(CliUndo, UnknownRun)
 // error carries one line about it, however many files follow.
 TEST_F(CliUndo, JournalProblemIsToldOnce)
 {
-    const std::string blocked = (tmp.Path() / "blocked").string();
-    std::filesystem::create_directory(blocked);
+    const std::string blocked = Utf8Path(tmp.Path() / "blocked");
+    std::filesystem::create_directory(FsPath(blocked));
+    const auto check = [&] {
+        ScopedEnv inside(StateHomeVariable, blocked);
+        std::ostringstream out, err;
+        VarnelloCli::Context context{out, err};
+        auto journal = VarnelloCli::StartJournal(context, RunKind::Batch, Music());
+        for (const auto& [path, bytes] : original) {
+            if (TaggerModule::WriteTagDetailed(path, TagWithTitle(u"T"), journal.get()) != Platform::Error::None)
+                return 10;
+        }
+        journal->Finish();
+        const std::string text = err.str();
+        if (Count(text, "\n") != 1 ||
+            text.find("varnello-cli: " + NativePath(blocked + "/Varnello/journal") + ": ") != 0 ||
+            text.find("cannot be undone") == std::string::npos)
+            return 11;
+        return 0;
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const int code = check();
+#else
     ::chmod(blocked.c_str(), 0755);
     for (const auto& [path, bytes] : original)
         ::chmod(path.c_str(), 0666);
     ::chmod((tmp.Path() / "music").c_str(), 0777);
     ::chmod((tmp.Path() / "music/sub").c_str(), 0777);
-
-    const int code = RunInChild(
-        [&] {
-            ScopedEnv inside("XDG_STATE_HOME", blocked);
-            std::ostringstream out, err;
-            VarnelloCli::Context context{out, err};
-            auto journal = VarnelloCli::StartJournal(context, RunKind::Batch, Music());
-            for (const auto& [path, bytes] : original) {
-                if (TaggerModule::WriteTagDetailed(path, TagWithTitle(u"T"), journal.get()) != Platform::Error::None)
-                    return 10;
-            }
-            journal->Finish();
-            const std::string text = err.str();
-            if (Count(text, "\n") != 1 || text.find("varnello-cli: " + blocked + "/Varnello/journal: ") != 0 ||
-                text.find("cannot be undone") == std::string::npos)
-                return 11;
-            return 0;
-        },
-        true);
+    const int code = RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
     for (const auto& [path, bytes] : original)
         EXPECT_NE(ReadAll(path), bytes) << path;
@@ -269,12 +280,11 @@ TEST_F(CliUndo, JournalProblemIsToldOnce)
 // finds the file from anywhere.
 TEST_F(CliUndo, WriteLandsInTheJournal)
 {
-    const std::string file = Music() + "/Tagged - Two.mp3";
-    const int code = RunInChild([&] {
-        if (::chdir(Music().c_str()) != 0)
-            return 20;
-        return RunCliInProcess({"write", "Tagged - Two.mp3", "--title", "Written"}).exitCode;
-    });
+    const std::string file = InMusic("Tagged - Two.mp3");
+    const fs::path before = fs::current_path();
+    fs::current_path(FsPath(Music()));
+    const int code = RunCliInProcess({"write", "Tagged - Two.mp3", "--title", "Written"}).exitCode;
+    fs::current_path(before);
     ASSERT_EQ(code, 0);
     ASSERT_NE(ReadAll(file), original.at(file));
 
@@ -294,7 +304,7 @@ TEST_F(CliUndo, WriteLandsInTheJournal)
 TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
 {
     ScopedEnv max("VARNELLO_JOURNAL_MAX", "lots");
-    const std::string file = Music() + "/Plain - One.mp3";
+    const std::string file = InMusic("Plain - One.mp3");
     const auto w = RunCliInProcess({"write", file, "--title", "Written"});
     EXPECT_EQ(w.exitCode, 0);
     EXPECT_EQ(w.err, "varnello-cli: VARNELLO_JOURNAL_MAX: \"lots\" is not a size in bytes (digits, then K, M or G if "
@@ -307,13 +317,13 @@ TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
 // A journal directory that is a file: the write still happens, and the reason is the right one.
 TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
 {
-    const fs::path journal = tmp.Path() / "state/Varnello/journal";
-    fs::create_directories(journal.parent_path());
-    WriteAll(journal.string(), "not a directory");
-    const std::string file = Music() + "/Plain - One.mp3";
+    const std::string journal = JournalDir();
+    fs::create_directories(FsPath(journal).parent_path());
+    WriteAll(journal, "not a directory");
+    const std::string file = InMusic("Plain - One.mp3");
     const auto r = RunCliInProcess({"write", file, "--title", "Written"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("varnello-cli: " + journal.string() + ": cannot write the journal (not a directory);"), 0u)
+    EXPECT_EQ(r.err.find("varnello-cli: " + NativePath(journal) + ": cannot write the journal (not a directory);"), 0u)
         << r.err;
     EXPECT_NE(ReadAll(file), original.at(file));
 }
@@ -321,7 +331,7 @@ TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
 TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
 {
     ScopedEnv off("VARNELLO_JOURNAL", "off");
-    const std::string file = Music() + "/Plain - One.mp3";
+    const std::string file = InMusic("Plain - One.mp3");
     const auto w = RunCliInProcess({"write", file, "--title", "Written"});
     EXPECT_EQ(w.exitCode, 0);
     EXPECT_EQ(w.err, "");
@@ -330,25 +340,32 @@ TEST_F(CliUndo, WriteWithTheJournalSwitchedOff)
     EXPECT_NE(ReadAll(file), original.at(file));
 }
 
-// The executable, as an unprivileged user whose journal directory is closed to it.
+// The executable, as a user whose journal directory is closed to it.
 TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
 {
-    const std::string blocked = (tmp.Path() / "blocked").string();
-    std::filesystem::create_directory(blocked);
+    const std::string blocked = Utf8Path(tmp.Path() / "blocked");
+    std::filesystem::create_directory(FsPath(blocked));
+    const std::string file = InMusic("Plain - One.mp3");
+    const auto check = [&]() -> std::string {
+        const auto r = RunCliExecutable({"write", file, "--title", "Written"}, {StateHomeSetting(blocked)});
+        if (r.exitCode != 0 || r.out != "Tag has been written.\n")
+            return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + "stderr: " + r.err;
+        if (Count(r.err, "\n") != 1 ||
+            r.err.find("varnello-cli: " + NativePath(blocked + "/Varnello/journal") +
+                       ": cannot write the journal (permission denied)") != 0)
+            return "stderr: " + r.err;
+        return "";
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const std::string failure = check();
+#else
     ::chmod(blocked.c_str(), 0755);
-    const std::string file = Music() + "/Plain - One.mp3";
     ::chmod(file.c_str(), 0666);
-
-    const std::string failure = ChildFailure(
-        [&]() -> std::string {
-            const auto r = RunCliExecutable({"write", file, "--title", "Written"}, {"XDG_STATE_HOME=" + blocked});
-            if (r.exitCode != 0 || r.out != "Tag has been written.\n")
-                return "exit " + std::to_string(r.exitCode) + ", stdout: " + r.out + "stderr: " + r.err;
-            if (Count(r.err, "\n") != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal (permission denied)") != 0)
-                return "stderr: " + r.err;
-            return "";
-        },
-        true);
+    const std::string failure = ChildFailure(check, true);
+#endif
     EXPECT_EQ(failure, "");
     EXPECT_NE(ReadAll(file), original.at(file));
 }
@@ -357,8 +374,22 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
 TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
 {
     Batch();
-    const fs::path journal = tmp.Path() / "state/Varnello/journal";
-    for (const auto& p : {tmp.Path() / "state", tmp.Path() / "state/Varnello", journal})
+    const std::string journal = JournalDir();
+    const auto check = [&] {
+        const auto r = RunCliInProcess({"undo"});
+        if (r.exitCode != 1)
+            return 10;
+        if (r.err != "varnello-cli: " + NativePath(journal) + ": cannot mark the run undone (permission denied)\n")
+            return 11;
+        return 0;
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(journal, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const int code = check();
+#else
+    for (const auto& p : {tmp.Path() / "state", tmp.Path() / "state/Varnello", fs::path(journal)})
         ASSERT_EQ(::chown(p.c_str(), NobodyId, NobodyId), 0);
     for (const auto& e : fs::directory_iterator(journal))
         ASSERT_EQ(::chown(e.path().c_str(), NobodyId, NobodyId), 0);
@@ -367,17 +398,8 @@ TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
         ::chmod(path.c_str(), 0666);
     ::chmod(Music().c_str(), 0777);
     ::chmod((Music() + "/sub").c_str(), 0777);
-
-    const int code = RunInChild(
-        [&] {
-            const auto r = RunCliInProcess({"undo"});
-            if (r.exitCode != 1)
-                return 10;
-            if (r.err != "varnello-cli: " + journal.string() + ": cannot mark the run undone (permission denied)\n")
-                return 11;
-            return 0;
-        },
-        true);
+    const int code = RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
     ExpectAllOriginal();
 }
@@ -387,13 +409,13 @@ TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
 TEST_F(CliUndo, DamagedRunIsIncompleteAndUndoSaysSo)
 {
     const std::string id = Batch();
-    const std::string runFile = (tmp.Path() / "state/Varnello/journal" / (id + ".run")).string();
+    const std::string runFile = JournalDir() + "/" + id + ".run";
     std::string bytes = ReadAll(runFile);
-    const std::size_t at = bytes.find("/Exact.mp3");
+    const std::size_t at = bytes.find(Platform::PathSeparator + std::string("Exact.mp3"));
     ASSERT_NE(at, std::string::npos);
     bytes[at + 3] ^= 0x20;
     WriteAll(runFile, bytes);
-    const std::string exact = Music() + "/Exact.mp3";
+    const std::string exact = InMusic("Exact.mp3");
     const std::string afterRun = ReadAll(exact);
 
     const auto h = RunCliInProcess({"history"});
@@ -441,7 +463,10 @@ TEST_F(CliUndo, JournalThatFailedPartWayIsIncomplete)
     EXPECT_NE(u.err.find(id + ": the journal of this run is incomplete (4 not recorded)"), std::string::npos) << u.err;
 }
 
-// A journal directory others may write to is not believed, and nothing is undone from it.
+#ifndef _WIN32
+// A journal directory others may write to is not believed, and nothing is
+// undone from it. (On Windows what is believed is what the user owns, and
+// only an administrator can give a directory to another owner.)
 TEST_F(CliUndo, UntrustedJournalIsNotUsed)
 {
     Batch();
@@ -461,5 +486,7 @@ TEST_F(CliUndo, UntrustedJournalIsNotUsed)
     for (const auto& [path, bytes] : afterRun)
         EXPECT_EQ(ReadAll(path), bytes) << path;
 }
+
+#endif  // !_WIN32
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cli/CliTestUtil.h"
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,9 +13,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
+#ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace TestSupport;
 namespace fs = std::filesystem;
@@ -23,11 +26,29 @@ namespace {
 
 class BatchUndo : public ::testing::Test {
 protected:
-    std::string Music() const { return (tmp.Path() / "music").string(); }
-    std::string JournalDir() const { return (tmp.Path() / "state/Varnello/journal").string(); }
+    std::string Music() const { return Utf8Path(tmp.Path() / "music"); }
+    std::string JournalDir() const { return Utf8Path(tmp.Path() / "state/Varnello/journal"); }
+
+    // Waits until a run has stopped growing its journal: it is stuck on a full pipe.
+    void WaitUntilTheJournalStopsGrowing() const
+    {
+        std::uintmax_t last = 0;
+        int still = 0;
+        for (int i = 0; i < 3000 && still < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::uintmax_t size = 0;
+            std::error_code ec;
+            if (fs::exists(FsPath(JournalDir()), ec)) {
+                for (const auto& e : fs::directory_iterator(FsPath(JournalDir()), ec))
+                    size += e.file_size(ec);
+            }
+            still = size > 0 && size == last ? still + 1 : 0;
+            last = size;
+        }
+    }
 
     TempDir tmp;
-    ScopedEnv state{"XDG_STATE_HOME", (tmp.Path() / "state").string()};
+    ScopedEnv state{StateHomeVariable, Utf8Path(tmp.Path() / "state")};
     ScopedEnv on{"VARNELLO_JOURNAL", std::nullopt};
 };
 
@@ -61,10 +82,11 @@ TEST_F(BatchUndo, DryRunBatchLeavesNoRun)
 }
 
 // Killed part-way: its standard output is a pipe nobody reads, so the run
-// stops on a full pipe after some files; then it gets SIGKILL.
+// stops on a full pipe after some files; then it gets SIGKILL (on Windows
+// TerminateProcess).
 TEST_F(BatchUndo, KilledRunIsUndoneExactly)
 {
-    fs::create_directories(Music());
+    fs::create_directories(FsPath(Music()));
     std::map<std::string, std::string> original;
     const std::string padding(150, 'x');  // long lines fill the pipe sooner
     for (int i = 0; i < 2000; ++i) {
@@ -78,6 +100,16 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
         original[path] = bytes;
     }
 
+#ifdef _WIN32
+    StartedProcess::Options options;
+    options.args = {CliExecutablePath(), "batch", Music()};
+    options.errPath = "NUL";
+    StartedProcess batch(options);  // its standard output a pipe nobody reads
+    ASSERT_EQ(batch.Problem(), "");
+    WaitUntilTheJournalStopsGrowing();
+    batch.Terminate();
+    ASSERT_EQ(batch.Wait(), TerminatedExitCode) << "the run ended before it was killed";
+#else
     const TestSupport::ExecVector argv = TestSupport::CliArgv({"batch", Music()});
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -92,26 +124,13 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
         TestSupport::ExecCli(argv, environ);
     }
     ::close(out[1]);
-
-    // Wait until the run has stopped growing its journal: it is stuck on the pipe.
-    std::uintmax_t last = 0;
-    int still = 0;
-    for (int i = 0; i < 3000 && still < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::uintmax_t size = 0;
-        std::error_code ec;
-        if (fs::exists(JournalDir(), ec)) {
-            for (const auto& e : fs::directory_iterator(JournalDir(), ec))
-                size += e.file_size(ec);
-        }
-        still = size > 0 && size == last ? still + 1 : 0;
-        last = size;
-    }
+    WaitUntilTheJournalStopsGrowing();
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ::close(out[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+#endif
 
     std::size_t changed = 0;
     for (const auto& [path, bytes] : original)
@@ -130,39 +149,49 @@ TEST_F(BatchUndo, KilledRunIsUndoneExactly)
         ASSERT_EQ(ReadAll(path), bytes) << path;
 }
 
-// As an unprivileged user whose journal directory is closed to it: every file
-// is still tagged, and the problem is one line, not one per file.
+// As a user whose journal directory is closed to it: every file is still
+// tagged, and the problem is one line, not one per file.
 TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
 {
     const auto original = MakeMixedTree(Music());
+    const std::string blocked = Utf8Path(tmp.Path() / "blocked");
+    fs::create_directory(FsPath(blocked));
+    const auto check = [&]() -> std::string {
+        const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, {StateHomeSetting(blocked)});
+        if (r.exitCode != 0)
+            return "exit " + std::to_string(r.exitCode) + ", stderr: " + r.err;
+        // Said once, first; warnings about names and the summary follow.
+        std::size_t told = 0;
+        for (std::size_t at = r.err.find("cannot write the journal"); at != std::string::npos;
+             at = r.err.find("cannot write the journal", at + 1))
+            ++told;
+        if (told != 1 ||
+            r.err.find("varnello-cli: " + CliTest::NativePath(blocked + "/Varnello/journal") +
+                       ": cannot write the journal") != 0)
+            return "stderr: " + r.err;
+        return "";
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const std::string failure = check();
+#else
     for (const auto& [path, bytes] : original)
         ::chmod(path.c_str(), 0666);
     ::chmod(Music().c_str(), 0777);
     ::chmod((Music() + "/sub").c_str(), 0777);
-    const std::string blocked = (tmp.Path() / "blocked").string();
-    fs::create_directory(blocked);
     ::chmod(blocked.c_str(), 0755);
-
-    const std::string failure = ChildFailure(
-        [&]() -> std::string {
-            const auto r = RunCliExecutable({"batch", Music(), "--subdirs"}, {"XDG_STATE_HOME=" + blocked});
-            if (r.exitCode != 0)
-                return "exit " + std::to_string(r.exitCode) + ", stderr: " + r.err;
-            // Said once, first; warnings about names and the summary follow.
-            std::size_t told = 0;
-            for (std::size_t at = r.err.find("cannot write the journal"); at != std::string::npos;
-                 at = r.err.find("cannot write the journal", at + 1))
-                ++told;
-            if (told != 1 || r.err.find("varnello-cli: " + blocked + "/Varnello/journal: cannot write the journal") != 0)
-                return "stderr: " + r.err;
-            return "";
-        },
-        true);
+    const std::string failure = ChildFailure(check, true);
+#endif
     EXPECT_EQ(failure, "");
     for (const auto& [path, bytes] : original)
         EXPECT_NE(ReadAll(path), bytes) << path;
 }
 
+#ifndef _WIN32
+// A POSIX hazard: a file opened with descriptor 1 or 2 closed gets it. Windows
+// hands out handles, never the lowest free number, and its folders hold no FIFOs.
 // With standard output and standard error closed, the journal must not be
 // opened on one of them and receive the messages: undo still covers every file.
 TEST_F(BatchUndo, ClosedStandardDescriptorsKeepTheJournalWhole)
@@ -183,5 +212,7 @@ TEST_F(BatchUndo, ClosedStandardDescriptorsKeepTheJournalWhole)
     for (const auto& [path, bytes] : original)
         EXPECT_EQ(ReadAll(path), bytes) << path;
 }
+
+#endif  // !_WIN32
 
 }  // namespace

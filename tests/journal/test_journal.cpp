@@ -2,11 +2,16 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/SelfChild.h"
+#include "support/UserDirectories.h"
+#ifdef _WIN32
+#include "support/WindowsProcess.h"
+#endif
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace TaggerModule;
@@ -24,6 +29,8 @@ std::vector<std::string> RunFiles(const std::string& dir)
     return names;
 }
 
+#ifndef _WIN32
+// The profile's folder on Windows: tests/windows.
 TEST(JournalPlace, FollowsXdgStateHome)
 {
     {
@@ -51,6 +58,7 @@ TEST(JournalPlace, FollowsXdgStateHome)
         EXPECT_EQ(directory.find("relative/home"), std::string::npos) << directory;
     }
 }
+#endif  // !_WIN32
 
 TEST(Journal, RunFileAppearsWithTheFirstWrite)
 {
@@ -78,16 +86,19 @@ TEST(Journal, RunFileAppearsWithTheFirstWrite)
     EXPECT_FALSE(runs[0].Undone);
     journal.Finish();
     EXPECT_FALSE(journal.Failed());
-    // The directory is the user's own.
+#ifndef _WIN32
+    // The directory is the user's own. (Windows gives a new folder the
+    // access list of the profile folder it is made in.)
     struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 TEST(Journal, SwitchedOffByEnvironment)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", "off");
     const std::string file = tmp / "a.mp3";
     WriteAll(file, Audio(400));
@@ -102,7 +113,7 @@ TEST(Journal, SwitchedOffByEnvironment)
 TEST(Journal, OnByDefaultInTheStateDirectory)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
     const std::string file = tmp / "a.mp3";
     WriteAll(file, Audio(400));
@@ -232,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Journal, LimitFromTheEnvironmentAppliesToTheUsersJournal)
 {
     TempDir tmp;
-    ScopedEnv state("XDG_STATE_HOME", tmp.Path().string());
+    ScopedEnv state(StateHomeVariable, Utf8Path(tmp.Path()));
     ScopedEnv off("VARNELLO_JOURNAL", std::nullopt);
     ScopedEnv max("VARNELLO_JOURNAL_MAX", "1");
     const std::string file = tmp / "a.mp3";
@@ -249,55 +260,83 @@ TEST(Journal, UnwritableDirectoryNeverStopsTagging)
 {
     TempDir tmp;
     const std::string locked = tmp / "state";
-    std::filesystem::create_directory(locked);
-    ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it
+    std::filesystem::create_directory(FsPath(locked));
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {
         files.push_back(tmp / ("f" + std::to_string(i) + ".mp3"));
         WriteAll(files.back(), Audio(300 + i));
-        ::chmod(files.back().c_str(), 0666);
     }
-    const int code = RunInChild(
-        [&] {
-            int problems = 0;
-            std::string where;
-            Journal journal(RunKind::Batch, tmp.Path().string(), "", locked + "/Varnello/journal");
-            journal.OnProblem([&](const std::string& w, std::string_view) {
-                ++problems;
-                where = w;
-            });
-            for (const auto& f : files) {
-                if (WriteTagDetailed(f, TagWithTitle(u"T"), &journal) != Platform::Error::None)
-                    return 10;
-            }
-            journal.Finish();
-            if (!journal.Failed())
-                return 11;
-            if (where.find(locked) != 0)
-                return 12;
-            return problems;
-        },
-        true);
+    const auto check = [&] {
+        int problems = 0;
+        std::string where;
+        Journal journal(RunKind::Batch, Utf8Path(tmp.Path()), "", locked + "/Varnello/journal");
+        journal.OnProblem([&](const std::string& w, std::string_view) {
+            ++problems;
+            where = w;
+        });
+        for (const auto& f : files) {
+            if (WriteTagDetailed(f, TagWithTitle(u"T"), &journal) != Platform::Error::None)
+                return 10;
+        }
+        journal.Finish();
+        if (!journal.Failed())
+            return 11;
+        if (where.find(locked) != 0)
+            return 12;
+        return problems;
+    };
+#ifdef _WIN32
+    const DeniedAccess denied(locked, DeniedAccess::What::NewEntries);
+    if (!denied.Refuses())
+        GTEST_SKIP() << denied.Why();
+    const int code = check();
+#else
+    ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it
+    for (const auto& f : files)
+        ::chmod(f.c_str(), 0666);
+    const int code = RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 1);
     for (const auto& f : files)
         EXPECT_EQ(ReadAll(f).substr(ReadAll(f).size() - 128, 3), "TAG") << f;
 }
 
-// Stands in for a process killed part-way through a run.
-class KillAfter final : public WriteObserver {
+// The text a child routine tells once its run is where it is to be killed.
+const std::string ReadyToBeKilled = "ready to be killed";
+
+// Holds a run after the entry of one write is out and the write itself is
+// not, until the parent kills the process.
+class StopBefore final : public WriteObserver {
 public:
-    KillAfter(WriteObserver& inner, int entries) : inner_(inner), left_(entries) {}
+    StopBefore(WriteObserver& inner, int entries, const ChildContext& child)
+        : inner_(inner), left_(entries), child_(child)
+    {
+    }
     void BeforeWrite(const TagWrite& write) override
     {
         inner_.BeforeWrite(write);
-        if (--left_ == 0)
-            std::raise(SIGKILL);  // the entry is out, its write is not
+        if (--left_ == 0) {
+            child_.Tell(ReadyToBeKilled);
+            child_.WaitForRelease();
+        }
     }
 
 private:
     WriteObserver& inner_;
     int left_;
+    const ChildContext& child_;
 };
+
+// args: the run's target, the journal directory, the entry to stop at, then
+// the files to write in turn.
+VARNELLO_CHILD_ROUTINE(JournalledRunStoppedBeforeAWrite)
+{
+    Journal journal(RunKind::Batch, child.args.at(0), "", child.args.at(1));
+    StopBefore stop(journal, std::stoi(child.args.at(2)), child);
+    for (std::size_t i = 3; i < child.args.size(); ++i)
+        WriteTagDetailed(child.args[i], TagWithTitle(u"T"), &stop);
+    return "the run was never stopped";
+}
 
 struct KillCase {
     const char* name;
@@ -308,23 +347,24 @@ inline void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 
 class JournalKilled : public ::testing::TestWithParam<KillCase> {};
 
+// Killed part-way through a run (SIGKILL, or TerminateProcess on Windows).
 TEST_P(JournalKilled, UndoRestoresExactlyTheFilesItWrote)
 {
     TempDir tmp;
     const std::string dir = tmp / "j";
     auto original = MakeMixedTree(tmp.Path() / "music");
     std::vector<std::string> paths;
-    for (const auto& [path, bytes] : original)
+    std::vector<std::string> args = {tmp / "music", dir, std::to_string(GetParam().killAtEntry)};
+    for (const auto& [path, bytes] : original) {
         paths.push_back(path);
+        args.push_back(path);
+    }
 
-    const int code = RunInChild([&] {
-        Journal journal(RunKind::Batch, (tmp.Path() / "music").string(), "", dir);
-        KillAfter killer(journal, GetParam().killAtEntry);
-        for (const auto& path : paths)
-            WriteTagDetailed(path, TagWithTitle(u"T"), &killer);
-        return 0;
-    });
-    ASSERT_EQ(code, 128 + SIGKILL);
+    SelfChild writer("JournalledRunStoppedBeforeAWrite", args);
+    const std::optional<std::string> told = writer.Next();
+    ASSERT_EQ(told, ReadyToBeKilled) << writer.Finish();
+    writer.Kill();
+    ASSERT_EQ(writer.Finish(), "child was killed");
     const std::size_t written = static_cast<std::size_t>(GetParam().killAtEntry - 1);
     for (std::size_t i = 0; i < paths.size(); ++i)
         ASSERT_EQ(ReadAll(paths[i]) != original[paths[i]], i < written) << paths[i];

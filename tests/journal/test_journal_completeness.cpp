@@ -8,14 +8,22 @@
 #include "platform/JournalStore.h"
 #include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <sys/resource.h>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace TaggerModule;
 using namespace TestSupport;
@@ -284,18 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStartCase{"CutInsideTheHeader", [](std::string& b) { b.resize(12); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// args: the run's target and journal directory, then the files to write; it
+// writes them all, then waits, its run never finished, to be killed.
+VARNELLO_CHILD_ROUTINE(JournalledRunKilledBeforeItsEnd)
+{
+    Journal journal(RunKind::Batch, child.args.at(0), "", child.args.at(1));
+    for (std::size_t i = 2; i < child.args.size(); ++i)
+        WriteTagDetailed(child.args[i], TagWithTitle(u"New"), &journal);
+    child.Tell("written");
+    child.WaitForRelease();
+    return "not killed";
+}
+
 // Stopped before its end (killed), with every write recorded: not finished, but nothing missing.
 TEST_F(JournalRun, RunWithoutItsEndIsNotFinishedYetComplete)
 {
-    std::string id;
-    const int code = RunInChild([&] {
-        Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
-        for (const auto& path : paths)
-            WriteTagDetailed(path, TagWithTitle(u"New"), &journal);
-        ::_exit(0);  // no Finish, no destructor
-        return 0;
-    });
-    ASSERT_EQ(code, 0);
+    std::vector<std::string> args = {tmp / "music", JournalDir()};
+    args.insert(args.end(), paths.begin(), paths.end());
+    SelfChild writer("JournalledRunKilledBeforeItsEnd", args);
+    const std::optional<std::string> told = writer.Next();
+    ASSERT_EQ(told, "written") << writer.Finish();
+    writer.Kill();
+    ASSERT_EQ(writer.Finish(), "child was killed");
     const RunSummary run = OnlyRun();
     EXPECT_FALSE(run.Completeness.Finished);
     EXPECT_FALSE(run.Completeness.Incomplete);
@@ -382,6 +400,10 @@ TEST_F(JournalRun, SecondVersionRunFileIsStillUndone)
     EXPECT_EQ(ReadAll(paths[1]), tagged);
 }
 
+#ifndef _WIN32
+// Permission bits and owners given away by root. On Windows what is believed
+// is what the user owns, and only an administrator gives a file to another
+// owner.
 struct TrustCase {
     const char* name;
     bool needsRoot;
@@ -453,12 +475,49 @@ TEST_F(JournalRun, WriterRefusesAWorldWritableDirectory)
     EXPECT_EQ(reason, Platform::Describe(Platform::Error::Untrusted));
     EXPECT_TRUE(fs::is_empty(JournalDir()));
 }
+#endif  // !_WIN32
 
+// The peak memory of this process so far.
 long PeakKilobytes()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
+}
+
+constexpr long BoundKilobytes = 24 * 1024;
+
+// args: a journal directory holding one long run. Reads it as history and
+// undo do, in a process of its own so that the peak is this reading's.
+VARNELLO_CHILD_ROUTINE(LongRunReadInBoundedMemory)
+{
+    const std::string& journalDir = child.args.at(0);
+    const long before = PeakKilobytes();
+    if (before <= 0)
+        return "no peak memory to measure";
+    Platform::Error error = Platform::Error::None;
+    const auto runs = ListRuns(journalDir, error);
+    if (runs.size() != 1 || runs[0].Files < 100000 || runs[0].Completeness.Incomplete)
+        return "history read " + std::to_string(runs.size()) + " runs";
+    std::size_t seen = 0;
+    UndoProgress progress;
+    progress.Entry = [&](const EntryResult&) { ++seen; };
+    const UndoResult result = UndoRun(journalDir, "", false, progress);
+    if (seen != runs[0].Files || result.LeftAlone != seen)
+        return "undo went through " + std::to_string(seen) + " of " + std::to_string(runs[0].Files) + " entries";
+    const long grown = PeakKilobytes() - before;
+    if (grown > BoundKilobytes)
+        return "reading the run took " + std::to_string(grown) + " KiB more (bound " + std::to_string(BoundKilobytes) +
+               " KiB)";
+    return "";
 }
 
 // A run file of 64 MiB: history and undo hold a bounded part of it, not the file.
@@ -468,7 +527,6 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
     GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: the peak says nothing here";
 #endif
     constexpr std::size_t FileBytes = 64u << 20;
-    constexpr long BoundKilobytes = 24 * 1024;
     fs::create_directories(JournalDir());
     const std::string file = JournalDir() + "/20260101-000000-000000.run";
     {
@@ -478,44 +536,21 @@ TEST_F(JournalRun, LongRunFileIsReadInBoundedMemory)
         std::vector<std::uint8_t> bytes = EncodeHeader(header);
         const std::string base = tmp / "gone/" + std::string(200, 'x');
         const TrailerBytes trailer = RecordToTrailer(TagWithTitle(u"T"));
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
+        std::ofstream out(FsPath(file), std::ios::binary);
         std::size_t written = 0;
         for (std::uint64_t n = 0; written < FileBytes; ++n) {
             AppendEntry(bytes, n, base + std::to_string(n) + ".mp3", 1000, true, trailer, false, DigestOfTrailer(trailer));
             if (bytes.size() >= (1u << 16)) {
-                written += std::fwrite(bytes.data(), 1, bytes.size(), out);
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                written += bytes.size();
                 bytes.clear();
             }
         }
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out) << file;
     }
 
-    const int code = RunInChild([&] {
-        const long before = PeakKilobytes();
-        Platform::Error error = Platform::Error::None;
-        const auto runs = ListRuns(JournalDir(), error);
-        if (runs.size() != 1 || runs[0].Files < 100000 || runs[0].Completeness.Incomplete) {
-            std::fprintf(stderr, "history read %zu runs\n", runs.size());
-            return 10;
-        }
-        std::size_t seen = 0;
-        UndoProgress progress;
-        progress.Entry = [&](const EntryResult&) { ++seen; };
-        const UndoResult result = UndoRun(JournalDir(), "", false, progress);
-        if (seen != runs[0].Files || result.LeftAlone != seen) {
-            std::fprintf(stderr, "undo went through %zu of %zu entries\n", seen, runs[0].Files);
-            return 11;
-        }
-        const long grown = PeakKilobytes() - before;
-        if (grown > BoundKilobytes) {
-            std::fprintf(stderr, "reading the run took %ld KiB more (bound %ld KiB)\n", grown, BoundKilobytes);
-            return 12;
-        }
-        return 0;
-    });
-    EXPECT_EQ(code, 0) << "10: history, 11: undo, 12: memory (see the child's message above)";
+    EXPECT_EQ(SelfChildFailure("LongRunReadInBoundedMemory", {JournalDir()}), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -168,8 +169,9 @@ TEST_F(UndoTest, LockedFileIsReportedAndCanBeRetried)
         for (const auto& entry : result.Entries)
             EXPECT_EQ(entry.Outcome, entry.Path == locked ? EntryOutcome::Locked : EntryOutcome::Restored)
                 << entry.Path;
-        EXPECT_EQ(ReadAll(locked), afterRun);
     }
+    // Read once the holder has gone: on Windows it kept readers out too.
+    EXPECT_EQ(ReadAll(locked), afterRun);
     // Partly undone: not picked again by itself, but the named run retries what is left.
     EXPECT_EQ(UndoRun(JournalDir(), "", false).Status, UndoStatus::NothingToUndo);
     const UndoResult retry = UndoRun(JournalDir(), id, false);
@@ -186,11 +188,11 @@ TEST_F(UndoTest, MissingFileIsReported)
 {
     const auto paths = Paths();
     RunBatch(paths);
-    std::filesystem::remove(paths[2]);
+    std::filesystem::remove(FsPath(paths[2]));
     const UndoResult result = UndoRun(JournalDir(), "", false);
     for (const auto& entry : result.Entries)
         EXPECT_EQ(entry.Outcome, entry.Path == paths[2] ? EntryOutcome::Missing : EntryOutcome::Restored);
-    EXPECT_FALSE(std::filesystem::exists(paths[2]));
+    EXPECT_FALSE(std::filesystem::exists(FsPath(paths[2])));
 }
 
 TEST_F(UndoTest, DryRunChangesNothing)
@@ -219,7 +221,7 @@ TEST_F(UndoTest, SameFileTwiceInOneRun)
 {
     const std::string path = Paths()[0];
     const std::string link = tmp / "music/link.mp3";
-    std::filesystem::create_hard_link(path, link);
+    std::filesystem::create_hard_link(FsPath(path), FsPath(link));
     RunBatch({path, link});
     EXPECT_EQ(UndoRun(JournalDir(), "", false).Status, UndoStatus::Done);
     ExpectOriginal(path);
@@ -248,23 +250,30 @@ TEST_F(UndoTest, PathThatIsNoLongerARegularFile)
 {
     const auto paths = Paths();
     RunBatch(paths);
-    std::filesystem::remove(paths[0]);
-    std::filesystem::create_directory(paths[0]);
+    std::filesystem::remove(FsPath(paths[0]));
+    std::filesystem::create_directory(FsPath(paths[0]));
+    std::vector<std::string> notRegular = {paths[0]};
+#ifndef _WIN32
+    // A FIFO too; Windows folders hold none.
     ASSERT_EQ(::mkfifo(paths[0].c_str(), 0644) == 0, false);  // the directory is in the way
     std::filesystem::remove(paths[1]);
     ASSERT_EQ(::mkfifo(paths[1].c_str(), 0644), 0);
+    notRegular.push_back(paths[1]);
+#endif
 
     const UndoResult result = UndoRun(JournalDir(), "", false);
     for (const auto& entry : result.Entries) {
-        if (entry.Path == paths[0] || entry.Path == paths[1]) {
+        if (std::find(notRegular.begin(), notRegular.end(), entry.Path) != notRegular.end()) {
             EXPECT_EQ(entry.Outcome, EntryOutcome::Failed) << entry.Path;
             EXPECT_EQ(entry.Error, Platform::Error::NotRegularFile) << entry.Path;
         } else {
             EXPECT_EQ(entry.Outcome, EntryOutcome::Restored) << entry.Path;
         }
     }
-    EXPECT_TRUE(std::filesystem::is_directory(paths[0]));
+    EXPECT_TRUE(std::filesystem::is_directory(FsPath(paths[0])));
+#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_fifo(paths[1]));
+#endif
 }
 
 }  // namespace

@@ -2,10 +2,91 @@
 
 // Starting the built varnello-cli as a separate process with the conditions a
 // reliability test needs: another user, a file-size limit, its own home, a
-// kill at a chosen moment.
+// kill at a chosen moment. On Windows: its own profile folders and a
+// TerminateProcess at a chosen moment.
+
+#ifdef _WIN32
+
+#include "support/UserDirectories.h"
+#include "support/WindowsProcess.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Reliability {
+
+struct Launch {
+    std::vector<std::string> args;  // after the program name
+    std::string home;               // the profile's folders go below it when set
+    std::string outPath, errPath;   // where standard output and error go ("" = NUL)
+};
+
+struct Finished {
+    int exitCode = -1;
+};
+
+inline bool Killed(const Finished& f)
+{
+    return f.exitCode == TestSupport::TerminatedExitCode;
+}
+
+inline TestSupport::StartedProcess::Options OptionsOf(const Launch& launch)
+{
+    TestSupport::StartedProcess::Options options;
+    options.args = {TestSupport::CliExecutablePath()};
+    options.args.insert(options.args.end(), launch.args.begin(), launch.args.end());
+    if (!launch.home.empty())
+        options.env = {TestSupport::StateHomeSetting(launch.home + "\\state"),
+                       TestSupport::ConfigHomeSetting(launch.home + "\\config")};
+    options.outPath = launch.outPath.empty() ? "NUL" : launch.outPath;
+    options.errPath = launch.errPath.empty() ? "NUL" : launch.errPath;
+    return options;
+}
+
+// A program started and not yet waited for.
+using Running = std::unique_ptr<TestSupport::StartedProcess>;
+
+inline Running Start(const Launch& launch)
+{
+    auto process = std::make_unique<TestSupport::StartedProcess>(OptionsOf(launch));
+    if (!process->Problem().empty())
+        throw std::runtime_error("varnello-cli did not start: " + process->Problem());
+    return process;
+}
+
+inline Finished Wait(const Running& process)
+{
+    return Finished{process->Wait()};
+}
+
+inline Finished Run(const Launch& launch)
+{
+    return Wait(Start(launch));
+}
+
+// Starts the program and ends it with TerminateProcess once it has printed
+// this many lines (or ended by itself).
+inline Finished KillAfterLines(const Launch& launch, long lines)
+{
+    TestSupport::StartedProcess::Options options = OptionsOf(launch);
+    options.outPath.clear();  // a pipe, read here
+    TestSupport::StartedProcess process(options);
+    if (!process.Problem().empty())
+        throw std::runtime_error("varnello-cli did not start: " + process.Problem());
+    process.ReadLines(lines);
+    process.Terminate();
+    return Finished{process.Wait()};
+}
+
+}  // namespace Reliability
+
+#else
 
 #include "support/CliExecutable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -41,6 +122,9 @@ struct Finished {
     int exitCode = -1;   // -1 when it died of a signal
     int signal = 0;
 };
+
+// A program started and not yet waited for.
+using Running = pid_t;
 
 // Forks and execs varnello-cli; returns the child's pid. When the child cannot
 // be set up or started, throws with the reason it reported.
@@ -137,4 +221,34 @@ inline Finished Run(const Launch& launch)
     return Wait(Start(launch));
 }
 
+inline bool Killed(const Finished& f)
+{
+    return f.signal == SIGKILL;
+}
+
+// Starts the program and kills it once it has printed this many lines (or
+// ended by itself).
+inline Finished KillAfterLines(Launch launch, long lines)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    launch.outFd = fds[1];
+    const pid_t pid = Start(launch);
+    ::close(fds[1]);
+    long seen = 0;
+    char buffer[4096];
+    while (seen < lines) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen += std::count(buffer, buffer + n, '\n');
+    }
+    ::kill(pid, SIGKILL);
+    ::close(fds[0]);
+    return Wait(pid);
+}
+
 }  // namespace Reliability
+
+#endif  // _WIN32

@@ -3,8 +3,10 @@
 // Snapshots of a directory tree for the reliability tests: every entry with its
 // kind, mode, size and a hash of its bytes, so that a test can tell exactly
 // what a run changed. Holes of sparse files are hashed as the zeros they read
-// as, without reading them.
+// as, without reading them. (On Windows, whose trees here hold small regular
+// files only, every byte is read, and there is no mode.)
 
+#include "support/Fixtures.h"
 #include "tag/Trailer.h"
 
 #include <algorithm>
@@ -12,14 +14,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 #include <vector>
+#ifndef _WIN32
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
 namespace Reliability {
 
@@ -64,6 +70,7 @@ private:
     std::uint64_t zeros_ = 0;
 };
 
+#ifndef _WIN32
 // The bytes [0, length) of an open file, skipping holes.
 inline std::uint64_t HashPrefix(int fd, std::uint64_t length)
 {
@@ -95,6 +102,7 @@ inline std::uint64_t HashPrefix(int fd, std::uint64_t length)
     }
     return hash.Value();
 }
+#endif
 
 enum class Kind { Regular, Directory, Fifo, Socket, Symlink, Other };
 
@@ -115,6 +123,48 @@ struct EntryState {
 // Relative path -> state, for everything below the root (links not followed).
 using Snapshot = std::map<std::string, EntryState>;
 
+#ifdef _WIN32
+inline std::uint64_t HashOf(const std::string& bytes)
+{
+    ContentHash hash;
+    hash.Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return hash.Value();
+}
+
+inline EntryState StateOf(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    EntryState s;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(TestSupport::FsPath(path), ec);
+    if (ec)
+        throw std::runtime_error("no status: " + path);
+    s.kind = fs::is_symlink(status)     ? Kind::Symlink
+             : fs::is_directory(status) ? Kind::Directory
+             : fs::is_regular_file(status) ? Kind::Regular
+                                           : Kind::Other;
+    if (s.kind != Kind::Regular)
+        return s;
+    const std::string bytes = TestSupport::ReadAll(path);
+    s.size = bytes.size();
+    s.hash = HashOf(bytes);
+    if (s.size >= TaggerModule::Trailer::Size) {
+        std::copy(bytes.end() - TaggerModule::Trailer::Size, bytes.end(), s.tail.begin());
+        s.hadTrailer = std::equal(TaggerModule::Trailer::Id.begin(), TaggerModule::Trailer::Id.end(), s.tail.begin());
+    }
+    s.dataEnd = s.hadTrailer ? s.size - TaggerModule::Trailer::Size : s.size;
+    s.dataHash = s.hadTrailer ? HashOf(bytes.substr(0, s.dataEnd)) : s.hash;
+    return s;
+}
+
+inline std::vector<std::string> NamesIn(const std::string& dirPath)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(TestSupport::FsPath(dirPath)))
+        names.push_back(TestSupport::Utf8Path(entry.path().filename()));
+    return names;
+}
+#else
 inline EntryState StateOf(const std::string& path)
 {
     EntryState s;
@@ -161,9 +211,8 @@ inline EntryState StateOf(const std::string& path)
     return s;
 }
 
-inline void SnapshotInto(const std::string& root, const std::string& rel, Snapshot& out)
+inline std::vector<std::string> NamesIn(const std::string& dirPath)
 {
-    const std::string dirPath = rel.empty() ? root : root + "/" + rel;
     DIR* dir = ::opendir(dirPath.c_str());
     if (!dir)
         throw std::runtime_error("opendir failed: " + dirPath);
@@ -173,7 +222,13 @@ inline void SnapshotInto(const std::string& root, const std::string& rel, Snapsh
             names.emplace_back(e->d_name);
     }
     ::closedir(dir);
-    for (const auto& name : names) {
+    return names;
+}
+#endif  // _WIN32
+
+inline void SnapshotInto(const std::string& root, const std::string& rel, Snapshot& out)
+{
+    for (const auto& name : NamesIn(rel.empty() ? root : root + "/" + rel)) {
         const std::string childRel = rel.empty() ? name : rel + "/" + name;
         const EntryState s = StateOf(root + "/" + childRel);
         out[childRel] = s;

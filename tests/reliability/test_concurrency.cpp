@@ -1,30 +1,42 @@
-// Eight processes writing the tag of the same file, 1,000 writes in all, each
-// a separate run of varnello-cli write: in the end the file holds exactly one
-// trailer, the audio in front of it is untouched, and every write that failed
-// says it was kept out by another writer.
+// Eight processes writing the tag of the same file, 1,000 writes in all (400
+// on Windows), each a separate run of varnello-cli write: in the end the file
+// holds exactly one trailer, the audio in front of it is untouched, and every
+// write that failed says it was kept out by another writer.
 
 #include "Batch.h"
 #include "Process.h"
 #include "Tree.h"
 
+#include "platform/Path.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <thread>
+#else
+#include <unistd.h>
+#endif
 
 using namespace Reliability;
 
 namespace {
 
 constexpr int Writers = 8;
+#ifdef _WIN32
+// Under Wine every start of a program is a round trip to its server: 400 writes in all.
+constexpr int WritesPerWriter = 50;
+#else
 constexpr int WritesPerWriter = 125;
+#endif
 const std::string LockedText = "locked by another program";
 
-// Runs in a forked writer: its share of the writes, one program run each.
+// Runs in a forked writer (on Windows a thread): its share of the writes, one program run each.
 // Exit code: 0 when every failure was a refusal by another writer.
 int WriterLoop(const std::string& file, const std::string& dir, int writer)
 {
@@ -33,8 +45,8 @@ int WriterLoop(const std::string& file, const std::string& dir, int writer)
         Launch launch;
         launch.args = {"write", file, "--title", "Writer " + std::to_string(writer), "--comment",
                        "write " + std::to_string(i)};
-        launch.home = dir + "/home" + std::to_string(writer);
-        launch.errPath = dir + "/err" + std::to_string(writer);
+        launch.home = Platform::JoinPath(dir, "home" + std::to_string(writer));
+        launch.errPath = Platform::JoinPath(dir, "err" + std::to_string(writer));
         const Finished f = Reliability::Run(launch);
         const std::string err = TestSupport::ReadAll(launch.errPath);
         if (f.exitCode == 0 && err.empty())
@@ -60,6 +72,22 @@ TEST(Concurrency, EightWritersLeaveExactlyOneTrailer)
     TestSupport::WriteAll(file, audio);
     const EntryState before = StateOf(file);
 
+#ifdef _WIN32
+    std::vector<int> codes(Writers, 2);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w) {
+        writers.emplace_back([&, w] {
+            try {
+                codes[static_cast<std::size_t>(w)] = WriterLoop(file, TestSupport::Utf8Path(tmp.Path()), w);
+            } catch (...) {
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    for (const int code : codes)
+        EXPECT_EQ(code, 0) << "a write failed for a reason other than another writer";
+#else
     std::vector<pid_t> pids;
     for (int w = 0; w < Writers; ++w) {
         const pid_t pid = ::fork();
@@ -78,6 +106,7 @@ TEST(Concurrency, EightWritersLeaveExactlyOneTrailer)
         const Finished f = Reliability::Wait(pid);
         EXPECT_EQ(f.exitCode, 0) << "a write failed for a reason other than another writer";
     }
+#endif
 
     long succeeded = 0, locked = 0, other = 0;
     for (int w = 0; w < Writers; ++w) {
@@ -109,7 +138,7 @@ TEST(Concurrency, FourBatchesOnOneTree)
     constexpr int Files = 2000, Batches = 4;
     TestSupport::TempDir tmp;
     const std::string root = tmp / "tree";
-    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(TestSupport::FsPath(root)));
     for (int i = 0; i < Files; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "Artist %04d - Title %04d.mp3", i, i);
@@ -117,7 +146,7 @@ TEST(Concurrency, FourBatchesOnOneTree)
     }
     const Snapshot original = TakeSnapshot(root);
 
-    std::vector<pid_t> pids;
+    std::vector<Running> pids;
     for (int b = 0; b < Batches; ++b) {
         Launch launch;
         launch.args = BatchArgs(root, {});

@@ -1,4 +1,5 @@
-// A batch over 10,000 files killed with SIGKILL at 20 random moments: after
+// A batch over 10,000 files killed with SIGKILL at 20 random moments (on
+// Windows 3,000 files, TerminateProcess, 8 moments): after
 // every kill each file is either exactly as before or exactly tagged, and
 // undoing the killed run puts every file back as it was, even when the undo
 // itself is killed part-way and run again.
@@ -15,17 +16,23 @@
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <filesystem>
 #include <string>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace Reliability;
 
 namespace {
 
+#ifdef _WIN32
+// Under Wine every file operation is a round trip to its server: a smaller
+// tree and fewer rounds keep the test within its time.
+constexpr int FileCount = 3000;
+constexpr int Kills = 8;
+#else
 constexpr int FileCount = 10000;
 constexpr int Kills = 20;
+#endif
 
 std::string FileName(int i)
 {
@@ -78,36 +85,13 @@ Tally Classify(const std::string& root, const Snapshot& original, const BatchSwi
     return t;
 }
 
-// Starts the program and kills it once it has printed this many lines (or
-// ended by itself).
-Finished KillAfterLines(Launch launch, long lines)
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    launch.outFd = fds[1];
-    const pid_t pid = Start(launch);
-    ::close(fds[1]);
-    long seen = 0;
-    char buffer[4096];
-    while (seen < lines) {
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        seen += std::count(buffer, buffer + n, '\n');
-    }
-    ::kill(pid, SIGKILL);
-    ::close(fds[0]);
-    return Wait(pid);
-}
-
 }  // namespace
 
 TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
 {
     TestSupport::TempDir tmp, home;
     const std::string root = tmp / "tree";
-    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(TestSupport::FsPath(root)));
     BuildFlatTree(root);
     const Snapshot original = TakeSnapshot(root);
     ASSERT_EQ(original.size(), static_cast<std::size_t>(FileCount));
@@ -125,10 +109,10 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         SCOPED_TRACE("round " + std::to_string(k + 1));
         Launch launch;
         launch.args = BatchArgs(root, switches);
-        launch.home = home.Path().string();
+        launch.home = TestSupport::Utf8Path(home.Path());
         const long at = moment(random);
         const Finished f = KillAfterLines(launch, at);
-        killed += f.signal == SIGKILL;
+        killed += Killed(f);
         std::string firstBroken;
         const Tally t = Classify(root, original, switches, &firstBroken);
         EXPECT_EQ(t.broken, 0) << "first torn or wrong file: " << firstBroken;
@@ -136,12 +120,12 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
 
         Launch undo;
         undo.args = {"undo"};
-        undo.home = home.Path().string();
+        undo.home = TestSupport::Utf8Path(home.Path());
         undo.errPath = tmp / "undo.err";
         // Every fourth round the undo itself is killed part-way first; the next undo finishes it.
         if (k % 4 == 3 && t.tagged > 1) {
             const long undoAt = std::uniform_int_distribution<long>(1, t.tagged - 1)(random);
-            undoKills += KillAfterLines(undo, undoAt).signal == SIGKILL;
+            undoKills += Killed(KillAfterLines(undo, undoAt));
             EXPECT_EQ(Classify(root, original, switches, &firstBroken).broken, 0)
                 << "a killed undo left a file neither as before nor tagged: " << firstBroken;
         }
@@ -155,7 +139,7 @@ TEST(Crash, KilledBatchesLeaveEveryFileWholeAndUndoRestoresAll)
         EXPECT_EQ(after.untouched, FileCount) << "files not restored: " << FileCount - after.untouched;
         std::printf("round %2d, kill after %5ld lines: %s, %d files tagged, %d untouched, %d broken; "
                     "after undo %d of %d as before\n",
-                    k + 1, at, f.signal == SIGKILL ? "killed" : "had finished",
+                    k + 1, at, Killed(f) ? "killed" : "had finished",
                     t.tagged, t.untouched, t.broken, after.untouched, FileCount);
         if (after.untouched != FileCount)
             break;  // the next rounds would start from a wrong tree

@@ -63,20 +63,25 @@ inline TaggerModule::MP3Tag TagWithTitle(const std::u16string& title)
 }
 
 // Files under root: some untagged, some tagged, one in a subdirectory, one
-// with a name that is not valid UTF-8. Returns path -> original bytes.
+// with an odd name (not valid UTF-8; on Windows, whose names are UTF-16, one
+// outside the ANSI code page). Returns path -> original bytes.
 inline std::map<std::string, std::string> MakeMixedTree(const std::filesystem::path& root)
 {
     std::map<std::string, std::string> files;
     std::filesystem::create_directories(root / "sub");
     const auto add = [&](const std::filesystem::path& p, const std::string& bytes) {
-        WriteAll(p.string(), bytes);
-        files[p.string()] = bytes;
+        WriteAll(Utf8Path(p), bytes);
+        files[Utf8Path(p)] = bytes;
     };
     add(root / "Plain - One.mp3", Audio(1000, 'a'));
     add(root / "Tagged - Two.mp3", Audio(777, 'b') + TrailerWithTitle("Old Two"));
     add(root / "sub" / "Deep - Three.mp3", Audio(4096, 'c'));
     add(root / "sub" / "Tagged - Four.mp3", Audio(300, 'd') + TrailerWithTitle("Old Four"));
+#ifdef _WIN32
+    add(root / FsPath("Odd \xCE\xA9\xE6\x97\xA5 name.mp3"), Audio(500, 'e'));
+#else
     add(root / std::string("Odd \xff\xfe name.mp3"), Audio(500, 'e'));
+#endif
     add(root / "Exact.mp3", TrailerWithTitle("All trailer"));
     return files;
 }

@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
+#include <algorithm>
 #include <cwctype>
-#include <thread>
+#include <utility>
 
 namespace TestSupport {
 namespace {
@@ -67,14 +70,46 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& overrides)
     return block;
 }
 
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept
+    {
+        Close();
+        h_ = std::exchange(other.h_, nullptr);
+        return *this;
+    }
+    HANDLE Get() const { return h_; }
+    HANDLE* Out() { return &h_; }
+    explicit operator bool() const { return h_ != nullptr; }
+    void Close()
+    {
+        if (h_)
+            ::CloseHandle(h_);
+        h_ = nullptr;
+    }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
 std::string ReadPipe(HANDLE pipe)
 {
     std::string text;
     char buffer[4096];
     DWORD n = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    while (pipe && ::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
         text.append(buffer, n);
     return text;
+}
+
+std::string LastErrorText(const std::string& what)
+{
+    return what + ": error " + std::to_string(::GetLastError());
 }
 
 }  // namespace
@@ -92,64 +127,211 @@ std::wstring CommandLineOf(const std::vector<std::string>& args)
     return commandLine;
 }
 
-CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
+struct StartedProcess::Handles {
+    Handle process;
+    Handle thread;
+    Handle out;  // this side's ends of the pipes, when there are pipes
+    Handle err;
+};
+
+StartedProcess::StartedProcess(const Options& options) : handles_(std::make_unique<Handles>())
 {
-    CliResult r;
-    std::wstring commandLine = CommandLineOf(args);
-    std::wstring environment = EnvironmentBlock(env);
+    std::wstring commandLine = CommandLineOf(options.args);
+    std::wstring environment = EnvironmentBlock(options.env);
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    if (!::CreatePipe(&outRead, &outWrite, &inherit, 0) || !::CreatePipe(&errRead, &errWrite, &inherit, 0)) {
-        r.err = "cannot create a pipe: error " + std::to_string(::GetLastError());
-        r.exitCode = 127;
-        return r;
-    }
-    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    HANDLE in = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                              nullptr);
+    // The child's end of one stream: a pipe whose other end stays here, or a file.
+    const auto childEnd = [&](const std::string& path, Handle& ours, Handle& theirs) {
+        if (path.empty()) {
+            if (!::CreatePipe(ours.Out(), theirs.Out(), &inherit, 0)) {
+                problem_ = LastErrorText("cannot create a pipe");
+                return;
+            }
+            ::SetHandleInformation(ours.Get(), HANDLE_FLAG_INHERIT, 0);
+            return;
+        }
+        theirs = Handle(::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                      CREATE_ALWAYS, 0, nullptr));
+        if (!theirs)
+            problem_ = LastErrorText("cannot open " + path);
+    };
+    Handle childOut, childErr;
+    childEnd(options.outPath, handles_->out, childOut);
+    childEnd(options.errPath, handles_->err, childErr);
+    Handle in(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                            nullptr));
+    if (!problem_.empty())
+        return;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
+    startup.hStdInput = in.Get();
+    startup.hStdOutput = childOut.Get();
+    startup.hStdError = childErr.Get();
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(Wide(args.at(0)).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr,
-                                          &startup, &process);
-    const DWORD startError = ::GetLastError();
-    ::CloseHandle(outWrite);
-    ::CloseHandle(errWrite);
-    if (in != INVALID_HANDLE_VALUE)
-        ::CloseHandle(in);
-    if (!started) {
-        ::CloseHandle(outRead);
-        ::CloseHandle(errRead);
-        r.err = "cannot start " + args.at(0) + ": error " + std::to_string(startError);
+    if (!::CreateProcessW(Wide(options.args.at(0)).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(), nullptr, &startup,
+                          &process)) {
+        problem_ = LastErrorText("cannot start " + options.args.at(0));
+        return;
+    }
+    handles_->process = Handle(process.hProcess);
+    handles_->thread = Handle(process.hThread);
+    // Ends a process that outlives its time; returns as soon as it ends by itself.
+    const HANDLE watched = process.hProcess;
+    const DWORD limit = static_cast<DWORD>(options.timeLimit.count());
+    watchdog_ = std::thread([watched, limit] {
+        if (::WaitForSingleObject(watched, limit) == WAIT_TIMEOUT)
+            ::TerminateProcess(watched, TimedOutExitCode);
+    });
+}
+
+StartedProcess::~StartedProcess()
+{
+    if (handles_->process && ::WaitForSingleObject(handles_->process.Get(), 0) == WAIT_TIMEOUT)
+        Terminate();
+    if (watchdog_.joinable())
+        watchdog_.join();
+}
+
+long StartedProcess::ReadLines(long lines)
+{
+    long seen = 0;
+    char buffer[4096];
+    DWORD n = 0;
+    while (seen < lines && handles_->out && ::ReadFile(handles_->out.Get(), buffer, sizeof buffer, &n, nullptr) &&
+           n > 0)
+        seen += std::count(buffer, buffer + n, '\n');
+    return std::min(seen, lines);
+}
+
+std::string StartedProcess::ReadOutput()
+{
+    return ReadPipe(handles_->out.Get());
+}
+
+std::string StartedProcess::ReadErrors()
+{
+    return ReadPipe(handles_->err.Get());
+}
+
+void StartedProcess::CloseOutput()
+{
+    handles_->out.Close();
+}
+
+void StartedProcess::Terminate()
+{
+    if (handles_->process) {
+        ::TerminateProcess(handles_->process.Get(), TerminatedExitCode);
+        // TerminateProcess only starts the ending: the files it held are free once it has ended.
+        ::WaitForSingleObject(handles_->process.Get(), INFINITE);
+    }
+}
+
+int StartedProcess::Wait()
+{
+    if (!handles_->process)
+        return 127;
+    // Bounded by the watchdog's time limit.
+    ::WaitForSingleObject(handles_->process.Get(), INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(handles_->process.Get(), &code);
+    return static_cast<int>(code);
+}
+
+DeniedAccess::DeniedAccess(const std::string& directory, What what) : path_(Wide(directory))
+{
+    PACL old = nullptr;
+    if (::GetNamedSecurityInfoW(path_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
+                                nullptr, &saved_) != ERROR_SUCCESS) {
+        why_ = "cannot read the access list of " + directory;
+        saved_ = nullptr;
+        return;
+    }
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+        why_ = LastErrorText("cannot make the SID of everyone");
+        return;
+    }
+    EXPLICIT_ACCESSW deny{};
+    deny.grfAccessPermissions = what == What::Listing ? FILE_LIST_DIRECTORY : FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
+    deny.grfAccessMode = DENY_ACCESS;
+    deny.grfInheritance = NO_INHERITANCE;
+    deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    deny.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL denied = nullptr;
+    DWORD code = ::SetEntriesInAclW(1, &deny, old, &denied);
+    if (code == ERROR_SUCCESS) {
+        code = ::SetNamedSecurityInfoW(path_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                       denied, nullptr);
+        ::LocalFree(denied);
+    }
+    ::FreeSid(everyone);
+    if (code != ERROR_SUCCESS) {
+        why_ = "cannot set the access list of " + directory + ": error " + std::to_string(code);
+        return;
+    }
+    if (what == What::Listing) {
+        WIN32_FIND_DATAW found{};
+        const HANDLE listing = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
+        refuses_ = listing == INVALID_HANDLE_VALUE;
+        if (!refuses_)
+            ::FindClose(listing);
+    } else {
+        const Handle probe(::CreateFileW((path_ + L"\\deny-probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        refuses_ = !probe;
+    }
+    if (!refuses_)
+        why_ = "a deny entry in a directory's access list does not stop this system's opens (Wine running as root)";
+}
+
+DeniedAccess::~DeniedAccess()
+{
+    if (!saved_)
+        return;
+    PACL old = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    if (::GetSecurityDescriptorDacl(saved_, &present, &old, &defaulted))
+        ::SetNamedSecurityInfoW(path_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                present ? old : nullptr, nullptr);
+    ::LocalFree(saved_);
+}
+
+CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    CliResult r;
+    StartedProcess::Options options;
+    options.args = args;
+    options.env = env;
+    StartedProcess process(options);
+    if (!process.Problem().empty()) {
+        r.err = process.Problem();
         r.exitCode = 127;
         return r;
     }
     // Both pipes at once: a child that fills one while we wait on the other would stop.
-    std::thread errors([&] { r.err = ReadPipe(errRead); });
-    r.out = ReadPipe(outRead);
+    std::thread errors([&] { r.err = process.ReadErrors(); });
+    r.out = process.ReadOutput();
     errors.join();
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    r.exitCode = static_cast<int>(code);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(outRead);
-    ::CloseHandle(errRead);
+    r.exitCode = process.Wait();
+    if (r.exitCode == TimedOutExitCode)
+        r.err += "[ended after " + std::to_string(ProcessTimeLimit.count()) + " s: it did not end by itself]";
     return r;
+}
+
+std::string CliExecutablePath()
+{
+    return VARNELLO_CLI_PATH;
 }
 
 CliResult RunCliExecutable(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    std::vector<std::string> all{VARNELLO_CLI_PATH};
+    std::vector<std::string> all{CliExecutablePath()};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(all, env);
 }

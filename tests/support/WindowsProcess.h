@@ -6,10 +6,93 @@
 
 #include "support/Shell.h"
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TestSupport {
+
+// The exit code of a process ended by TerminateProcess from here: none that
+// varnello-cli gives itself.
+inline constexpr int TerminatedExitCode = 0xDEAD;
+// The exit code of a process ended because it outlived its time.
+inline constexpr int TimedOutExitCode = 0xBEEF;
+// How long any process a test starts may run before it is ended.
+inline constexpr std::chrono::seconds ProcessTimeLimit{240};
+
+// A process left running while the test watches it. Standard input is NUL;
+// standard output and error each go to a pipe this side reads, or to the file
+// named (NUL for nothing). A process that outlives its time limit is ended
+// with TimedOutExitCode, so that no test waits for ever; the destructor ends
+// one still running and closes every handle.
+class StartedProcess {
+public:
+    struct Options {
+        std::vector<std::string> args;  // args[0] is the program; UTF-8
+        std::vector<std::string> env;   // NAME=value settings added to the environment
+        std::string outPath;            // "" for a pipe
+        std::string errPath;            // "" for a pipe
+        std::chrono::milliseconds timeLimit = ProcessTimeLimit;
+    };
+
+    explicit StartedProcess(const Options& options);
+    ~StartedProcess();
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+
+    // Why it could not be started; empty when it was.
+    const std::string& Problem() const { return problem_; }
+
+    // Reads standard output until it has given `lines` line ends, or its end;
+    // returns the line ends seen, at most `lines` (more may have been read).
+    long ReadLines(long lines);
+    // Everything left on standard output or error until its end.
+    std::string ReadOutput();
+    std::string ReadErrors();
+    // The reader of standard output goes away.
+    void CloseOutput();
+    // TerminateProcess, as a crash or the task manager would end it.
+    void Terminate();
+    // Waits until it has ended; its exit code.
+    int Wait();
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> handles_;
+    std::string problem_;
+    std::thread watchdog_;
+};
+
+// A deny entry for everyone at the head of a directory's access list, as a
+// user or an administrator takes rights away on Windows; the list it had
+// comes back when this goes. Wine keeps such entries without always acting
+// on them (running as root it cannot): the entry is probed once, and a test
+// skips, saying why, where the system does not refuse.
+class DeniedAccess {
+public:
+    enum class What {
+        NewEntries,  // no file or directory may be made in it
+        Listing,     // it cannot be listed
+    };
+
+    DeniedAccess(const std::string& directory, What what);
+    ~DeniedAccess();
+    DeniedAccess(const DeniedAccess&) = delete;
+    DeniedAccess& operator=(const DeniedAccess&) = delete;
+
+    // Whether an open that the entry denies is refused.
+    bool Refuses() const { return refuses_; }
+    // Why not, for a skipped test.
+    const std::string& Why() const { return why_; }
+
+private:
+    std::wstring path_;
+    void* saved_ = nullptr;  // the security descriptor it had
+    bool refuses_ = false;
+    std::string why_;
+};
 
 // Runs the executable with standard input from NUL; args are UTF-8 and env
 // holds NAME=value settings added to the environment. When it cannot be
@@ -18,6 +101,9 @@ CliResult RunCliExecutable(const std::vector<std::string>& args, const std::vect
 
 // The same for any program, args[0] being its path.
 CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The path of the built varnello-cli.exe, for args[0].
+std::string CliExecutablePath();
 
 // UTF-8 as UTF-16 for the wide calls.
 std::wstring WideText(const std::string& utf8);

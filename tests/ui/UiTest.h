@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -163,6 +165,20 @@ inline TaggerModule::MP3Tag TagOf(const std::string& path)
 inline QString Field(std::u16string_view text)
 {
     return QString::fromStdU16String(std::u16string(text));
+}
+
+// The colour a log line's characters are drawn in: no colour (the text's
+// own) when none is set, transparent when they disagree.
+inline QColor LineColour(const QTextBlock& block)
+{
+    QList<QColor> colours;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor();
+        if (!colours.contains(colour))
+            colours << colour;
+    }
+    return colours.size() <= 1 ? colours.value(0) : QColor(Qt::transparent);
 }
 
 }  // namespace UiTest

@@ -344,12 +344,10 @@ private slots:
         QCOMPARE(log->toolTip(), QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes).arg(errors));
 
         // Error lines are drawn in the error colour, the others in the text colour.
-        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
-            const auto formats = block.layout()->formats();
-            const bool red = !formats.isEmpty() && formats.first().format.foreground().color() ==
-                                                     VarnelloUi::ErrorLineHighlighter::ErrorColour(log->palette());
-            QCOMPARE(red, block.text().endsWith(QStringLiteral(" - Error")));
-        }
+        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+            QCOMPARE(LineColour(block), block.text().endsWith(QStringLiteral(" - Error"))
+                                            ? VarnelloUi::ErrorLineHighlighter::ErrorColour(log->palette())
+                                            : QColor());
 
         // The end of the newest line is in view.
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,10 +180,26 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfMode(target.st_mode);
 }
 
+char* SystemPages::Map(std::size_t bytes)
+{
+    void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<char*>(data);
+}
+
+void SystemPages::Unmap(char* data, std::size_t bytes)
+{
+    ::munmap(data, bytes);
+}
+
+bool SystemPages::GiveBack(std::size_t from, std::size_t to)
+{
+    return ::madvise(data_ + from, to - from, MADV_DONTNEED) == 0;
+}
+
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
 {
     id_ = {};
-    entries_.clear();
+    entries_.Clear();
     // The stream takes its own descriptor: the handle stays open for the
     // opens relative to it.
     const int fd = ::fcntl(directory.Descriptor(), F_DUPFD_CLOEXEC, 0);
@@ -210,11 +227,11 @@ bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
             (entry->d_name[1] == '\0' ? sawDot : sawDotDot) = true;
             continue;
         }
-        entries_.push_back({entry->d_name, KindOfType(entry->d_type)});
+        entries_.Add(entry->d_name, KindOfType(entry->d_type));
     }
     ::closedir(dir);
 
-    OrderEntries(entries_, sawDot, sawDotDot);
+    entries_.Order(sawDot, sawDotDot);
     return true;
 }
 

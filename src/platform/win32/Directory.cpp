@@ -232,10 +232,25 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
     return KindOfHandle(target.Get());
 }
 
+char* SystemPages::Map(std::size_t bytes)
+{
+    return static_cast<char*>(::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+}
+
+void SystemPages::Unmap(char* data, std::size_t)
+{
+    ::VirtualFree(data, 0, MEM_RELEASE);
+}
+
+bool SystemPages::GiveBack(std::size_t from, std::size_t to)
+{
+    return ::VirtualFree(data_ + from, to - from, MEM_DECOMMIT) != 0;
+}
+
 bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
 {
     id_ = {};
-    entries_.clear();
+    entries_.Clear();
     WIN32_FIND_DATAW found{};
     const HANDLE find = ::FindFirstFileExW(Win32::Widen(JoinPath(directory.FullPath(), "*")).c_str(),
                                            FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
@@ -257,11 +272,11 @@ bool DirectoryListing::Read(const DirectoryHandle& directory, Error& error)
                 (found.cFileName[1] == L'\0' ? sawDot : sawDotDot) = true;
                 continue;
             }
-            entries_.push_back({Win32::Narrow(found.cFileName), KindOfAttributes(found.dwFileAttributes)});
+            entries_.Add(Win32::Narrow(found.cFileName), KindOfAttributes(found.dwFileAttributes));
         } while (::FindNextFileW(find, &found));
         ::FindClose(find);
     }
-    OrderEntries(entries_, sawDot, sawDotDot);
+    entries_.Order(sawDot, sawDotDot);
     return true;
 }
 

@@ -17,7 +17,10 @@ using Win32::UniqueHandle;
 
 class NativeFile final : public File {
 public:
-    NativeFile(UniqueHandle handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) {}
+    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified)
+        : handle_(std::move(handle)), size_(size), modified_(modified)
+    {
+    }
 
     std::uint64_t Size() const override { return size_; }
 
@@ -52,11 +55,22 @@ public:
         return true;
     }
 
+    bool RestoreModificationTime(Error& error) override
+    {
+        if (!::SetFileTime(handle_.Get(), nullptr, nullptr, &modified_)) {
+            error = Win32::FromLastError(::GetLastError());
+            return false;
+        }
+        error = Error::None;
+        return true;
+    }
+
     Error LastError() const override { return last_; }
 
 private:
     UniqueHandle handle_;
     std::uint64_t size_;
+    FILETIME modified_;
     Error last_ = Error::None;
 };
 
@@ -153,7 +167,8 @@ std::unique_ptr<File> Win32::AdoptHandle(UniqueHandle handle, Error& error)
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart));
+    return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart),
+                                        info.ftLastWriteTime);
 }
 
 FileSystem& NativeFileSystem()

@@ -61,8 +61,9 @@ UniqueHandle OpenJournalFile(const std::string& directory, const std::string& na
     if (!OpenDirectory(directory, error))
         return {};
     const std::wstring wide = WideIn(directory, name);
-    UniqueHandle handle(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // Sharing writes: the run file of a run still going is read as far as it has come.
+    UniqueHandle handle(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) {
         error = Win32::FromLastError(::GetLastError());
         return handle;
