@@ -4,6 +4,7 @@
 
 #include "support/Fixtures.h"
 #include "support/JournalFixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST_P(TypedEvents, TellWhatTheRunMet)
     const ScopedEnv journal("VARNELLO_JOURNAL", "off");
     const std::string top = dir / "top";
     c.make(top);
+    if (IsSkipped())
+        return;
     BatchSettings settings;
     settings.directory = top;
     settings.format = u"%Artist% - %Title%";
@@ -62,9 +65,9 @@ TEST_P(TypedEvents, TellWhatTheRunMet)
 
     std::vector<std::pair<std::string, Error>> files, directories;
     for (const auto& [path, error] : c.files)
-        files.emplace_back(top + "/" + path, error);
+        files.emplace_back(TestSupport::Native(top + "/" + path), error);
     for (const auto& [path, error] : c.directories)
-        directories.emplace_back(top + (path.empty() ? "" : "/" + path), error);
+        directories.emplace_back(TestSupport::Native(top + (path.empty() ? "" : "/" + path)), error);
     EXPECT_EQ(events.files, files);
     EXPECT_EQ(events.directories, directories);
     EXPECT_EQ(events.nothingFound, c.nothingFound);
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ADanglingLink",
                   [](const std::string& top) {
                       fs::create_directory(top);
-                      fs::create_symlink("none", top + "/gone.mp3");
+                      TestSupport::MakeLinkOrSkip("none", TestSupport::Native(top + "/gone.mp3"), false);
                   },
                   true, {{"gone.mp3", Error::NotFound}}, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -145,7 +148,11 @@ class RunJournal : public ::testing::TestWithParam<JournalCase> {};
 TEST_P(RunJournal, EveryWriteIsJournaledBeforeTheObserversHearOfIt)
 {
     TempDir dir;
+#ifdef _WIN32
+    const ScopedEnv state("LOCALAPPDATA", dir / "state");
+#else
     const ScopedEnv state("XDG_STATE_HOME", dir / "state");
+#endif
     const ScopedEnv on("VARNELLO_JOURNAL", std::nullopt);
     fs::create_directory(dir / "music");
     TestSupport::WriteAll(dir / "music/a - b.mp3", Audio(1000));

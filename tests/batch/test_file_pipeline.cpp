@@ -15,7 +15,11 @@
 #include <map>
 #include <mutex>
 #include <set>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -171,7 +175,7 @@ public:
     }
     void FileDone(const FileOutcome& outcome) override
     {
-        const std::string name = fs::path(outcome.path).filename();
+        const std::string name = TestSupport::Utf8Path(TestSupport::FsPath(outcome.path).filename());
         files.emplace_back(name, outcome.error);
         const std::lock_guard lock(happenings_.mutex);
         // A file that was opened is told only once it is closed again.
@@ -284,7 +288,7 @@ TEST_P(PipelineOrder, ToldInWalkOrderJournaledInWriteOrder)
     EXPECT_EQ(happenings.written, finish) << "the writes came in the order the seam let them";
     std::vector<std::string> journaledNames;
     for (const std::string& path : happenings.journaled)
-        journaledNames.push_back(fs::path(path).filename());
+        journaledNames.push_back(TestSupport::Utf8Path(TestSupport::FsPath(path).filename()));
     EXPECT_EQ(journaledNames, finish) << "journaled in the order of the writes";
     EXPECT_TRUE(happenings.writtenUnjournaled.empty()) << "written before journaled: "
                                                        << happenings.writtenUnjournaled[0];
@@ -342,15 +346,22 @@ void MakeLibrary(const fs::path& top)
         const fs::path dir = top / ("Album " + std::to_string(album));
         fs::create_directories(dir);
         for (int track = 0; track < album % 5 + 1; ++track)
-            TestSupport::WriteAll(dir / ("Band - Song " + std::to_string(track) + ".mp3"), Audio(700 + track));
+            TestSupport::WriteAll(TestSupport::Utf8Path(dir / ("Band - Song " + std::to_string(track) + ".mp3")), Audio(700 + track));
         if (album % 4 == 1)
-            TestSupport::WriteAll(dir / "Short - File.mp3", "tiny");
+            TestSupport::WriteAll(TestSupport::Utf8Path(dir / "Short - File.mp3"), "tiny");
         if (album % 3 == 0)
             fs::create_directory(dir / "Fake - Dir.mp3");
     }
-    TestSupport::WriteAll(top / "Top - Level.mp3", Audio(900));
-    TestSupport::WriteAll(top / "cover.jpg", "jpeg");
+    TestSupport::WriteAll(TestSupport::Utf8Path(top / "Top - Level.mp3"), Audio(900));
+    TestSupport::WriteAll(TestSupport::Utf8Path(top / "cover.jpg"), "jpeg");
+#ifdef _WIN32
+    // Where Windows makes no link (Wine may not), the tree goes without one:
+    // the runs compared are made on the same trees either way.
+    TestSupport::MakeSymbolicLink(TestSupport::Utf8Path(top / "nowhere"),
+                                  TestSupport::Utf8Path(top / "Dangling - Link.mp3"), false);
+#else
     fs::create_symlink(top / "nowhere", top / "Dangling - Link.mp3");
+#endif
 }
 
 Outcome RunOn(const fs::path& top, unsigned jobs, bool allFiles, Platform::FileSystem* files)
@@ -361,11 +372,12 @@ Outcome RunOn(const fs::path& top, unsigned jobs, bool allFiles, Platform::FileS
     options.bAllFiles = allFiles;
     options.jobs = jobs;
     options.fileSystem = files;
-    OutcomeEvents events(top.string());
-    RunTagging(options, top.string(), events);
+    OutcomeEvents events(TestSupport::Utf8Path(top));
+    RunTagging(options, TestSupport::Utf8Path(top), events);
     for (const auto& entry : fs::recursive_directory_iterator(top, fs::directory_options::skip_permission_denied)) {
         if (entry.is_regular_file())
-            events.outcome.bytes[entry.path().string().substr(top.string().size())] = ReadAll(entry.path());
+            events.outcome.bytes[TestSupport::Utf8Path(entry.path()).substr(TestSupport::Utf8Path(top).size())] =
+                ReadAll(TestSupport::Utf8Path(entry.path()));
     }
     return events.outcome;
 }
@@ -404,6 +416,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineSameOutcome,
                                            SameCase{"OpenFailsMidRun", 8, false, {"Band - Song 1.mp3"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifdef _WIN32
+// A directory that cannot be listed: a deny ACE, which holds for this process too.
+TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
+{
+    TempDir dir;
+    for (const char* top : {"serial", "jobs"})
+        MakeLibrary(dir / top);
+    std::optional<Outcome> serial, jobs;
+    {
+        VARNELLO_DENY_OR_SKIP(serialDenied, dir / "serial/Album 5", TestSupport::Denied::List);
+        VARNELLO_DENY_OR_SKIP(jobsDenied, dir / "jobs/Album 5", TestSupport::Denied::List);
+        serial = RunOn(dir / "serial", 1, false, nullptr);
+        jobs = RunOn(dir / "jobs", 8, false, nullptr);
+    }
+    EXPECT_EQ(serial->directories.size(), 1u);
+    EXPECT_TRUE(*jobs == *serial) << "the run with jobs told or wrote something else than the serial one";
+}
+#else
 TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
 {
     TempDir dir;
@@ -431,6 +461,7 @@ TEST(PipelineSameOutcome, ADirectoryThatFailsIsToldAfterTheFilesBeforeIt)
 
 // A file at every level of a deep chain, under a small descriptor limit: the
 // files in flight hold their directories, but no level keeps one for them.
+// (Windows has no limit on a process's handles to set.)
 TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
 {
     TempDir dir;
@@ -464,6 +495,7 @@ TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
     });
     EXPECT_EQ(failure, "");
 }
+#endif
 
 // --- a run stopped with files in flight ---------------------------------------
 

@@ -4,6 +4,9 @@
 #include "platform/SettingsFormat.h"
 
 #include "support/Fixtures.h"
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -199,20 +202,25 @@ TEST_F(FormatList, AFullListRefusesOneMoreAndChangesNothing)
 TEST_F(FormatList, AStoreThatCannotBeWrittenStillListsForThisRun)
 {
     std::filesystem::create_directories(dir / "Varnello");
+    const auto check = [&] {
+        std::string message;
+        if (WriteDefaultFormats(*store, &message) || message.empty())
+            return 1;
+        if (AddFormatWithResult(*store, u"typed", &message) != AddFormatResult::AddedForThisRun)
+            return 2;
+        return ListFormats(*store) == Plus(Defaults, {u"typed"}) ? 0 : 3;
+    };
+#ifdef _WIN32
+    // No new file in the directory: a deny ACE, which holds for this process too.
+    VARNELLO_DENY_OR_SKIP(readOnly, dir / "Varnello", TestSupport::Denied::Write);
+    const int code = check();
+#else
     std::filesystem::permissions(dir / "Varnello", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::owner_exec |
                                                         std::filesystem::perms::others_read |
                                                         std::filesystem::perms::others_exec);
-    const int code = TestSupport::RunInChild(
-        [&] {
-            std::string message;
-            if (WriteDefaultFormats(*store, &message) || message.empty())
-                return 1;
-            if (AddFormatWithResult(*store, u"typed", &message) != AddFormatResult::AddedForThisRun)
-                return 2;
-            return ListFormats(*store) == Plus(Defaults, {u"typed"}) ? 0 : 3;
-        },
-        true);
+    const int code = TestSupport::RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

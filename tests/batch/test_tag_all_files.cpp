@@ -4,20 +4,26 @@
 #include "tag/TagFile.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <optional>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using namespace TaggerModule;
 using Platform::DecodeUtf8;
 using TestSupport::Audio;
+using TestSupport::Native;
 using TestSupport::ReadAll;
 using TestSupport::TempDir;
 namespace fs = std::filesystem;
@@ -30,7 +36,7 @@ void Touch(const std::string& path, fs::perms perms = fs::perms::owner_read | fs
                                                       fs::perms::others_read | fs::perms::others_write)
 {
     TestSupport::WriteAll(path, Audio(AudioSize));
-    fs::permissions(path, perms);
+    fs::permissions(TestSupport::FsPath(path), perms);
 }
 
 bool HasTrailer(const std::string& path)
@@ -101,14 +107,23 @@ BatchOptions Options(bool allFiles, bool subDirs, std::u16string format = u"%Art
     return o;
 }
 
-// Runs in a child that drops to an unprivileged user, so that permission bits
-// count even when the tests run as root; the log comes back through a file.
 struct ChildRun {
     std::u16string log;
     int yields = -1;
 };
 
-ChildRun RunAsNobody(const TempDir& dir, const BatchOptions& options, const std::string& strPath)
+#ifdef _WIN32
+// A deny ACE holds for this process too: the run needs no child.
+ChildRun RunRestricted(const TempDir&, const BatchOptions& options, const std::string& strPath)
+{
+    LogSink sink;
+    StartTagging(options, strPath, sink);
+    return ChildRun{sink.log, sink.yields};
+}
+#else
+// Runs in a child that drops to an unprivileged user, so that permission bits
+// count even when the tests run as root; the log comes back through a file.
+ChildRun RunRestricted(const TempDir& dir, const BatchOptions& options, const std::string& strPath)
 {
     const std::string out = dir / "child-log";
     const int code = TestSupport::RunInChild(
@@ -130,6 +145,7 @@ ChildRun RunAsNobody(const TempDir& dir, const BatchOptions& options, const std:
     std::remove(out.c_str());
     return run;
 }
+#endif
 
 // --- the Music example --------------------------------------------------------
 
@@ -156,14 +172,19 @@ TEST_P(MusicExample, LogHoldsExactlyTheseLines)
     Touch(music + "/Alpha - One.mp3");
     Touch(music + "/cover.jpg");
     Touch(music + "/Live/Delta - Four.mp3");
+#ifdef _WIN32
+    Touch(music + "\\Beta - Two.MP3");
+    VARNELLO_DENY_OR_SKIP(writeProtected, music + "\\Beta - Two.MP3", TestSupport::Denied::Write);
+#else
     Touch(music + "/Beta - Two.MP3", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+#endif
     Touch(music + "/Gamma - Three.mp3.txt");
 
-    const ChildRun run = RunAsNobody(dir, Options(GetParam().allFiles, GetParam().subDirs), music);
+    const ChildRun run = RunRestricted(dir, Options(GetParam().allFiles, GetParam().subDirs), music);
 
     std::vector<std::string> expected = {"Progress..."};
     for (const auto& line : GetParam().lines)
-        expected.push_back(music + "/" + line);
+        expected.push_back(Native(music + "/" + line));
     EXPECT_EQ(run.log, Lines(expected));
     EXPECT_EQ(run.yields, GetParam().yields);
 
@@ -208,6 +229,10 @@ class QualifyingName : public ::testing::TestWithParam<QualifyCase> {};
 
 TEST_P(QualifyingName, TaggedOrPassedOverWithoutALine)
 {
+#ifdef _WIN32
+    if (GetParam().name.back() == ' ')
+        GTEST_SKIP() << "Windows drops a trailing space from a name it is given";
+#endif
     TempDir dir;
     Touch(dir / GetParam().name);
     LogSink sink;
@@ -263,6 +288,10 @@ class TrimAndComment : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(TrimAndComment, FieldsAsStoredAndTheFileByItsOwnName)
 {
     const RecordCase& c = GetParam();
+#ifdef _WIN32
+    if (Platform::DisplayUtf8(c.name) != c.name)
+        GTEST_SKIP() << "a Windows name is UTF-16: it holds no bytes that are not UTF-8";
+#endif
     TempDir dir;
     Touch(dir / c.name);
     BatchOptions options = Options(false, false, c.format);
@@ -302,13 +331,16 @@ TEST(TagAllFiles, ADecomposedNameIsParsedComposed)
     Touch(dir / name);
     LogSink sink;
     StartTagging(Options(false, false), dir.Path().string(), sink);
-    EXPECT_EQ(sink.log, u"Progress...\r\n" + DecodeUtf8(dir.Path().string()) + u"/Caf\u00E9 - Cr\u00E8me.mp3 - Success");
+    EXPECT_EQ(sink.log, u"Progress...\r\n" + DecodeUtf8(dir.Path().string() + Native("/")) +
+                            u"Caf\u00E9 - Cr\u00E8me.mp3 - Success");
     const std::string bytes = ReadAll(dir / name);
     ASSERT_EQ(bytes.size(), AudioSize + 128);
     EXPECT_EQ(bytes.substr(AudioSize + 3, 30), "Cr\xE8me" + std::string(25, ' '));
     EXPECT_EQ(bytes.substr(AudioSize + 33, 30), "Caf\xE9" + std::string(26, ' '));
 }
 
+// Windows drops a trailing space from a name it is given.
+#ifndef _WIN32
 TEST(TagAllFiles, ANameThatEndsInASpaceDoesNotQualifyEvenWhenTrimmed)
 {
     TempDir dir;
@@ -319,6 +351,7 @@ TEST(TagAllFiles, ANameThatEndsInASpaceDoesNotQualifyEvenWhenTrimmed)
     StartTagging(options, dir.Path().string(), sink);
     EXPECT_EQ(sink.log, NoFilesFoundText);
 }
+#endif
 
 // --- directories that cannot be listed ----------------------------------------
 
@@ -330,14 +363,18 @@ TEST(TagAllFiles, ASubdirectoryThatCannotBeListedReplacesTheLogAndTheWalkGoesOn)
     Touch(top + "/A - one.mp3");
     fs::create_directory(top + "/B locked");
     Touch(top + "/B locked/hidden.mp3");
+#ifdef _WIN32
+    VARNELLO_DENY_OR_SKIP(locked, top + "\\B locked", TestSupport::Denied::List);
+#else
     fs::permissions(top + "/B locked", fs::perms::none);
+#endif
     Touch(top + "/C - two.mp3");
     fs::create_directory(top + "/D");
     Touch(top + "/D/E - three.mp3");
 
-    const ChildRun run = RunAsNobody(dir, Options(false, true), top);
-    EXPECT_EQ(run.log, Lines({"Error Opening Directory!", top + "/C - two.mp3 - Success",
-                              top + "/D/E - three.mp3 - Success"}));
+    const ChildRun run = RunRestricted(dir, Options(false, true), top);
+    EXPECT_EQ(run.log, Lines({"Error Opening Directory!", Native(top + "/C - two.mp3 - Success"),
+                              Native(top + "/D/E - three.mp3 - Success")}));
     EXPECT_TRUE(HasTrailer(top + "/A - one.mp3"));  // tagged; its line went with the old log
 }
 
@@ -383,8 +420,12 @@ TEST(TagAllFiles, TopLevelDirectoryWithoutAccess)
     TempDir dir;
     fs::create_directory(dir / "locked");
     Touch(dir / "locked/a.mp3");
+#ifdef _WIN32
+    VARNELLO_DENY_OR_SKIP(locked, dir / "locked", TestSupport::Denied::List);
+#else
     fs::permissions(dir / "locked", fs::perms::none);
-    const ChildRun run = RunAsNobody(dir, Options(false, false), dir / "locked");
+#endif
+    const ChildRun run = RunRestricted(dir, Options(false, false), dir / "locked");
     EXPECT_EQ(run.log, ErrorOpeningDirectoryText);
     EXPECT_EQ(run.yields, 0);
 }
@@ -418,11 +459,12 @@ TEST(TagAllFiles, DirectoryTextEndingInASlashGivesTwoSlashes)
     fs::create_directory(dir / "Live");
     Touch(dir / "Live/a - b.mp3");
     Touch(dir / "c - d.mp3");
-    const std::string top = dir.Path().string() + "/";
+    const std::string top = dir.Path().string() + Native("/");
     LogSink sink;
     StartTagging(Options(false, true), top, sink);
-    EXPECT_EQ(sink.log, Lines({"Progress...", top + "/Live/a - b.mp3 - Success", top + "/c - d.mp3 - Success"}));
-    EXPECT_EQ(sink.files, (std::vector<std::string>{top + "/Live/a - b.mp3", top + "/c - d.mp3"}));
+    EXPECT_EQ(sink.log, Lines({"Progress...", Native(top + "/Live/a - b.mp3 - Success"),
+                               Native(top + "/c - d.mp3 - Success")}));
+    EXPECT_EQ(sink.files, (std::vector<std::string>{Native(top + "/Live/a - b.mp3"), Native(top + "/c - d.mp3")}));
 }
 
 // --- runs inside runs, and stopping -------------------------------------------
@@ -497,10 +539,27 @@ TEST(TagAllFiles, AYieldThatSaysStopEndsTheRunAtOnce)
 
 // --- links, odd files, odd names ----------------------------------------------
 
+void DirectoryLink(const std::string& target, const std::string& link)
+{
+    TestSupport::MakeLinkOrSkip(target, Native(link), true);
+}
+
+#ifdef _WIN32
+// A junction, the other link to a directory Windows has.
+void Junction(const std::string& target, const std::string& link)
+{
+    if (const std::string why = TestSupport::MakeJunction(target, Native(link)); !why.empty())
+        GTEST_SKIP() << "no junction here: " << why;
+}
+#endif
+
+using LinkMaker = void (*)(const std::string& target, const std::string& link);
+
 struct LinkCase {
     const char* label;
-    void (*make)(const std::string& top);
+    void (*make)(const std::string& top, LinkMaker link);
     std::vector<std::string> realFiles;  // relative to top, each to be tagged once
+    LinkMaker link = DirectoryLink;
     friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -511,7 +570,9 @@ TEST_P(LinkTree, EndsAndTagsEachRealFileOnce)
     TempDir dir;
     const std::string top = dir / "top";
     fs::create_directory(top);
-    GetParam().make(top);
+    GetParam().make(top, GetParam().link);
+    if (IsSkipped())
+        return;
     LogSink sink;
     StartTagging(Options(true, true), top, sink);
 
@@ -528,47 +589,63 @@ TEST_P(LinkTree, EndsAndTagsEachRealFileOnce)
         EXPECT_TRUE(HasTrailer(top + "/" + f)) << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trees, LinkTree,
-    ::testing::Values(
-        LinkCase{"LinkToItself",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     fs::create_directory_symlink(".", top + "/self");
-                 },
-                 {"a.mp3"}},
-        LinkCase{"LinkToItsParent",
-                 [](const std::string& top) {
-                     Touch(top + "/a.mp3");
-                     fs::create_directory(top + "/sub");
-                     Touch(top + "/sub/b.mp3");
-                     fs::create_directory_symlink("..", top + "/sub/up");
-                 },
-                 {"a.mp3", "sub/b.mp3"}},
-        LinkCase{"TwoDirectoriesLinkingToEachOther",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/x");
-                     fs::create_directory(top + "/y");
-                     Touch(top + "/x/1.mp3");
-                     Touch(top + "/y/2.mp3");
-                     fs::create_directory_symlink("../y", top + "/x/to-y");
-                     fs::create_directory_symlink("../x", top + "/y/to-x");
-                 },
-                 {"x/1.mp3", "y/2.mp3"}},
-        LinkCase{"LinkToATreeOutside",
-                 [](const std::string& top) {
-                     fs::create_directory(top + "/../outside");
-                     Touch(top + "/../outside/c.mp3");
-                     fs::create_directory_symlink("../outside", top + "/out");
-                 },
-                 {"out/c.mp3"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+const std::vector<LinkCase> LinkTrees = {
+    LinkCase{"LinkToItself",
+             [](const std::string& top, LinkMaker link) {
+                 Touch(top + "/a.mp3");
+                 link(".", top + "/self");
+             },
+             {"a.mp3"}},
+    LinkCase{"LinkToItsParent",
+             [](const std::string& top, LinkMaker link) {
+                 Touch(top + "/a.mp3");
+                 fs::create_directory(top + "/sub");
+                 Touch(top + "/sub/b.mp3");
+                 link("..", top + "/sub/up");
+             },
+             {"a.mp3", "sub/b.mp3"}},
+    LinkCase{"TwoDirectoriesLinkingToEachOther",
+             [](const std::string& top, LinkMaker link) {
+                 fs::create_directory(top + "/x");
+                 fs::create_directory(top + "/y");
+                 Touch(top + "/x/1.mp3");
+                 Touch(top + "/y/2.mp3");
+                 link("../y", top + "/x/to-y");
+                 link("../x", top + "/y/to-x");
+             },
+             {"x/1.mp3", "y/2.mp3"}},
+    LinkCase{"LinkToATreeOutside",
+             [](const std::string& top, LinkMaker link) {
+                 fs::create_directory(top + "/../outside");
+                 Touch(top + "/../outside/c.mp3");
+                 link("../outside", top + "/out");
+             },
+             {"out/c.mp3"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trees, LinkTree, ::testing::ValuesIn(LinkTrees),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+#ifdef _WIN32
+std::vector<LinkCase> WithJunctions()
+{
+    std::vector<LinkCase> cases = LinkTrees;
+    for (LinkCase& c : cases)
+        c.link = Junction;
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Junctions, LinkTree, ::testing::ValuesIn(WithJunctions()),
+                         [](const auto& info) { return std::string(info.param.label); });
+#endif
 
 TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
 {
     TempDir dir;
     Touch(dir / "a.mp3");
-    fs::create_symlink(dir / "gone.mp3", dir / "b.mp3");
+    TestSupport::MakeLinkOrSkip(dir / "gone.mp3", dir / "b.mp3", false);
+    if (IsSkipped())
+        return;
     LogSink sink;
     StartTagging(Options(false, true), dir.Path().string(), sink);
     EXPECT_EQ(sink.log,
@@ -578,6 +655,9 @@ TEST(TagAllFiles, ADanglingLinkIsAFileThatFails)
     EXPECT_FALSE(fs::exists(dir / "gone.mp3"));
 }
 
+// Windows has no FIFOs in a directory, and its names are UTF-16: none holds
+// bytes that are not UTF-8.
+#ifndef _WIN32
 TEST(TagAllFiles, AFifoIsAnErrorAndNeverBlocks)
 {
     TempDir dir;
@@ -606,6 +686,7 @@ TEST(TagAllFiles, NamesThatAreNotUtf8AreTaggedThroughTheirBytes)
     ASSERT_EQ(sink.files.size(), 1u);
     EXPECT_EQ(sink.files[0], dir / (sub + "/" + name));
 }
+#endif
 
 // --- dry run and the write observer -------------------------------------------
 

@@ -10,24 +10,28 @@
 #include "platform/Utf.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using namespace TaggerModule;
 using Platform::Error;
 using TestSupport::Audio;
-using TestSupport::NobodyId;
 using TestSupport::ReadAll;
 using TestSupport::TempDir;
 namespace fs = std::filesystem;
@@ -63,6 +67,13 @@ BatchOptions Options(bool subDirs)
     options.bSubDirs = subDirs;
     return options;
 }
+
+// Trees of another user's, FIFOs and devices, and chains of directories
+// deeper than Windows paths go (32767 characters) are for POSIX systems; on
+// Windows a process can give no file to another owner without the privilege
+// to restore backups.
+#ifndef _WIN32
+using TestSupport::NobodyId;
 
 void MakeAudio(const std::string& path, uid_t owner)
 {
@@ -294,8 +305,66 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#endif  // !_WIN32
+
 // --- depth --------------------------------------------------------------------------
 
+#ifdef _WIN32
+// A chain of directories `levels` deep, by \\?\ paths: longer than MAX_PATH.
+class DeepChain {
+public:
+    DeepChain(const std::string& top, std::size_t levels, std::string name) : top_(top), levels_(levels), name_(name)
+    {
+        std::string path = top_;
+        for (std::size_t i = 0; i < levels; ++i) {
+            path += "\\" + name_;
+            if (!TestSupport::CreateLongDirectory(path))
+                throw std::runtime_error("cannot make the chain");
+        }
+        if (!TestSupport::WriteLongFile(BottomPath(), Audio(AudioSize)))
+            throw std::runtime_error("cannot write the bottom file");
+    }
+
+    ~DeepChain()
+    {
+        TestSupport::DeleteLongFile(BottomPath());
+        std::string path = LevelPath();
+        for (std::size_t i = 0; i < levels_; ++i) {
+            TestSupport::RemoveLongDirectory(path);
+            path.resize(path.rfind('\\'));
+        }
+    }
+
+    std::string BottomBytes() const { return TestSupport::ReadLongFile(BottomPath()); }
+
+    // The log line the bottom file gets.
+    std::u16string Line() const { return Platform::DecodeUtf8(BottomPath()) + std::u16string(SuccessSuffix); }
+
+    static constexpr const char* Bottom = "bottom - deep.mp3";
+
+private:
+    std::string LevelPath() const
+    {
+        std::string path = top_;
+        for (std::size_t i = 0; i < levels_; ++i)
+            path += "\\" + name_;
+        return path;
+    }
+    std::string BottomPath() const { return LevelPath() + "\\" + Bottom; }
+
+    std::string top_;
+    std::size_t levels_;
+    std::string name_;
+};
+
+class ScratchDir {
+public:
+    std::string operator/(const std::string& name) const { return dir_ / name; }
+
+private:
+    TempDir dir_;
+};
+#else
 // A chain of directories `levels` deep, made and removed one name at a time:
 // its paths are far longer than the system takes.
 class DeepChain {
@@ -384,16 +453,6 @@ private:
     std::string name_;
 };
 
-struct DepthCase {
-    const char* name;
-    std::size_t levels;
-    const char* directoryName;
-    bool tightLimits;  // 16 descriptors and a 1 MiB stack, in a child
-    friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class DeepTree : public ::testing::TestWithParam<DepthCase> {};
-
 // A deep chain is made and removed far faster in memory than on a disk.
 class ScratchDir {
 public:
@@ -417,6 +476,17 @@ public:
 private:
     std::string path_;
 };
+#endif
+
+struct DepthCase {
+    const char* name;
+    std::size_t levels;
+    const char* directoryName;
+    bool tightLimits;  // 16 descriptors and a 1 MiB stack, in a child
+    friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeepTree : public ::testing::TestWithParam<DepthCase> {};
 
 // What failed, as the child saw it; empty when all was well.
 std::string WalkDeepTree(const std::string& top, const DeepChain& chain)
@@ -447,6 +517,9 @@ TEST_P(DeepTree, IsWalkedToTheBottom)
     if (!c.tightLimits) {
         failure = WalkDeepTree(top, chain);
     } else {
+#ifdef _WIN32
+        FAIL() << "Windows has no limits on a process's handles and stack to set";
+#else
         const std::string report = dir / "report";
         const int code = TestSupport::RunInChild([&] {
             const rlimit files{16, 16};
@@ -462,42 +535,88 @@ TEST_P(DeepTree, IsWalkedToTheBottom)
             failure = "the child wrote no report; it ended with code " + std::to_string(code);
         else if (failure == "ok")
             failure.clear();
+#endif
     }
     EXPECT_EQ(failure, "");
     const std::string bytes = chain.BottomBytes();
     EXPECT_TRUE(bytes.size() == AudioSize + 128 && bytes.compare(AudioSize, 3, "TAG") == 0);
 }
 
+#ifdef _WIN32
+// A deep chain's levels: its paths go ten times beyond MAX_PATH (260), and
+// stay within what Wine can hand to Linux in one call (4096 bytes).
+constexpr std::size_t DeepLevels = 150;
+INSTANTIATE_TEST_SUITE_P(Cases, DeepTree,
+                         ::testing::Values(DepthCase{"DeeperThanMaxPath", DeepLevels, "a-directory", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#else
+constexpr std::size_t DeepLevels = 3000;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeepTree,
     ::testing::Values(DepthCase{"HundredThousandLevels", 100000, "d", false},
                       DepthCase{"DeeperThanPathMaxWithSixteenDescriptorsAndASmallStack", 3000, "a-directory-name", true}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
-// A directory entered through a link has another "..": once its parent's
-// descriptor was closed on the way down, the parent is found again from above.
-TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
+// top/a/b/c/d/l leads to top/elsewhere/x, made by the function given (a
+// test skips where it cannot).
+void MakeDeepLinkTree(const std::string& top, void (*link)(const std::string& target, const std::string& link))
 {
-    TempDir dir;
-    const std::string top = dir / "top";
-    fs::create_directories(top + "/a/b/c/d");
-    fs::create_directories(top + "/elsewhere/x/y/z");
+    fs::create_directories(TestSupport::FsPath(top + "/a/b/c/d"));
+    fs::create_directories(TestSupport::FsPath(top + "/elsewhere/x/y/z"));
     TestSupport::WriteAll(top + "/elsewhere/x/y/z/in - side.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/b/c/d/z - after.mp3", Audio(AudioSize));
     TestSupport::WriteAll(top + "/a/m - later.mp3", Audio(AudioSize));
-    fs::create_directory_symlink("../../../../elsewhere/x", top + "/a/b/c/d/l");
+    link("../../../../elsewhere/x", TestSupport::Native(top + "/a/b/c/d/l"));
+}
+
+void DeepSymbolicLink(const std::string& target, const std::string& link)
+{
+    TestSupport::MakeLinkOrSkip(target, link, true);
+}
+
+#ifdef _WIN32
+void DeepJunction(const std::string& target, const std::string& link)
+{
+    if (const std::string why = TestSupport::MakeJunction(target, link); !why.empty())
+        GTEST_SKIP() << "no junction here: " << why;
+}
+#endif
+
+// A directory entered through a link has another "..": once its parent's
+// descriptor was closed on the way down, the parent is found again from above.
+void WalkOnAfterADeepLink(void (*link)(const std::string& target, const std::string& link))
+{
+    TempDir dir;
+    const std::string top = dir / "top";
+    MakeDeepLinkTree(top, link);
+    if (::testing::Test::IsSkipped())
+        return;
     RecordingSink sink;
     StartTagging(Options(true), top, sink);
 
+    using TestSupport::Native;
     const std::vector<std::u16string> expected = {
         u"Progress...",
-        Platform::DecodeUtf8(top + "/a/b/c/d/l/y/z/in - side.mp3 - Success"),
-        Platform::DecodeUtf8(top + "/a/b/c/d/z - after.mp3 - Success"),
-        Platform::DecodeUtf8(top + "/a/m - later.mp3 - Success"),
+        Platform::DecodeUtf8(Native(top + "/a/b/c/d/l/y/z/in - side.mp3 - Success")),
+        Platform::DecodeUtf8(Native(top + "/a/b/c/d/z - after.mp3 - Success")),
+        Platform::DecodeUtf8(Native(top + "/a/m - later.mp3 - Success")),
     };
     EXPECT_EQ(sink.lines, expected);
     EXPECT_TRUE(sink.directories.empty());
 }
+
+TEST(DeepTree, TheWalkGoesOnAfterADeepLinkedDirectory)
+{
+    WalkOnAfterADeepLink(DeepSymbolicLink);
+}
+
+#ifdef _WIN32
+TEST(DeepTree, TheWalkGoesOnAfterADeepJunction)
+{
+    WalkOnAfterADeepLink(DeepJunction);
+}
+#endif
 
 // --- undo finds the files again under the same rules ------------------------------
 
@@ -513,6 +632,7 @@ std::string JournalledRun(const std::string& top, const std::string& journal, bo
     return observer.RunId();
 }
 
+#ifndef _WIN32
 struct UndoLinkCase {
     const char* name;
     bool directory;        // the directory "d" is swapped, otherwise the file in it
@@ -571,6 +691,7 @@ INSTANTIATE_TEST_SUITE_P(
         UndoLinkCase{"FileSwappedForTheUsersLinkToTheirOwnFile", false, true, EntryOutcome::Restored, Error::None},
         UndoLinkCase{"DirectorySwappedForTheUsersLinkToTheirOwn", true, true, EntryOutcome::Restored, Error::None}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif  // !_WIN32
 
 // What the walk tagged at any depth, undo puts back: its path is far longer
 // than the system takes.
@@ -579,7 +700,7 @@ TEST(DeepTree, ARunDeeperThanPathMaxIsUndone)
     const ScratchDir dir;
     const std::string top = dir / "top";
     fs::create_directory(top);
-    const DeepChain chain(top, 3000, "a-directory-name");
+    const DeepChain chain(top, DeepLevels, "a-directory-name");
     const std::string journal = dir / "journal";
     ASSERT_FALSE(JournalledRun(top, journal, true).empty());
     ASSERT_EQ(chain.BottomBytes().size(), AudioSize + 128);

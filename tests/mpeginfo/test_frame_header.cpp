@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/stat.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -203,15 +207,20 @@ TEST(ReadFrameHeader, UnreadableFileIsRefused)
     TempDir dir;
     const std::string path = dir / "locked.mp3";
     WriteAll(path, Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    const auto check = [&] {
+        FrameHeader f = Sentinel();
+        if (ReadFrameHeaderDetailed(path, f) != Platform::Error::PermissionDenied)
+            return 1;
+        return f == Sentinel() ? 0 : 2;
+    };
+#ifdef _WIN32
+    // A deny ACE, which holds for this process too.
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::Read);
+    const int code = check();
+#else
     ::chmod(path.c_str(), 0);
-    const int code = TestSupport::RunInChild(
-        [&] {
-            FrameHeader f = Sentinel();
-            if (ReadFrameHeaderDetailed(path, f) != Platform::Error::PermissionDenied)
-                return 1;
-            return f == Sentinel() ? 0 : 2;
-        },
-        true);
+    const int code = TestSupport::RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
 }
 

@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using TestSupport::TempDir;
 
@@ -55,7 +57,12 @@ TEST(FileTimes, RestoresTheModificationTimeToTheNanosecond)
     ASSERT_TRUE(Platform::SetModificationTime(path, old, error));
     Platform::FileTime now;
     ASSERT_TRUE(Platform::GetModificationTime(path, now, error));
+#ifdef _WIN32
+    // NTFS keeps 100 ns ticks.
+    EXPECT_EQ(now, (Platform::FileTime{old.seconds, old.nanoseconds - old.nanoseconds % 100}));
+#else
     EXPECT_EQ(now, old);
+#endif
 
     EXPECT_FALSE(Platform::GetModificationTime(dir / "missing", now, error));
     EXPECT_EQ(error, Platform::Error::NotFound);
@@ -94,6 +101,8 @@ TEST(File, OpensExistingRegularFilesOnly)
 
 }  // namespace
 
+// Windows has no limit on a process's handles to set.
+#ifndef _WIN32
 namespace {
 
 // Out of descriptors: the reason says so, in a child whose descriptor table is full.
@@ -126,3 +135,4 @@ TEST(File, OutOfDescriptorsSaysSo)
 }
 
 }  // namespace
+#endif

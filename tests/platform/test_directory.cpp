@@ -1,12 +1,17 @@
 #include "platform/Directory.h"
 
 #include "support/Fixtures.h"
+#include "support/Links.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,6 +24,8 @@ using TestSupport::WriteAll;
 constexpr EntryKind Dir = EntryKind::Directory;
 constexpr EntryKind File = EntryKind::File;
 
+using TestSupport::MakeLinkOrSkip;
+
 std::vector<std::pair<std::string, EntryKind>> Listed(const DirectoryListing& listing)
 {
     std::vector<std::pair<std::string, EntryKind>> out;
@@ -30,19 +37,32 @@ std::vector<std::pair<std::string, EntryKind>> Listed(const DirectoryListing& li
 TEST(DirectoryListing, DotEntriesFirstThenNamesSortedByBytes)
 {
     TempDir dir;
+#ifdef _WIN32
+    // Windows names are UTF-16 and compared without case: no "\xFF", no "b.mp3" beside "B.mp3".
+    for (const char* name : {"b.mp3", "a", "\xC3\xA9t\xC3\xA9.mp3", "\xE2\x82\xAC.mp3", " lead", "Zeta"})
+        WriteAll(dir / name, "x");
+#else
     for (const char* name : {"b.mp3", "B.mp3", "a", "\xC3\xA9t\xC3\xA9.mp3", "\xFF.mp3", " lead", "Zeta"})
         WriteAll(dir / name, "x");
+#endif
     std::filesystem::create_directory(dir / "Live");
 
     DirectoryListing listing;
     Error error = Error::IoError;
     ASSERT_TRUE(listing.Open(dir.Path().string(), error));
     EXPECT_EQ(error, Error::None);
+#ifdef _WIN32
+    const std::vector<std::pair<std::string, EntryKind>> expected = {
+        {".", Dir},    {"..", Dir},   {" lead", File}, {"Live", Dir}, {"Zeta", File}, {"a", File}, {"b.mp3", File},
+        {"\xC3\xA9t\xC3\xA9.mp3", File}, {"\xE2\x82\xAC.mp3", File},
+    };
+#else
     const std::vector<std::pair<std::string, EntryKind>> expected = {
         {".", Dir},       {"..", Dir},       {" lead", File}, {"B.mp3", File},
         {"Live", Dir},    {"Zeta", File},    {"a", File},     {"b.mp3", File},
         {"\xC3\xA9t\xC3\xA9.mp3", File},     {"\xFF.mp3", File},
     };
+#endif
     EXPECT_EQ(Listed(listing), expected);
 }
 
@@ -70,18 +90,28 @@ TEST(DirectoryListing, LinksAndSpecialFilesAreListedAsWhatTheyAre)
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
     WriteAll(dir / "file.mp3", "x");
-    std::filesystem::create_directory_symlink(dir / "real", dir / "to-dir");
-    std::filesystem::create_symlink(dir / "file.mp3", dir / "to-file");
-    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+    MakeLinkOrSkip(dir / "real", dir / "to-dir", true);
+    if (IsSkipped())
+        return;
+    MakeLinkOrSkip(dir / "file.mp3", dir / "to-file", false);
+    MakeLinkOrSkip(dir / "missing", dir / "dangling", false);
+#ifdef _WIN32
+    // Windows has no FIFOs in a directory.
+    const std::vector<std::pair<std::string, EntryKind>> expected = {
+        {".", Dir},         {"..", Dir},   {"dangling", EntryKind::Link},
+        {"file.mp3", File}, {"real", Dir}, {"to-dir", EntryKind::Link}, {"to-file", EntryKind::Link},
+    };
+#else
     ASSERT_EQ(::mkfifo((dir / "fifo.mp3").c_str(), 0666), 0);
-
-    DirectoryListing listing;
-    Error error;
-    ASSERT_TRUE(listing.Open(dir.Path().string(), error));
     const std::vector<std::pair<std::string, EntryKind>> expected = {
         {".", Dir},         {"..", Dir},          {"dangling", EntryKind::Link}, {"fifo.mp3", EntryKind::Other},
         {"file.mp3", File}, {"real", Dir},        {"to-dir", EntryKind::Link},   {"to-file", EntryKind::Link},
     };
+#endif
+
+    DirectoryListing listing;
+    Error error;
+    ASSERT_TRUE(listing.Open(dir.Path().string(), error));
     EXPECT_EQ(Listed(listing), expected);
 }
 
@@ -89,17 +119,22 @@ TEST(DirectoryListing, IdIsTheDirectoryReachedEvenThroughALink)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "real");
-    std::filesystem::create_directory_symlink(dir / "real", dir / "link");
-    struct stat st {};
-    ASSERT_EQ(::stat((dir / "real").c_str(), &st), 0);
+    MakeLinkOrSkip(dir / "real", dir / "link", true);
+    if (IsSkipped())
+        return;
 
     DirectoryListing real, link, parent;
     Error error;
     ASSERT_TRUE(real.Open(dir / "real", error));
     ASSERT_TRUE(link.Open(dir / "link", error));
     ASSERT_TRUE(parent.Open(dir.Path().string(), error));
+#ifndef _WIN32
+    // (On Windows the volume's serial number and the file index: see the Windows tests.)
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "real").c_str(), &st), 0);
     EXPECT_EQ(real.Id().device, static_cast<std::uint64_t>(st.st_dev));
     EXPECT_EQ(real.Id().inode, static_cast<std::uint64_t>(st.st_ino));
+#endif
     EXPECT_EQ(real.Id(), link.Id());
     EXPECT_FALSE(real.Id() == parent.Id());
 }
@@ -117,6 +152,8 @@ TEST_P(DirectoryOpenFailure, ReportsWhyAndListsNothing)
 {
     TempDir dir;
     const std::string path = GetParam().make(dir);
+    if (IsSkipped())
+        return;
     DirectoryListing listing;
     Error error = Error::None;
     EXPECT_FALSE(listing.Open(path, error));
@@ -140,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Error::NotFound},
         OpenFailureCase{"DanglingLink",
                         [](const TempDir& d) {
-                            std::filesystem::create_symlink(d / "gone", d / "l");
+                            MakeLinkOrSkip(d / "gone", d / "l", false);
                             return d / "l";
                         },
                         Error::NotFound}),
@@ -150,17 +187,22 @@ TEST(DirectoryListing, UnreadableDirectoryIsRefusedForAnOrdinaryUser)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "locked");
-    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
     const std::string path = dir / "locked";
-    const int code = TestSupport::RunInChild(
-        [&] {
-            DirectoryListing listing;
-            Error error = Error::None;
-            if (listing.Open(path, error))
-                return 1;
-            return error == Error::PermissionDenied ? 0 : 2;
-        },
-        true);
+    const auto check = [&] {
+        DirectoryListing listing;
+        Error error = Error::None;
+        if (listing.Open(path, error))
+            return 1;
+        return error == Error::PermissionDenied ? 0 : 2;
+    };
+#ifdef _WIN32
+    // A deny ACE holds for any user, this process's too.
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::List);
+    const int code = check();
+#else
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+    const int code = TestSupport::RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/SettingsFormat.h"
 
 #include "support/Fixtures.h"
+#include "support/SelfChild.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,12 @@
 #include <optional>
 #include <cstdlib>
 #include <set>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -268,6 +273,8 @@ TEST_F(SettingsFile, AWideEncodedStoreIsLeftAsItIs)
     }
 }
 
+// The store's links are POSIX links (read through lstat and readlink).
+#ifndef _WIN32
 // A link that points nowhere is not replaced by a file.
 TEST_F(SettingsFile, ADanglingLinkStaysAndTheSaveSaysWhy)
 {
@@ -293,30 +300,37 @@ TEST_F(SettingsFile, ASymbolicLinkToTheStoreStaysALink)
     EXPECT_EQ(SectionOf(ParseSettings(ReadAll(dir / "dotfiles.ini")), "Varnello", "Formats"),
               (Entries{{"0", "a"}, {"1", "b"}}));
 }
+#endif
 
 TEST_F(SettingsFile, AnUnwritableStoreKeepsTheSavesForThisRunAndSaysWhy)
 {
     std::filesystem::create_directories(dir / "conf/Varnello");
     WriteAll(path, "[Varnello/Formats]\n0=a\n");
+    const std::string before = ReadAll(path);
+    const auto check = [&] {
+        std::string message;
+        if (store->Save("Varnello", "Formats", "1", "b", &message) || message.empty())
+            return 1;
+        if (store->SaveAtCount("Varnello", "Formats", "c", 100, &message))
+            return 2;
+        if (store->List("Varnello", "Formats") != Entries{{"0", "a"}, {"1", "b"}, {"2", "c"}})
+            return 3;
+        // Another program sees only what reached the disk.
+        if (Platform::OpenSettingsFile(path)->List("Varnello", "Formats") != Entries{{"0", "a"}})
+            return 4;
+        return 0;
+    };
+#ifdef _WIN32
+    // Neither the file nor a new one beside it can be written: deny ACEs, which hold for this process too.
+    VARNELLO_DENY_OR_SKIP(directory, dir / "conf/Varnello", TestSupport::Denied::Write);
+    VARNELLO_DENY_OR_SKIP(file, path, TestSupport::Denied::Write);
+    const int code = check();
+#else
     std::filesystem::permissions(dir / "conf/Varnello",
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                      std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    const std::string before = ReadAll(path);
-    const int code = TestSupport::RunInChild(
-        [&] {
-            std::string message;
-            if (store->Save("Varnello", "Formats", "1", "b", &message) || message.empty())
-                return 1;
-            if (store->SaveAtCount("Varnello", "Formats", "c", 100, &message))
-                return 2;
-            if (store->List("Varnello", "Formats") != Entries{{"0", "a"}, {"1", "b"}, {"2", "c"}})
-                return 3;
-            // Another program sees only what reached the disk.
-            if (Platform::OpenSettingsFile(path)->List("Varnello", "Formats") != Entries{{"0", "a"}})
-                return 4;
-            return 0;
-        },
-        true);
+    const int code = TestSupport::RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadAll(path), before);
 }
@@ -327,48 +341,46 @@ TEST_F(SettingsFile, AnUnreadableStoreIsNeverOverwritten)
     std::filesystem::permissions(dir / "conf", std::filesystem::perms::all);
     std::filesystem::permissions(dir / "conf/Varnello", std::filesystem::perms::all);
     WriteAll(path, "[Varnello/Formats]\n0=precious\n");
+    const auto check = [&] {
+        std::string message;
+        if (store->Save("Varnello", "Formats", "1", "b", &message))
+            return 1;
+        return message.find("cannot read") != std::string::npos ? 0 : 2;
+    };
+#ifdef _WIN32
+    VARNELLO_DENY_OR_SKIP(unreadable, path, TestSupport::Denied::Read);
+    const int code = check();
+#else
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    const int code = TestSupport::RunInChild(
-        [&] {
-            std::string message;
-            if (store->Save("Varnello", "Formats", "1", "b", &message))
-                return 1;
-            return message.find("cannot read") != std::string::npos ? 0 : 2;
-        },
-        true);
+    const int code = TestSupport::RunInChild(check, true);
+#endif
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadAll(path), "[Varnello/Formats]\n0=precious\n");
 }
 
+// Saves into the store at args[0] without end, telling the parent each one done.
+VARNELLO_CHILD_ROUTINE(SettingsWriterUntilKilled)
+{
+    auto store = Platform::OpenSettingsFile(child.args.at(0));
+    for (int i = 0;; ++i) {
+        const std::string value = "value " + std::to_string(i) + "\nwith = and [x]";
+        if (!store->Save("Varnello", "Formats", std::to_string(i), value))
+            return "save " + std::to_string(i) + " failed";
+        child.Tell(std::to_string(i));
+    }
+}
+
 TEST_F(SettingsFile, AKilledWriterLeavesEveryCommittedEntry)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        auto child = Platform::OpenSettingsFile(path);
-        for (int i = 0;; ++i) {
-            const std::string value = "value " + std::to_string(i) + "\nwith = and [x]";
-            if (!child->Save("Varnello", "Formats", std::to_string(i), value))
-                ::_exit(1);
-            if (::write(fds[1], &i, sizeof i) != sizeof i)
-                ::_exit(2);
-        }
-    }
-    ::close(fds[1]);
+    TestSupport::SelfChild writer("SettingsWriterUntilKilled", {path});
     int committed = -1;
-    int i;
-    while (committed < 60 && ::read(fds[0], &i, sizeof i) == sizeof i)
-        committed = i;
-    ::kill(pid, SIGKILL);
-    while (::read(fds[0], &i, sizeof i) == sizeof i)
-        committed = i;  // saves that completed before the kill landed
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    std::optional<std::string> told;
+    while (committed < 60 && (told = writer.Next()))
+        committed = std::stoi(*told);
+    writer.Kill();
+    while ((told = writer.Next()))
+        committed = std::stoi(*told);  // saves that completed before the kill landed
+    ASSERT_EQ(writer.Finish(), "child was killed");
     ASSERT_GE(committed, 60);
 
     const Entries listed = Platform::OpenSettingsFile(path)->List("Varnello", "Formats");
@@ -383,32 +395,28 @@ TEST_F(SettingsFile, AKilledWriterLeavesEveryCommittedEntry)
     EXPECT_EQ(store->List("Varnello", "Formats").size(), listed.size() + 1);
 }
 
+constexpr int PerProcess = 200;
+
+// Adds args[2] values, each args[1] and its number, to the store at args[0].
+VARNELLO_CHILD_ROUTINE(SettingsAdder)
+{
+    auto own = Platform::OpenSettingsFile(child.args.at(0));
+    const int count = std::stoi(child.args.at(2));
+    for (int i = 0; i < count; ++i) {
+        if (!own->SaveAtCount("Varnello", "Formats", child.args.at(1) + std::to_string(i), 32767))
+            return "save " + std::to_string(i) + " failed";
+    }
+    return "";
+}
+
 TEST_F(SettingsFile, TwoProgramsAddingAtOnceNeverShareAKey)
 {
-    constexpr int PerProcess = 200;
-    auto adder = [&](char tag) {
-        return [&, tag] {
-            auto own = Platform::OpenSettingsFile(path);
-            for (int i = 0; i < PerProcess; ++i) {
-                if (!own->SaveAtCount("Varnello", "Formats", std::string(1, tag) + std::to_string(i), 32767))
-                    return 1;
-            }
-            return 0;
-        };
-    };
-    std::vector<pid_t> pids;
-    for (char tag : {'a', 'b'}) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-            ::_exit(adder(tag)());
-        pids.push_back(pid);
-    }
-    for (pid_t pid : pids) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    std::vector<std::unique_ptr<TestSupport::SelfChild>> adders;
+    for (const char* tag : {"a", "b"})
+        adders.push_back(std::make_unique<TestSupport::SelfChild>(
+            "SettingsAdder", std::vector<std::string>{path, tag, std::to_string(PerProcess)}));
+    for (auto& adder : adders)
+        EXPECT_EQ(adder->Finish(), "");
     const Entries listed = store->List("Varnello", "Formats");
     ASSERT_EQ(listed.size(), 2u * PerProcess);
     std::set<std::string> values;
@@ -420,6 +428,9 @@ TEST_F(SettingsFile, TwoProgramsAddingAtOnceNeverShareAKey)
 }
 
 // --- where the user's store lives -------------------------------------------
+
+// On Windows the profile's folder instead: see the Windows tests.
+#ifndef _WIN32
 
 class UserSettingsLocation : public ::testing::Test {
 protected:
@@ -459,5 +470,6 @@ TEST_F(UserSettingsLocation, XdgConfigHomeFirstThenHome)
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(Platform::OpenUserSettings()->List("Varnello", "Formats"), (Entries{{"0", "y"}}));
 }
+#endif
 
 }  // namespace

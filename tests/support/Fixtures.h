@@ -46,6 +46,16 @@ inline std::string Utf8Path(const std::filesystem::path& path)
 #endif
 }
 
+// A path written with "/" in the system's own separators: Windows shows "\".
+inline std::string Native(std::string path)
+{
+#ifdef _WIN32
+    for (char& ch : path)
+        ch = ch == '/' ? '\\' : ch;
+#endif
+    return path;
+}
+
 // A new directory under the system's temporary directory, named from prefix.
 inline std::filesystem::path MakeTemporaryDirectory(const std::string& prefix)
 {
@@ -111,7 +121,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return Utf8Path(path_ / FsPath(name)); }
+    std::string operator/(const std::string& name) const { return Utf8Path(path_ / FsPath(Native(name))); }
 
 private:
     std::filesystem::path path_;

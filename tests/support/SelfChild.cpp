@@ -195,7 +195,7 @@ std::optional<int> RunChildRoutineIfAsked(int argc, char** argv)
     std::string report;
     const auto found = all.size() >= 3 ? Routines().find(all[2]) : Routines().end();
     if (found == Routines().end()) {
-        report = "no child routine named " + std::string(argv[2]);
+        report = "no child routine named " + (all.size() >= 3 ? all[2] : std::string());
     } else {
         ChildContext context;
         context.args.assign(all.begin() + 3, all.end());

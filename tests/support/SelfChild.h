@@ -59,7 +59,8 @@ public:
     void Kill();
     // Releases the child and waits for its end: empty when the routine said
     // everything held, otherwise its own words (its text, an exception, the
-    // exit code or signal or exception it ended with, a start that failed).
+    // exit code or signal or exception it ended with, a start that failed),
+    // or "child was killed" after Kill.
     std::string Finish();
 
     struct Process;

@@ -1,15 +1,25 @@
 #include "support/Fixtures.h"
+#include "support/Links.h"
+#include "support/SelfChild.h"
 #include "tag/TagFile.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <optional>
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#include "support/WindowsProcess.h"
+
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace TaggerModule;
 using TestSupport::Audio;
@@ -190,10 +200,10 @@ TEST_P(SpecialFiles, FailAtOnce)
 {
     TempDir dir;
     const std::string path = GetParam().make(dir);
+    if (IsSkipped())
+        return;
     const Platform::Error reason = GetParam().reason;
-    // In a child with an alarm, so that a blocking open fails the test instead of hanging it.
-    const int code = TestSupport::RunInChild([&] {
-        ::alarm(10);
+    const auto check = [&] {
         MP3Tag tag = Sentinel();
         if (ReadTag(path, tag) != -1 || !(tag == Sentinel()))
             return 10;
@@ -204,7 +214,17 @@ TEST_P(SpecialFiles, FailAtOnce)
         if (WriteTagDetailed(path, NewRecord()) != reason)
             return 13;
         return 0;
+    };
+#ifdef _WIN32
+    // Nothing here can block an open (no FIFOs).
+    const int code = check();
+#else
+    // In a child with an alarm, so that a blocking open fails the test instead of hanging it.
+    const int code = TestSupport::RunInChild([&] {
+        ::alarm(10);
+        return check();
     });
+#endif
     EXPECT_EQ(code, 0);
 }
 
@@ -212,6 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpecialFiles,
     ::testing::Values(
         SpecialCase{"Directory", [](const TempDir& d) { return d.Path().string(); }, Platform::Error::NotRegularFile},
+#ifdef _WIN32
+        SpecialCase{"DeviceNull", [](const TempDir&) { return std::string("\\\\.\\nul"); },
+                    Platform::Error::NotRegularFile},
+#else
         SpecialCase{"Fifo",
                     [](const TempDir& d) {
                         const std::string p = d / "pipe.mp3";
@@ -222,11 +246,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Platform::Error::NotRegularFile},
         SpecialCase{"DeviceNull", [](const TempDir&) { return std::string("/dev/null"); },
                     Platform::Error::NotRegularFile},
+#endif
         SpecialCase{"Missing", [](const TempDir& d) { return d / "missing.mp3"; }, Platform::Error::NotFound},
         SpecialCase{"EmptyPath", [](const TempDir&) { return std::string(); }, Platform::Error::EmptyPath},
         SpecialCase{"LinkToItself",
                     [](const TempDir& d) {
-                        std::filesystem::create_symlink("loop.mp3", d / "loop.mp3");
+                        TestSupport::MakeLinkOrSkip("loop.mp3", d / "loop.mp3", false);
                         return d / "loop.mp3";
                     },
                     Platform::Error::LinkLoop},
@@ -235,7 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                         TestSupport::WriteAll(d / "f", "x");
                         return d / "f/a.mp3";
                     },
+#ifdef _WIN32
+                    // Windows itself says a path through a file is not found.
+                    Platform::Error::NotFound},
+#else
                     Platform::Error::NotADirectory},
+#endif
         // With the NUL the path names a file that does exist; it must not be the one opened.
         SpecialCase{"NulInPath",
                     [](const TempDir& d) {
@@ -247,46 +277,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Exclusive access ----------------------------------------------------
 
-// Another process that holds an exclusive lock on a file until destroyed.
+// Holds args[0] as another program would, until released: with share mode 0
+// on Windows, an exclusive flock elsewhere. Tells "held" or why not.
+VARNELLO_CHILD_ROUTINE(HoldTheFile)
+{
+#ifdef _WIN32
+    const HANDLE held = ::CreateFileW(TestSupport::WideText(child.args.at(0)).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        child.Tell("cannot open it: error " + std::to_string(::GetLastError()));
+        return "";
+    }
+    child.Tell("held");
+    child.WaitForRelease();
+    ::CloseHandle(held);
+#else
+    const int fd = ::open(child.args.at(0).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+        child.Tell(std::string("cannot lock it: ") + std::strerror(errno));
+        return "";
+    }
+    child.Tell("held");
+    child.WaitForRelease();
+    ::close(fd);
+#endif
+    return "";
+}
+
+// Another process that holds the file until destroyed.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& path)
+    explicit LockHolder(const std::string& path) : child_("HoldTheFile", {path})
     {
-        int ready[2], release[2];
-        if (::pipe(ready) != 0 || ::pipe(release) != 0)
-            throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork");
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const char ok = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? '1' : '0';
-            (void)!::write(ready[1], &ok, 1);
-            char c;
-            while (::read(release[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        release_ = release[1];
-        char ok = '0';
-        locked_ = ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
+        const auto told = child_.Next();
+        locked_ = told == "held";
+        if (!locked_)
+            ADD_FAILURE() << told.value_or(child_.Finish());
     }
-    ~LockHolder()
-    {
-        ::close(release_);
-        int status;
-        ::waitpid(pid_, &status, 0);
-    }
+    ~LockHolder() { EXPECT_EQ(child_.Finish(), ""); }
     bool Locked() const { return locked_; }
 
 private:
-    pid_t pid_ = -1;
-    int release_ = -1;
+    TestSupport::SelfChild child_;
     bool locked_ = false;
 };
 
@@ -305,8 +337,12 @@ TEST(TagFile, LockedByAnotherProcessFailsAndChangesNothing)
             EXPECT_EQ(ReadTagDetailed(path, tag), Platform::Error::Locked);
             EXPECT_EQ(WriteTag(path, NewRecord()), -1);
             EXPECT_EQ(WriteTagDetailed(path, NewRecord()), Platform::Error::Locked);
+#ifndef _WIN32
             EXPECT_EQ(ReadAll(path), content);
+#endif
         }
+        // (A share mode of 0 keeps readers out as well: the bytes are compared once it lets go.)
+        EXPECT_EQ(ReadAll(path), content);
         // Once the other process lets go, the file can be tagged.
         EXPECT_EQ(WriteTag(path, NewRecord()), 0);
     }
@@ -319,29 +355,39 @@ TEST(TagFile, ReadOnlyFileReadsButRefusesTheWrite)
     TempDir dir;
     for (const std::string& content : {Audio(1000), Audio(1000) + KnownTrailer()}) {
         const std::string path = dir / "readonly.mp3";
+        const bool tagged = content.size() > 1000;
+        const auto check = [&] {
+            MP3Tag tag;
+            if (ReadTag(path, tag) != 0 || tag.HasTag != tagged)
+                return 10;
+            if (WriteTag(path, NewRecord()) != -1)
+                return 11;
+            if (WriteTagDetailed(path, NewRecord()) != Platform::Error::PermissionDenied)
+                return 12;
+            return 0;
+        };
+#ifdef _WIN32
+        // A deny ACE, which holds for this process too.
+        std::filesystem::remove(TestSupport::FsPath(path));
+        WriteAll(path, content);
+        VARNELLO_DENY_OR_SKIP(readOnly, path, TestSupport::Denied::Write);
+        const int code = check();
+#else
         ::unlink(path.c_str());
         WriteAll(path, content);
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        const bool tagged = content.size() > 1000;
         // As root permission bits would not stop the write: drop to an unprivileged user.
-        const int code = TestSupport::RunInChild(
-            [&] {
-                MP3Tag tag;
-                if (ReadTag(path, tag) != 0 || tag.HasTag != tagged)
-                    return 10;
-                if (WriteTag(path, NewRecord()) != -1)
-                    return 11;
-                if (WriteTagDetailed(path, NewRecord()) != Platform::Error::PermissionDenied)
-                    return 12;
-                return 0;
-            },
-            ::geteuid() == 0);
+        const int code = TestSupport::RunInChild(check, ::geteuid() == 0);
+#endif
         EXPECT_EQ(code, 0);
         EXPECT_EQ(ReadAll(path), content);
     }
 }
 
 // ---- Short writes ----------------------------------------------------------
+
+// Cut by a file-size limit, which Windows has no way to set.
+#ifndef _WIN32
 
 struct CutCase {
     bool overwrite;
@@ -388,5 +434,6 @@ INSTANTIATE_TEST_SUITE_P(Cuts, ShortWrite,
                              return std::string(info.param.overwrite ? "Overwrite" : "Append") +
                                     std::to_string(info.param.cut);
                          });
+#endif
 
 }  // namespace
