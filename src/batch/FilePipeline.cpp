@@ -147,6 +147,8 @@ void FilePipeline::TellHead(bool wait)
         }
         std::unique_ptr<Slot> done = std::move(order_.front());
         order_.pop_front();
+        if (done->job->retry)
+            Retry(*done->job);
         if (!tell_(*done->job)) {
             Halt();
             return;
@@ -166,26 +168,47 @@ void FilePipeline::Work()
                 return;
             slot = waiting_.front();
             waiting_.pop_front();
+            ++busy_;
         }
-        Process(*slot->job);
+        Process(*slot->job, false);
         {
             const std::lock_guard lock(mutex_);
             slot->finished = true;
+            --busy_;
         }
         jobFinished_.notify_all();
     }
 }
 
-void FilePipeline::Process(FileJob& job)
+void FilePipeline::Process(FileJob& job, bool lastTry)
 {
     if (job.error == Platform::Error::None) {
         std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
             *job.directory, job.name, Platform::Access::ReadWrite, job.error);
+        if (!file && job.error == Platform::Error::TooManyOpenFiles && !lastTry) {
+            // The files in flight and the directories waiting hold what the
+            // limit allows; one at a time this file would have been written.
+            job.retry = true;
+            return;
+        }
         if (file)
             job.error = TagOpenedFile(*file, job.path, job.tag, settings_.steps, gate_.get(), job.timeError);
         // The close is a round trip too: made here, not on the walk's thread.
     }
     job.directory.reset();
+}
+
+// At the head, once no other file is open for the run: the descriptors the
+// others held are free again.
+void FilePipeline::Retry(FileJob& job)
+{
+    {
+        std::unique_lock lock(mutex_);
+        jobFinished_.wait(lock, [&] { return busy_ == 0 && waiting_.empty(); });
+    }
+    job.retry = false;
+    job.error = Platform::Error::None;
+    Process(job, true);
 }
 
 }  // namespace TaggerModule

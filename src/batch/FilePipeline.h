@@ -54,6 +54,7 @@ struct FileJob {
     std::shared_ptr<const Platform::DirectoryHandle> directory;
     Platform::Error error = Platform::Error::None;      // set before the hand-over: nothing is opened
     Platform::Error timeError = Platform::Error::None;  // the modification time could not be put back
+    bool retry = false;  // its open met the process's descriptor limit: tried again when at the head
 };
 
 // Up to `jobs` files written at once, told strictly in the order they were
@@ -97,7 +98,8 @@ private:
     class Gate;
 
     void Work();
-    void Process(FileJob& job);
+    void Process(FileJob& job, bool lastTry);
+    void Retry(FileJob& job);
     void TellHead(bool wait);
     void Halt();
 
@@ -111,6 +113,7 @@ private:
     std::deque<std::unique_ptr<Slot>> order_;  // handed over, not yet told (the walk's thread only)
     std::deque<Slot*> waiting_;                // not yet taken by a worker
     std::vector<std::thread> workers_;
+    std::size_t busy_ = 0;  // jobs a worker has taken and not finished
     bool closing_ = false;
     bool halted_ = false;
 };

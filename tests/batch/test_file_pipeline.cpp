@@ -62,12 +62,14 @@ private:
 
 // The native files, each open held back until the files named before it in
 // `finishOrder` are closed: the completions come in exactly that order,
-// whatever the threads do. Names not in it go at once.
+// whatever the threads do. Names not in it go at once. Crowded, an open
+// meets the descriptor limit while another file is open, as a process does
+// whose limit its files in flight have used up.
 class OrderedFileSystem final : public Platform::FileSystem {
 public:
     OrderedFileSystem(Happenings& happenings, std::vector<std::string> finishOrder,
-                      std::set<std::string> failOpen = {})
-        : happenings_(happenings), order_(std::move(finishOrder)), failOpen_(std::move(failOpen))
+                      std::set<std::string> failOpen = {}, bool crowded = false)
+        : happenings_(happenings), order_(std::move(finishOrder)), failOpen_(std::move(failOpen)), crowded_(crowded)
     {
     }
 
@@ -89,6 +91,14 @@ public:
                     return happenings_.closed.count(before) > 0;
                 });
             });
+        }
+        {
+            const std::lock_guard lock(happenings_.mutex);
+            if (crowded_ && open_ > 0) {
+                error = Error::TooManyOpenFiles;
+                return nullptr;
+            }
+            ++open_;
         }
         if (failOpen_.count(name)) {
             Close(name);
@@ -145,6 +155,7 @@ private:
         {
             const std::lock_guard lock(happenings_.mutex);
             happenings_.closed.insert(name);
+            --open_;
         }
         happenings_.changed.notify_all();
     }
@@ -152,6 +163,8 @@ private:
     Happenings& happenings_;
     std::vector<std::string> order_;
     std::set<std::string> failOpen_;
+    bool crowded_;
+    int open_ = 0;  // under happenings_.mutex
 };
 
 // Each file's outcome as told, checked against what had happened by then.
@@ -387,6 +400,7 @@ struct SameCase {
     unsigned jobs;
     bool allFiles;
     std::set<std::string> failOpen;  // names whose open fails, mid-run
+    bool crowded = false;            // an open meets the descriptor limit while another file is open
     friend void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -399,8 +413,8 @@ TEST_P(PipelineSameOutcome, AsWithOneJob)
     MakeLibrary(dir / "serial");
     MakeLibrary(dir / "jobs");
     Happenings serialHappenings, jobHappenings;
-    OrderedFileSystem serialFiles(serialHappenings, {}, c.failOpen);
-    OrderedFileSystem jobFiles(jobHappenings, {}, c.failOpen);
+    OrderedFileSystem serialFiles(serialHappenings, {}, c.failOpen, c.crowded);
+    OrderedFileSystem jobFiles(jobHappenings, {}, c.failOpen, c.crowded);
     const Outcome serial = RunOn(dir / "serial", 1, c.allFiles, &serialFiles);
     const Outcome jobs = RunOn(dir / "jobs", c.jobs, c.allFiles, &jobFiles);
     ASSERT_FALSE(serial.files.empty());
@@ -413,7 +427,8 @@ TEST_P(PipelineSameOutcome, AsWithOneJob)
 INSTANTIATE_TEST_SUITE_P(Cases, PipelineSameOutcome,
                          ::testing::Values(SameCase{"SixteenJobs", 16, false, {}},
                                            SameCase{"ThreeJobsAllFiles", 3, true, {}},
-                                           SameCase{"OpenFailsMidRun", 8, false, {"Band - Song 1.mp3"}}),
+                                           SameCase{"OpenFailsMidRun", 8, false, {"Band - Song 1.mp3"}},
+                                           SameCase{"DescriptorLimitWithFilesInFlight", 8, false, {}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef _WIN32
