@@ -93,20 +93,11 @@ std::u16string_view WithoutPadding(std::u16string_view text)
     return text.substr(0, end);
 }
 
-// A field a name parse never reached: every character NUL. Four a step, as
+// A field a name parse never reached: every character NUL, as
 // most records leave three of their five fields so.
 bool AllNul(std::u16string_view text)
 {
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + 4 <= text.size(); at += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, text.data() + at, sizeof four);
-        seen |= four;
-    }
-    for (; at < text.size(); ++at)
-        seen |= text[at];
-    return seen == 0;
+    return Platform::UnitsJoined(text) == 0;
 }
 
 // ASCII, as most tag text is, narrowed as it stands; anything else through

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include "platform/CodePageTables.h"
+#include "platform/Utf.h"
 
 #include <algorithm>
 #include <atomic>
@@ -94,19 +95,8 @@ bool CodePage::ToByteAbove(char16_t ch, std::uint8_t& byte) const
 bool CodePage::CanEncode(std::u16string_view text) const
 {
     // Most tag text is ASCII, which every supported code page holds as is:
-    // four characters a step, their bits joined, and no lookup at all.
-    constexpr std::uint64_t AboveAscii = 0xFF80FF80FF80FF80ull;
-    static_assert(AsciiEnd == 0x80, "AboveAscii marks every bit from AsciiEnd up");
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + 4 <= text.size(); at += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, text.data() + at, sizeof four);
-        seen |= four;
-    }
-    for (; at < text.size(); ++at)
-        seen |= text[at];
-    if ((seen & AboveAscii) == 0)
+    // no lookup at all.
+    if (Platform::UnitsJoined(text) < AsciiEnd)
         return true;
     std::uint8_t b;
     for (char16_t ch : text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,21 @@ std::string EncodeUtf8(std::u16string_view text);
 
 // Native bytes shown as valid UTF-8 (invalid sequences replaced).
 std::string DisplayUtf8(std::string_view bytes);
+
+// Every code unit of text joined by OR, four a step: zero for a text of
+// NUL only, below 0x80 for ASCII. Most tag text is one or the other.
+inline char16_t UnitsJoined(std::u16string_view text)
+{
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, text.data() + at, sizeof four);
+        seen |= four;
+    }
+    for (; at < text.size(); ++at)
+        seen |= text[at];
+    return static_cast<char16_t>(seen | seen >> 16 | seen >> 32 | seen >> 48);
+}
 
 }  // namespace Platform
