@@ -99,19 +99,6 @@ bool AllNul(std::u16string_view text)
 {
     return Platform::UnitsJoined(text) == 0;
 }
-
-// ASCII, as most tag text is, narrowed as it stands; anything else through
-// the one encoder.
-std::string Utf8OfField(std::u16string_view text)
-{
-    std::string narrow(text.size(), '\0');
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] >= 0x80)
-            return Platform::EncodeUtf8(text);
-        narrow[at] = static_cast<char>(text[at]);
-    }
-    return narrow;
-}
 }  // namespace
 
 std::string DisplayText(std::u16string_view text)
@@ -124,7 +111,7 @@ TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull)
     auto value = [unsetAsNull](std::u16string_view text) -> std::optional<std::string> {
         if (unsetAsNull && AllNul(text))
             return std::nullopt;
-        return Utf8OfField(WithoutPadding(text));
+        return Platform::EncodeUtf8(WithoutPadding(text));
     };
     TagView view;
     view.track = TaggerModule::TrackOf(tag);

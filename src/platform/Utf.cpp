@@ -149,6 +149,9 @@ std::u16string DecodeName(std::string_view bytes)
 
 std::string EncodeUtf8(std::u16string_view text)
 {
+    // ASCII, as most tag text and paths are, is narrowed as it stands.
+    if (UnitsJoined(text) < 0x80)
+        return std::string(text.begin(), text.end());
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
