@@ -93,7 +93,10 @@ TEST(ListingAside, TheLogAndTheYieldsAreThoseOfAListingInPlace)
 
 struct StopCase {
     const char* name;
-    int stopAt;                        // the WhileWaiting call that answers false
+    // The first WhileWaiting once this many yields were made answers false:
+    // counted in yields, not calls, since a slow listing is waited on more
+    // than once.
+    int stopOnceYields;
     std::vector<const char*> tagged;   // the files written before the stop
     std::vector<const char*> untouched;
     friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -108,8 +111,8 @@ TEST_P(ListingAsideStop, NothingIsWrittenOrToldAfterIt)
     MakeTree(dir.Path());
     WindowSink sink(true);
     int stoppedAfterYields = -1;
-    sink.onWhileWaiting = [&](int call) {
-        if (call < c.stopAt)
+    sink.onWhileWaiting = [&](int) {
+        if (sink.yields < c.stopOnceYields)
             return true;
         stoppedAfterYields = sink.yields;
         return false;
@@ -129,7 +132,7 @@ TEST_P(ListingAsideStop, NothingIsWrittenOrToldAfterIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListingAsideStop,
-    ::testing::Values(StopCase{"WhileTheTopIsListed", 1, {}, {"A - 1.mp3", "M/B - 3.mp3", "M/C - 4.mp3", "Z - 2.mp3"}},
+    ::testing::Values(StopCase{"WhileTheTopIsListed", 0, {}, {"A - 1.mp3", "M/B - 3.mp3", "M/C - 4.mp3", "Z - 2.mp3"}},
                       StopCase{"WhileASubdirectoryIsListed", 2, {"A - 1.mp3"}, {"M/B - 3.mp3", "M/C - 4.mp3", "Z - 2.mp3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
