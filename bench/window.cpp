@@ -7,17 +7,15 @@
 // Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L log_text_mib=M", L counting the
 // " - Success" lines.
 #include "platform/Settings.h"
+#include "LogView.h"
 #include "UiServices.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,16 +82,16 @@ int main(int argc, char** argv)
     }
     timer.stop();
 
-    // Counted block by block: a copy of the whole log would be most of the
+    // Counted line by line: a copy of the whole log would be most of the
     // peak memory measured, and the window itself never makes one.
-    const QTextDocument& log = *form.findChild<QPlainTextEdit*>(QStringLiteral("txtProgress"))->document();
+    const auto& log = *form.findChild<VarnelloUi::LogView*>(QStringLiteral("txtProgress"));
     const QString success = QStringLiteral(" - Success");
     long lines = 0;
-    for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
-        lines += block.text().endsWith(success) ? 1 : 0;
+    for (int line = 0; line < log.lineCount(); ++line)
+        lines += log.lineText(line).endsWith(success) ? 1 : 0;
     // The log's text as the window holds it, UTF-16: what its memory is set against.
-    const double logMiB = 2.0 * (log.characterCount() - 1) / (1024.0 * 1024.0);
+    const double logMiB = 2.0 * double(log.length()) / (1024.0 * 1024.0);
     std::printf("run_seconds=%.6f max_gap_ms=%.3f max_gap_end_ms=%.3f ticks=%ld log_lines=%ld log_text_mib=%.1f\n",
                 end / 1e9, maxGap / 1e6, maxGapEnd / 1e6, ticks, lines, logMiB);
-    return log.begin().text().startsWith(QStringLiteral("Progress...")) ? 0 : 1;
+    return log.toPlainText().startsWith(QStringLiteral("Progress...")) ? 0 : 1;
 }

@@ -1,13 +1,10 @@
 #include "ui/LogBatcher.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextDocument>
-#include <QTextCursor>
+#include "ui/LogView.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+#include <QScrollBar>
+
 #include <utility>
 
 namespace VarnelloUi {
@@ -26,7 +23,7 @@ QString BoxText(std::u16string_view text)
     return result;
 }
 
-LogBatcher::LogBatcher(QPlainTextEdit& box, std::function<bool()> goOn) : box_(box), goOn_(std::move(goOn))
+LogBatcher::LogBatcher(LogView& box, std::function<bool()> goOn) : box_(box), goOn_(std::move(goOn))
 {
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(FlushMilliseconds);
@@ -62,7 +59,7 @@ bool LogBatcher::LogIs(std::u16string_view text) const
     // The lengths first: after a long run the log is far too big to copy for
     // a test that its length already answers.
     const QString wanted = BoxText(text);
-    qsizetype length = box_.document()->characterCount() - 1;
+    qsizetype length = box_.length();
     for (const QString& line : pending_)
         length += 1 + line.size();
     if (length != wanted.size())
@@ -84,13 +81,10 @@ void LogBatcher::Flush()
     flushTimer_.stop();
     if (pending_.isEmpty())
         return;
-    const QString lines = pending_.join(QLatin1Char('\n'));
+    // Joined to the text so far with a line break, as the engine joins
+    // them: on an empty log that leaves an empty first line.
+    box_.appendLines(pending_.join(QLatin1Char('\n')));
     pending_.clear();
-    // A line is joined to the text so far; on an empty log that leaves an empty first line.
-    if (box_.document()->isEmpty())
-        box_.setPlainText(QLatin1Char('\n') + lines);
-    else
-        box_.appendPlainText(lines);
     ShowCounts();
 }
 
@@ -101,77 +95,9 @@ void LogBatcher::ShowCounts()
 
 void LogBatcher::ShowEnd()
 {
-    QTextCursor end = box_.textCursor();
-    end.movePosition(QTextCursor::End);
-    box_.setTextCursor(end);
+    box_.moveCursorToEnd();
     box_.ensureCursorVisible();
     box_.verticalScrollBar()->setValue(box_.verticalScrollBar()->maximum());
-}
-
-ErrorLineHighlighter::ErrorLineHighlighter(QPlainTextEdit& box) : QObject(box.document()), box_(box)
-{
-    error_.setForeground(ErrorColour(box_.palette()));
-    QObject::connect(box_.document(), &QTextDocument::contentsChange, this,
-                     [this](int position, int, int added) { Added(position, added); });
-    box_.installEventFilter(this);
-}
-
-QColor ErrorLineHighlighter::ErrorColour(const QPalette& palette)
-{
-    return palette.color(QPalette::Base).lightness() < 128 ? QColor(255, 120, 120) : QColor(192, 0, 0);
-}
-
-void ErrorLineHighlighter::Added(int position, int added)
-{
-    if (colouring_ || added <= 0)
-        return;
-    QTextDocument& document = *box_.document();
-    // Lines appended where the box's cursor stands in an error line take its
-    // format: they start plain, and only the error lines are coloured.
-    const int end = std::min(position + added, document.characterCount() - 1);
-    const auto coloured = [&](int at) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(std::min(at, end));
-        return cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush);
-    };
-    if (coloured(position + 1) || coloured(end)) {
-        QTextCursor run(&document);
-        run.setPosition(position);
-        run.setPosition(end, QTextCursor::KeepAnchor);
-        colouring_ = true;
-        run.setCharFormat(QTextCharFormat());
-        colouring_ = false;
-    }
-    const QTextBlock last = document.findBlock(position + added);
-    for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
-        Colour(block);
-        if (block == last)
-            break;
-    }
-}
-
-void ErrorLineHighlighter::Colour(const QTextBlock& block)
-{
-    static const QString suffix = FromU16(TaggerModule::ErrorSuffix);
-    if (!block.text().endsWith(suffix))
-        return;
-    // By position: a move to the end of the block would lay it out.
-    QTextCursor line(block);
-    line.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    // The change this tells is not one to look at.
-    colouring_ = true;
-    line.setCharFormat(error_);
-    colouring_ = false;
-}
-
-bool ErrorLineHighlighter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == &box_ && event->type() == QEvent::PaletteChange) {
-        error_.setForeground(ErrorColour(box_.palette()));
-        for (QTextBlock block = box_.document()->begin(); block.isValid(); block = block.next())
-            Colour(block);
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace VarnelloUi

@@ -15,6 +15,7 @@
 #include "ui/Texts.h"
 #include "ui/UiServices.h"
 #include "ui/LogBatcher.h"
+#include "ui/LogView.h"
 #include "ui/RunSink.h"
 #include "ui/UndoText.h"
 #include "ui/frmSplashOut.h"
@@ -96,7 +97,6 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
     CreateMainLayout(*this, *this);
     log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_; });
     runSink_ = std::make_unique<RunSink>(*log_, *this);
-    new ErrorLineHighlighter(*txtProgress);  // owned by the log's document
     ConnectHandlers();
 
     Form_Load();
@@ -135,7 +135,7 @@ void frmMain::ConnectHandlers()
 
 void frmMain::txtProgress_ContextMenu(const QPoint& place)
 {
-    std::unique_ptr<QMenu> menu(txtProgress->createStandardContextMenu(place));
+    std::unique_ptr<QMenu> menu(txtProgress->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("mnuProgress"));
     menu->addSeparator();
     QAction* undo = menu->addAction(UndoThisRunText);

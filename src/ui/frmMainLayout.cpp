@@ -1,6 +1,7 @@
 #include "ui/frmMainLayout.h"
 
 #include "ui/Controls.h"
+#include "ui/LogView.h"
 #include "ui/Texts.h"
 
 #include <QCheckBox>
@@ -214,11 +215,13 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkComment"), QStringLiteral("Set Comment to:"), view, 180, 2850, 1695, 255);
     c.txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
 
-    c.txtProgress = MakeLogBox(QStringLiteral("txtProgress"), view, 180, 3240, 6255, 1335, 9);
-    c.txtProgress->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A view of its own, not a text box: a run may log a million lines.
+    c.txtProgress = new LogView(view);
+    c.txtProgress->setObjectName(QStringLiteral("txtProgress"));
+    c.txtProgress->setFont(NamedFont(QStringLiteral("Courier New"), 9));
+    Place(c.txtProgress, 180, 3240, 6255, 1335);
     c.txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     c.txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.txtProgress->setUndoRedoEnabled(false);
 }
 
 void CreateWelcomeView(frmMainControls& c)

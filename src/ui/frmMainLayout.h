@@ -16,6 +16,7 @@ namespace VarnelloUi {
 class PictureBox;
 class LinkLabel;
 class Line;
+class LogView;
 
 // The controls of the main window, under the names they have in its layout
 // tables; the object name of each is the same, with "(i)" for an index.
@@ -66,7 +67,7 @@ struct frmMainControls {
     QPushButton* btnStartTagging = nullptr;
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;
-    QPlainTextEdit* txtProgress = nullptr;
+    LogView* txtProgress = nullptr;
 
     // View 3, welcome.
     QLabel* lblWelcome = nullptr;

@@ -7,18 +7,20 @@
 #include "support/Fixtures.h"
 #include "support/JournalFixtures.h"
 #include "tag/TagFile.h"
+#include "ui/LogView.h"
 #include "ui/UiServices.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QList>
 #include <QMessageBox>
-#include <QTextBlock>
-#include <QTextCharFormat>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -167,18 +169,44 @@ inline QString Field(std::u16string_view text)
     return QString::fromStdU16String(std::u16string(text));
 }
 
-// The colour a log line's characters are drawn in: no colour (the text's
-// own) when none is set, transparent when they disagree.
-inline QColor LineColour(const QTextBlock& block)
+// The colour a log line is drawn in, read from the pixels of its row: every
+// pixel is the background or a blend of it with one ink. Of the candidates,
+// the one every well-inked pixel is a blend of; transparent when none is,
+// or when the row is blank.
+inline QColor DrawnColour(VarnelloUi::LogView& view, int line, const QList<QColor>& candidates)
 {
-    QList<QColor> colours;
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        const QTextCharFormat format = it.fragment().charFormat();
-        const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor();
-        if (!colours.contains(colour))
-            colours << colour;
-    }
-    return colours.size() <= 1 ? colours.value(0) : QColor(Qt::transparent);
+    view.verticalScrollBar()->setValue(line);
+    view.horizontalScrollBar()->setValue(0);
+    const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor base = view.palette().color(QPalette::Base);
+    const QRect row = view.lineRect(line).intersected(image.rect());
+    const auto fits = [&](QColor pixel, QColor ink) {
+        // How far from the background towards the ink, by the channel that moves most.
+        const int spans[] = {ink.red() - base.red(), ink.green() - base.green(), ink.blue() - base.blue()};
+        const int moved[] = {pixel.red() - base.red(), pixel.green() - base.green(), pixel.blue() - base.blue()};
+        int most = 0;
+        for (int c = 1; c < 3; ++c)
+            if (std::abs(spans[c]) > std::abs(spans[most]))
+                most = c;
+        const double share = double(moved[most]) / spans[most];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(moved[c] - share * spans[c]) > 24)
+                return false;
+        return true;
+    };
+    QList<QColor> left = candidates;
+    bool inked = false;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - base.red()) + std::abs(pixel.green() - base.green()) +
+                                 std::abs(pixel.blue() - base.blue());
+            if (distance < 150)
+                continue;  // the background, or a glyph's faint edge
+            inked = true;
+            left.removeIf([&](QColor ink) { return !fits(pixel, ink); });
+        }
+    return inked && left.size() == 1 ? left.first() : QColor(Qt::transparent);
 }
 
 }  // namespace UiTest

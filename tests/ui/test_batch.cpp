@@ -4,15 +4,14 @@
 #include "UiTest.h"
 
 #include "batch/Formats.h"
+#include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -49,7 +48,7 @@ std::string MakeExampleTree(const TestSupport::TempDir& dir)
 
 QStringList Log(const VarnelloUi::frmMain& form)
 {
-    return Control<QPlainTextEdit>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
+    return Control<VarnelloUi::LogView>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
 }
 
 void Start(VarnelloUi::frmMain& form, const std::string& directory)
@@ -148,7 +147,7 @@ private slots:
         fs::create_directories(root + "/sub");
         MakeFile(root + "/notes.txt");
         Start(*w.form, root);
-        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("No Files Found!"));
+        QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("No Files Found!"));
     }
 
     void missingDirectoryLogsErrorOpeningDirectory_data()
@@ -167,7 +166,7 @@ private slots:
         MakeFile(w.dir / "file.mp3");
         directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
         Start(*w.form, directory.toStdString());
-        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()
@@ -191,7 +190,7 @@ private slots:
         const std::string root = MakeExampleTree(w.dir);
         Start(*w.form, root);
         Start(*w.form, w.dir / "does-not-exist");
-        QCOMPARE(Control<QPlainTextEdit>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
         Start(*w.form, root);
         QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
         QCOMPARE(Log(*w.form).size(), 3);
@@ -321,9 +320,9 @@ private slots:
         for (const auto& name : names)
             MakeFile(root + "/" + name);
         int removals = 0;
-        connect(Control<QPlainTextEdit>(*w.form, "txtProgress")->document(), &QTextDocument::contentsChange, this,
-                [&](int, int removed, int) { removals += removed > 0 ? 1 : 0; });
-        Control<QPlainTextEdit>(*w.form, "txtProgress")->setPlainText(QStringLiteral("an old log"));
+        connect(Control<VarnelloUi::LogView>(*w.form, "txtProgress"), &VarnelloUi::LogView::contentsChange, this,
+                [&](qsizetype, qsizetype removed, qsizetype) { removals += removed > 0 ? 1 : 0; });
+        Control<VarnelloUi::LogView>(*w.form, "txtProgress")->setPlainText(QStringLiteral("an old log"));
         removals = 0;
         Start(*w.form, root);
         // Only the reset to "Progress..." took text away.

@@ -5,12 +5,11 @@
 #include "UiTest.h"
 
 #include "platform/Directory.h"
+#include "ui/LogView.h"
 #include "ui/frmSplashOut.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -108,7 +107,7 @@ QString SuccessLine(const std::string& root, int i)
 
 QStringList Log(const VarnelloUi::frmMain& form)
 {
-    return Control<QPlainTextEdit>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
+    return Control<VarnelloUi::LogView>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
 }
 
 // Runs `step` on every tick of a fast timer while the held open waits, with
@@ -231,8 +230,8 @@ private slots:
 
         // Every run begins by replacing the log, which takes its old text away.
         int resets = 0;
-        connect(Control<QPlainTextEdit>(form, "txtProgress")->document(), &QTextDocument::contentsChange, this,
-                [&](int, int removed, int) { resets += removed > 0 ? 1 : 0; });
+        connect(Control<VarnelloUi::LogView>(form, "txtProgress"), &VarnelloUi::LogView::contentsChange, this,
+                [&](qsizetype, qsizetype removed, qsizetype) { resets += removed > 0 ? 1 : 0; });
         int resetsAtClick = -1;
         int resetsWhileHeld = -1;
         WhileHeld ticks(held.files, [&](int tick) {

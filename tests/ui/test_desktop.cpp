@@ -8,6 +8,7 @@
 #include "support/JournalFixtures.h"
 #include "ui/Controls.h"
 #include "ui/LogBatcher.h"
+#include "ui/LogView.h"
 #include "ui/Main.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplash.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QUrl>
 #include <QPalette>
@@ -334,7 +334,7 @@ private slots:
         Control<QLineEdit>(*w.form, "txtFile", 2)->setText(QString::fromStdString(root));
         QTest::mouseClick(Control<QPushButton>(*w.form, "btnStartTagging"), Qt::LeftButton);
 
-        auto* log = Control<QPlainTextEdit>(*w.form, "txtProgress");
+        auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
         const QStringList lines = log->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.first(), QStringLiteral("Progress..."));
         const int errors = static_cast<int>(lines.filter(QRegularExpression(QStringLiteral(" - Error$"))).size());
@@ -343,17 +343,17 @@ private slots:
         QCOMPARE(successes, 2);
         QCOMPARE(log->toolTip(), QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes).arg(errors));
 
-        // Error lines are drawn in the error colour, the others in the text colour.
-        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
-            QCOMPARE(LineColour(block), block.text().endsWith(QStringLiteral(" - Error"))
-                                            ? VarnelloUi::ErrorLineHighlighter::ErrorColour(log->palette())
-                                            : QColor());
-
         // The end of the newest line is in view.
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
-        QVERIFY(log->textCursor().atEnd());
+        QCOMPARE(log->cursorPosition(), log->length());
         const QRect cursor = log->cursorRect();
         QVERIFY(log->viewport()->rect().contains(cursor.center()));
+
+        // Error lines are drawn in the error colour, the others in the text colour.
+        const QColor text = log->palette().color(QPalette::Text);
+        const QColor error = VarnelloUi::LogView::ErrorColour(log->palette());
+        for (int line = 0; line < lines.size(); ++line)
+            QCOMPARE(DrawnColour(*log, line, {text, error}), lines[line].endsWith(QStringLiteral(" - Error")) ? error : text);
     }
 
     void linksFollowADarkBackground_data()

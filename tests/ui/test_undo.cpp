@@ -7,11 +7,11 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "support/JournalFixtures.h"
+#include "ui/LogView.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <map>
@@ -88,7 +88,7 @@ private slots:
         Window w;
         const std::string root = w.dir / "Music";
         const auto original = TestSupport::MakeMixedTree(root);
-        auto* log = Control<QPlainTextEdit>(*w.form, "txtProgress");
+        auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
 
         // Before any run the entry is there but cannot be chosen.
         QStringList offered;

@@ -4,6 +4,7 @@
 
 #include "batch/Formats.h"
 #include "ui/Controls.h"
+#include "ui/LogView.h"
 #include "ui/Main.h"
 #include "ui/Texts.h"
 #include "ui/frmHelpPopup.h"
@@ -165,8 +166,8 @@ private slots:
             QCOMPARE(box->checkState(), Qt::Unchecked);
         QVERIFY(Control<QLineEdit>(form, "txtComment")->text().isEmpty());
         QCOMPARE(Control<QLineEdit>(form, "txtComment")->maxLength(), 30);
-        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->isReadOnly());
-        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->toPlainText().isEmpty());
+        QVERIFY(Control<VarnelloUi::LogView>(form, "txtProgress")->isReadOnly());
+        QVERIFY(Control<VarnelloUi::LogView>(form, "txtProgress")->toPlainText().isEmpty());
     }
 
     void windowIconHasEveryDesktopSize()
@@ -255,7 +256,7 @@ private slots:
             return control->font().family() == family && control->font().pointSizeF() == points;
         };
         QVERIFY(hasFont(Control<QPlainTextEdit>(form, "txtInfo"), "Courier New", 9.75));
-        QVERIFY(hasFont(Control<QPlainTextEdit>(form, "txtProgress"), "Courier New", 9));
+        QVERIFY(hasFont(Control<VarnelloUi::LogView>(form, "txtProgress"), "Courier New", 9));
         for (const QWidget* label : {static_cast<const QWidget*>(Control<QLabel>(form, "lblWelcome")), static_cast<const QWidget*>(Control<QLabel>(form, "Label4")),
                                      static_cast<const QWidget*>(Control<QLabel>(form, "Label5")), static_cast<const QWidget*>(Control<QLabel>(form, "Label6")),
                                      static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label7")), static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label8")),
@@ -266,9 +267,9 @@ private slots:
         QVERIFY(Control<QPlainTextEdit>(form, "txtInfo")->isReadOnly());
         QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(Control<QPlainTextEdit>(form, "txtInfo")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QVERIFY(Control<QPlainTextEdit>(form, "txtProgress")->isReadOnly());
-        QCOMPARE(Control<QPlainTextEdit>(form, "txtProgress")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(Control<QPlainTextEdit>(form, "txtProgress")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(Control<VarnelloUi::LogView>(form, "txtProgress")->isReadOnly());
+        QCOMPARE(Control<VarnelloUi::LogView>(form, "txtProgress")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Control<VarnelloUi::LogView>(form, "txtProgress")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
         for (const QLabel* label : {Control<QLabel>(form, "lblTagArtist"), Control<QLabel>(form, "lblTagTitle"), Control<QLabel>(form, "lblTagAlbum"), Control<QLabel>(form, "lblTagComment"),
                                     Control<QLabel>(form, "lblTagYear"), Control<QLabel>(form, "lblTagGenre")})
