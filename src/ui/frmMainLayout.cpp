@@ -218,7 +218,9 @@ void CreateBatchView(frmMainControls& c)
     // A view of its own, not a text box: a run may log a million lines.
     c.txtProgress = new LogView(view);
     c.txtProgress->setObjectName(QStringLiteral("txtProgress"));
-    c.txtProgress->setFont(NamedFont(QStringLiteral("Courier New"), 9));
+    QFont logFont = NamedFont(QStringLiteral("Courier New"), 9);
+    logFont.setStretch(QFont::Unstretched);  // not the window's narrower default
+    c.txtProgress->setFont(logFont);
     Place(c.txtProgress, 180, 3240, 6255, 1335);
     c.txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     c.txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

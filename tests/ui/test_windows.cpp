@@ -257,6 +257,10 @@ private slots:
         };
         QVERIFY(hasFont(Control<QPlainTextEdit>(form, "txtInfo"), "Courier New", 9.75));
         QVERIFY(hasFont(Control<VarnelloUi::LogView>(form, "txtProgress"), "Courier New", 9));
+        // As wide as the font itself, not narrowed as the window's default is.
+        const QString sample = QStringLiteral("/m/Alpha - One.mp3 - Success");
+        QCOMPARE(QFontMetricsF(Control<VarnelloUi::LogView>(form, "txtProgress")->font()).horizontalAdvance(sample),
+                 QFontMetricsF(VarnelloUi::NamedFont(QStringLiteral("Courier New"), 9)).horizontalAdvance(sample));
         for (const QWidget* label : {static_cast<const QWidget*>(Control<QLabel>(form, "lblWelcome")), static_cast<const QWidget*>(Control<QLabel>(form, "Label4")),
                                      static_cast<const QWidget*>(Control<QLabel>(form, "Label5")), static_cast<const QWidget*>(Control<QLabel>(form, "Label6")),
                                      static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label7")), static_cast<const QWidget*>(Control<VarnelloUi::LinkLabel>(form, "Label8")),
