@@ -168,10 +168,15 @@ void LogView::setPlainText(const QString& text)
 
 void LogView::appendLines(QStringView lines)
 {
+    // As a text box does: a log whose last line is in view follows its end.
+    QScrollBar& vertical = *verticalScrollBar();
+    const bool following = isVisible() && lineCount() - 1 < vertical.value() + visibleLines();
     const qsizetype at = text_.size();
     text_.append(u'\n').append(lines);
     indexLines(at);
     updateScrollBars();
+    if (following)
+        vertical.setValue(vertical.maximum());
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextInsertEvent inserted(this, static_cast<int>(at), text_.sliced(at));

@@ -236,6 +236,27 @@ private slots:
         QCOMPARE(box.view.positionAt(box.view.cursorRect().center()), end);
     }
 
+    void aLogInViewAtItsEndFollowsIt()
+    {
+        Box box;
+        QScrollBar& v = *box.view.verticalScrollBar();
+        const auto append = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                box.log.AppendLogLine(u"/m/a.mp3 - Success");
+            box.log.Flush();
+        };
+        append(100);
+        QVERIFY(v.maximum() > 0);
+        QCOMPARE(v.value(), v.maximum());
+        // Scrolled back by the user, it stays where the user put it.
+        v.setValue(10);
+        append(100);
+        QCOMPARE(v.value(), 10);
+        v.setValue(v.maximum());
+        append(1);
+        QCOMPARE(v.value(), v.maximum());
+    }
+
     void aScreenReaderReadsTheTextAndTheSelection()
     {
         Box box({"/m/a.mp3 - Success", "/m/b.mp3 - Error"});
