@@ -523,7 +523,7 @@ void LogView::timerEvent(QTimerEvent* event)
 
 void LogView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !dragging_) {
+    if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
