@@ -149,6 +149,7 @@ void LogView::setPlainText(const QString& text)
 {
     const qsizetype removed = text_.size();
     text_ = text;
+    layouts_.clear();
     starts_.assign(1, 0);
     longest_ = 0;
     widest_ = 0;
@@ -207,10 +208,10 @@ void LogView::indexLines(qsizetype from)
         widen(widthOf(longest_));
 }
 
-void LogView::laidOut(QTextLayout& layout, int line) const
+namespace {
+
+void LayOut(QTextLayout& layout)
 {
-    layout.setText(lineText(line).toString());
-    layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -222,11 +223,45 @@ void LogView::laidOut(QTextLayout& layout, int line) const
     layout.endLayout();
 }
 
+int NaturalWidth(const QTextLayout& layout)
+{
+    return static_cast<int>(std::ceil(layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0.0));
+}
+
+}  // namespace
+
+const QTextLayout& LogView::layoutOf(int line) const
+{
+    for (const auto& [index, layout] : layouts_)
+        if (index == line)
+            return *layout;
+    // Bounded even where nothing paints (a minimised window).
+    const std::size_t most = std::max<std::size_t>(64, 2 * static_cast<std::size_t>(viewport()->height() / lineHeight_ + 1));
+    if (layouts_.size() >= most)
+        layouts_.erase(layouts_.begin());
+    auto layout = std::make_unique<QTextLayout>(lineText(line).toString(), font());
+    LayOut(*layout);
+    layouts_.emplace_back(line, std::move(layout));
+    return *layouts_.back().second;
+}
+
 int LogView::widthOf(int line) const
 {
-    QTextLayout layout;
-    laidOut(layout, line);
-    return static_cast<int>(std::ceil(layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0.0));
+    for (const auto& [index, layout] : layouts_)
+        if (index == line)
+            return NaturalWidth(*layout);
+    // Measured and let go: the line may never be drawn.
+    QTextLayout layout(lineText(line).toString(), font());
+    LayOut(layout);
+    return NaturalWidth(layout);
+}
+
+int LogView::xOf(qsizetype position) const
+{
+    const int line = lineOf(position);
+    const QTextLayout& layout = layoutOf(line);
+    const int column = static_cast<int>(position - lineStart(line));
+    return static_cast<int>(layout.lineCount() > 0 ? layout.lineAt(0).cursorToX(column) : 0);
 }
 
 void LogView::widen(int width)
@@ -241,6 +276,7 @@ void LogView::updateMetrics()
 {
     const QFontMetrics metrics(font());
     lineHeight_ = std::max(1, metrics.lineSpacing());
+    layouts_.clear();
     widest_ = 0;
     widen(widthOf(longest_));
     updateScrollBars();
@@ -280,10 +316,8 @@ void LogView::paintEvent(QPaintEvent*)
     int widest = widest_;
     for (int row = 0; row < rows && first + row < lineCount(); ++row) {
         const int line = first + row;
-        QTextLayout layout;
-        laidOut(layout, line);
-        if (layout.lineCount() > 0)
-            widest = std::max(widest, static_cast<int>(std::ceil(layout.lineAt(0).naturalTextWidth())));
+        const QTextLayout& layout = layoutOf(line);
+        widest = std::max(widest, widthOf(line));
         QList<QTextLayout::FormatRange> selected;
         const qsizetype start = lineStart(line);
         const qsizetype end = lineEnd(line);
@@ -299,6 +333,8 @@ void LogView::paintEvent(QPaintEvent*)
         layout.draw(&painter, QPointF(origin.x(), origin.y() + row * lineHeight_), selected);
     }
     painter.end();
+    // Only the lines in view stay laid out.
+    std::erase_if(layouts_, [&](const auto& laidOut) { return laidOut.first < first || laidOut.first >= first + rows; });
     if (widest > widest_) {
         widest_ = widest;
         updateScrollBars();
@@ -376,11 +412,7 @@ void LogView::copy() const
 
 QRect LogView::cursorRect() const
 {
-    const int line = lineOf(position_);
-    QTextLayout layout;
-    laidOut(layout, line);
-    const qreal x = layout.lineCount() > 0 ? layout.lineAt(0).cursorToX(static_cast<int>(position_ - lineStart(line))) : 0;
-    return QRect(textOrigin().x() + static_cast<int>(x), lineRect(line).y(), 1, lineHeight_);
+    return QRect(textOrigin().x() + xOf(position_), lineRect(lineOf(position_)).y(), 1, lineHeight_);
 }
 
 void LogView::ensureVisible(qsizetype position)
@@ -394,11 +426,7 @@ void LogView::ensureVisible(qsizetype position)
     else if (line >= vertical.value() + visibleLines())
         vertical.setValue(line - visibleLines() + 1);
 
-    QTextLayout layout;
-    laidOut(layout, line);
-    const int x = Margin + static_cast<int>(layout.lineCount() > 0
-                                                ? layout.lineAt(0).cursorToX(static_cast<int>(position - lineStart(line)))
-                                                : 0);
+    const int x = Margin + xOf(position);
     QScrollBar& horizontal = *horizontalScrollBar();
     const int width = viewport()->width();
     if (x - Margin < horizontal.value())
@@ -417,8 +445,7 @@ qsizetype LogView::positionAt(QPoint point) const
 {
     const int row = static_cast<int>(std::floor(double(point.y() - Margin) / lineHeight_));
     const int line = std::clamp(verticalScrollBar()->value() + row, 0, lineCount() - 1);
-    QTextLayout layout;
-    laidOut(layout, line);
+    const QTextLayout& layout = layoutOf(line);
     if (layout.lineCount() == 0)
         return lineStart(line);
     const int column = layout.lineAt(0).xToCursor(point.x() - textOrigin().x());

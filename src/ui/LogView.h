@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -87,8 +89,9 @@ private:
     qsizetype lineStart(int line) const { return starts_[static_cast<std::size_t>(line)]; }
     qsizetype lineEnd(int line) const;
     int lineOf(qsizetype position) const;
-    void laidOut(QTextLayout& layout, int line) const;
+    const QTextLayout& layoutOf(int line) const;
     int widthOf(int line) const;
+    int xOf(qsizetype position) const;  // from the start of its line
     void widen(int width);
     void indexLines(qsizetype from);
     void updateMetrics();
@@ -99,6 +102,9 @@ private:
 
     QString text_;
     std::vector<qsizetype> starts_{0};
+    // Each line is laid out once while it stays in view (a paint drops the
+    // others), so a run's paints lay out only the lines that came into view.
+    mutable std::vector<std::pair<int, std::unique_ptr<QTextLayout>>> layouts_;
     int longest_ = 0;  // the line with most characters, measured when it changes
     int widest_ = 0;   // in pixels, of every line measured so far
     qsizetype anchor_ = 0;

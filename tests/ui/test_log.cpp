@@ -25,10 +25,10 @@ bool IsError(const QString& line)
 
 // A box of a log's size, shown, with these lines after "Progress...".
 struct Box {
-    explicit Box(const QStringList& lines = {})
+    explicit Box(const QStringList& lines = {}, const QFont& font = VarnelloUi::NamedFont(QStringLiteral("Courier New"), 9))
     {
         view.resize(417, 89);
-        view.setFont(VarnelloUi::NamedFont(QStringLiteral("Courier New"), 9));
+        view.setFont(font);
         log.ReplaceLog(TaggerModule::ProgressText);
         for (const QString& line : lines)
             log.AppendLogLine(line.toStdU16String());
@@ -255,6 +255,37 @@ private slots:
         v.setValue(v.maximum());
         append(1);
         QCOMPARE(v.value(), v.maximum());
+    }
+
+    // Lines are laid out once and kept while in view: a new text or font
+    // must draw exactly as a new box would.
+    void aNewTextOrFontDrawsAsANewBox_data()
+    {
+        QTest::addColumn<bool>("newFont");
+        QTest::newRow("a new text") << false;
+        QTest::newRow("a new font") << true;
+    }
+
+    void aNewTextOrFontDrawsAsANewBox()
+    {
+        QFETCH(bool, newFont);
+        const QStringList before = {"/m/a rather long first name.mp3 - Error", "/m/b.mp3 - Success"};
+        const QStringList after = {"/m/x.mp3 - Success", "/m/another name.mp3 - Error"};
+        Box used(before);
+        (void)used.view.viewport()->grab();  // laid out and drawn once
+        QFont font = used.view.font();
+        if (newFont) {
+            font.setPointSize(12);
+            used.view.setFont(font);
+        } else {
+            used.log.ReplaceLog(TaggerModule::ProgressText);
+            for (const QString& line : after)
+                used.log.AppendLogLine(line.toStdU16String());
+            used.log.Flush();
+        }
+        Box fresh(newFont ? before : after, font);
+        QCOMPARE(used.view.toPlainText(), fresh.view.toPlainText());
+        QCOMPARE(used.view.viewport()->grab().toImage(), fresh.view.viewport()->grab().toImage());
     }
 
     void aScreenReaderReadsTheTextAndTheSelection()
