@@ -17,7 +17,7 @@
 #include <memory>
 #ifdef _WIN32
 #include <windows.h>
-#include "support/WindowsProcess.h"
+#include "support/WindowsAccess.h"
 #else
 #include <poll.h>
 #include <pty.h>
@@ -209,9 +209,7 @@ TEST_F(BatchCommand, AListingThatFailsInTheMiddleIsReportedAndTheRunGoesOn)
     WriteAll(top + "/Zeta - Last.mp3", Audio(AudioSize));
     TestSupport::CliResult r;
 #ifdef _WIN32
-    const TestSupport::DeniedAccess denied(In("Live"), TestSupport::DeniedAccess::What::Listing);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, In("Live"), TestSupport::Denied::List);
     const TestSupport::ScopedEnv off("VARNELLO_JOURNAL", "off");  // the journal has tests of its own
     r = RunCliInProcess({"batch", top, "--subdirs"});
 #else

@@ -6,6 +6,9 @@
 #include "support/FailingJournalStore.h"
 #include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -259,9 +262,7 @@ TEST_F(CliUndo, JournalProblemIsToldOnce)
         return 0;
     };
 #ifdef _WIN32
-    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, blocked, TestSupport::Denied::Write);
     const int code = check();
 #else
     ::chmod(blocked.c_str(), 0755);
@@ -357,9 +358,7 @@ TEST_F(CliUndo, WriteWithAnUnwritableJournalStillTags)
         return "";
     };
 #ifdef _WIN32
-    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, blocked, TestSupport::Denied::Write);
     const std::string failure = check();
 #else
     ::chmod(blocked.c_str(), 0755);
@@ -384,9 +383,7 @@ TEST_F(CliUndo, RunThatCannotBeMarkedUndone)
         return 0;
     };
 #ifdef _WIN32
-    const DeniedAccess denied(journal, DeniedAccess::What::NewEntries);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, journal, TestSupport::Denied::Write);
     const int code = check();
 #else
     for (const auto& p : {tmp.Path() / "state", tmp.Path() / "state/Varnello", fs::path(journal)})

@@ -5,6 +5,9 @@
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
+#ifdef _WIN32
+#include "support/WindowsAccess.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -172,9 +175,7 @@ TEST_F(BatchUndo, UnwritableJournalIsToldOnce)
         return "";
     };
 #ifdef _WIN32
-    const DeniedAccess denied(blocked, DeniedAccess::What::NewEntries);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, blocked, TestSupport::Denied::Write);
     const std::string failure = check();
 #else
     for (const auto& [path, bytes] : original)

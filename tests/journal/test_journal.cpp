@@ -5,7 +5,7 @@
 #include "support/SelfChild.h"
 #include "support/UserDirectories.h"
 #ifdef _WIN32
-#include "support/WindowsProcess.h"
+#include "support/WindowsAccess.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -286,9 +286,7 @@ TEST(Journal, UnwritableDirectoryNeverStopsTagging)
         return problems;
     };
 #ifdef _WIN32
-    const DeniedAccess denied(locked, DeniedAccess::What::NewEntries);
-    if (!denied.Refuses())
-        GTEST_SKIP() << denied.Why();
+    VARNELLO_DENY_OR_SKIP(denied, locked, TestSupport::Denied::Write);
     const int code = check();
 #else
     ::chmod(locked.c_str(), 0755);  // root's: user 65534 cannot create in it

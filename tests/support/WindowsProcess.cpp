@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <utility>
@@ -239,67 +237,6 @@ int StartedProcess::Wait()
     DWORD code = 0;
     ::GetExitCodeProcess(handles_->process.Get(), &code);
     return static_cast<int>(code);
-}
-
-DeniedAccess::DeniedAccess(const std::string& directory, What what) : path_(Wide(directory))
-{
-    PACL old = nullptr;
-    if (::GetNamedSecurityInfoW(path_.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &old,
-                                nullptr, &saved_) != ERROR_SUCCESS) {
-        why_ = "cannot read the access list of " + directory;
-        saved_ = nullptr;
-        return;
-    }
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
-        why_ = LastErrorText("cannot make the SID of everyone");
-        return;
-    }
-    EXPLICIT_ACCESSW deny{};
-    deny.grfAccessPermissions = what == What::Listing ? FILE_LIST_DIRECTORY : FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
-    deny.grfAccessMode = DENY_ACCESS;
-    deny.grfInheritance = NO_INHERITANCE;
-    deny.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    deny.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    deny.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    PACL denied = nullptr;
-    DWORD code = ::SetEntriesInAclW(1, &deny, old, &denied);
-    if (code == ERROR_SUCCESS) {
-        code = ::SetNamedSecurityInfoW(path_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                       denied, nullptr);
-        ::LocalFree(denied);
-    }
-    ::FreeSid(everyone);
-    if (code != ERROR_SUCCESS) {
-        why_ = "cannot set the access list of " + directory + ": error " + std::to_string(code);
-        return;
-    }
-    if (what == What::Listing) {
-        WIN32_FIND_DATAW found{};
-        const HANDLE listing = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
-        refuses_ = listing == INVALID_HANDLE_VALUE;
-        if (!refuses_)
-            ::FindClose(listing);
-    } else {
-        const Handle probe(::CreateFileW((path_ + L"\\deny-probe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-        refuses_ = !probe;
-    }
-    if (!refuses_)
-        why_ = "a deny entry in a directory's access list does not stop this system's opens (Wine running as root)";
-}
-
-DeniedAccess::~DeniedAccess()
-{
-    if (!saved_)
-        return;
-    PACL old = nullptr;
-    BOOL present = FALSE, defaulted = FALSE;
-    if (::GetSecurityDescriptorDacl(saved_, &present, &old, &defaulted))
-        ::SetNamedSecurityInfoW(path_.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                present ? old : nullptr, nullptr);
-    ::LocalFree(saved_);
 }
 
 CliResult RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env)

@@ -65,35 +65,6 @@ private:
     std::thread watchdog_;
 };
 
-// A deny entry for everyone at the head of a directory's access list, as a
-// user or an administrator takes rights away on Windows; the list it had
-// comes back when this goes. Wine keeps such entries without always acting
-// on them (running as root it cannot): the entry is probed once, and a test
-// skips, saying why, where the system does not refuse.
-class DeniedAccess {
-public:
-    enum class What {
-        NewEntries,  // no file or directory may be made in it
-        Listing,     // it cannot be listed
-    };
-
-    DeniedAccess(const std::string& directory, What what);
-    ~DeniedAccess();
-    DeniedAccess(const DeniedAccess&) = delete;
-    DeniedAccess& operator=(const DeniedAccess&) = delete;
-
-    // Whether an open that the entry denies is refused.
-    bool Refuses() const { return refuses_; }
-    // Why not, for a skipped test.
-    const std::string& Why() const { return why_; }
-
-private:
-    std::wstring path_;
-    void* saved_ = nullptr;  // the security descriptor it had
-    bool refuses_ = false;
-    std::string why_;
-};
-
 // Runs the executable with standard input from NUL; args are UTF-8 and env
 // holds NAME=value settings added to the environment. When it cannot be
 // started, err says why and the exit code is 127.
