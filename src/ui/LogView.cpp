@@ -78,15 +78,9 @@ public:
     int characterCount() const override { return Offset(view()->length()); }
     QRect characterRect(int offset) const override
     {
-        // The cursor's rectangle at that position, in screen coordinates.
-        LogView* v = view();
-        const qsizetype anchor = v->anchorPosition();
-        const qsizetype position = v->cursorPosition();
-        const QSignalBlocker quiet(v);
-        v->select(offset, offset);
-        const QRect at = v->cursorRect();
-        v->select(anchor, position);
-        return QRect(v->viewport()->mapToGlobal(at.topLeft()), at.size());
+        // A cursor's rectangle at that position, in screen coordinates.
+        const QRect at = view()->positionRect(offset);
+        return QRect(view()->viewport()->mapToGlobal(at.topLeft()), at.size());
     }
     int offsetAtPoint(const QPoint& point) const override
     {
@@ -317,7 +311,7 @@ void LogView::paintEvent(QPaintEvent*)
     for (int row = 0; row < rows && first + row < lineCount(); ++row) {
         const int line = first + row;
         const QTextLayout& layout = layoutOf(line);
-        widest = std::max(widest, widthOf(line));
+        widest = std::max(widest, NaturalWidth(layout));
         QList<QTextLayout::FormatRange> selected;
         const qsizetype start = lineStart(line);
         const qsizetype end = lineEnd(line);
@@ -410,16 +404,17 @@ void LogView::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
-QRect LogView::cursorRect() const
+QRect LogView::positionRect(qsizetype position) const
 {
-    return QRect(textOrigin().x() + xOf(position_), lineRect(lineOf(position_)).y(), 1, lineHeight_);
+    position = std::clamp<qsizetype>(position, 0, length());
+    return QRect(textOrigin().x() + xOf(position), lineRect(lineOf(position)).y(), 1, lineHeight_);
 }
 
 void LogView::ensureVisible(qsizetype position)
 {
     position = std::clamp<qsizetype>(position, 0, length());
     const int line = lineOf(position);
-    widen(widthOf(line));
+    widen(NaturalWidth(layoutOf(line)));
     QScrollBar& vertical = *verticalScrollBar();
     if (line < vertical.value())
         vertical.setValue(line);

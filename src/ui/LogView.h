@@ -46,8 +46,10 @@ public:
     QString selectedText() const;
     void copy() const;
     void moveCursorToEnd() { select(length(), length()); }
-    // Where the cursor (the selection's moving end) stands, in the viewport.
-    QRect cursorRect() const;
+    // Where a cursor at a position stands, in the viewport; cursorRect at
+    // the selection's moving end.
+    QRect positionRect(qsizetype position) const;
+    QRect cursorRect() const { return positionRect(position_); }
     // Scrolls both ways as little as shows the cursor, or a position.
     void ensureCursorVisible() { ensureVisible(position_); }
     void ensureVisible(qsizetype position);
