@@ -282,8 +282,13 @@ private:
         if (!events_.WaitsAside()) {
             listed = open() && listing.Read(level.directory, error);
         } else {
-            if (!RunAside([&] { listed = open() && listing.Read(level.directory, error); },
-                          [&] { return events_.WhileWaiting(); }))
+            // As RunAside (once at the start, then while it lasts), on the
+            // run's own thread: a tree of small directories would otherwise
+            // start a thread for each.
+            bool goOn = events_.WhileWaiting();
+            auto work = [&] { listed = open() && listing.Read(level.directory, error); };
+            aside_.Run(work, [&] { goOn = goOn && events_.WhileWaiting(); });
+            if (!goOn)
                 stopped_ = true;
             if (stopped_)
                 return false;
@@ -510,7 +515,7 @@ private:
     std::string name_;  // the entry at hand
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
-    AsideThread aside_;  // with WritesAside: where each file is written
+    AsideThread aside_;  // with WaitsAside or WritesAside: where listings and files are done
     bool anyReported_ = false;
     bool stopped_ = false;  // the front end asked to stop
 };
