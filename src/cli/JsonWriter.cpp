@@ -11,23 +11,6 @@
 namespace VarnelloCli {
 namespace {
 
-// No byte of 0x80 and above: the text is the same in UTF-8 whatever the
-// system's names are. Eight bytes a step.
-bool IsAscii(std::string_view bytes)
-{
-    constexpr std::uint64_t Tops = 0x8080808080808080ull;
-    std::uint64_t seen = 0;
-    std::size_t at = 0;
-    for (; at + sizeof seen <= bytes.size(); at += sizeof seen) {
-        std::uint64_t eight;
-        std::memcpy(&eight, bytes.data() + at, sizeof eight);
-        seen |= eight;
-    }
-    for (; at < bytes.size(); ++at)
-        seen |= static_cast<unsigned char>(bytes[at]);
-    return (seen & Tops) == 0;
-}
-
 // What a JSON string holds as it is: anything but a control, '"' and '\\'.
 bool TakenAsIs(unsigned char byte)
 {
@@ -87,7 +70,7 @@ void JsonWriter::Restart()
 
 JsonWriter& JsonWriter::NativeField(std::string_view key, std::string_view native)
 {
-    if (IsAscii(native))
+    if (Platform::IsAscii(native))
         return Field(key, native);
     return Field(key, Platform::DisplayUtf8(native));
 }

@@ -169,6 +169,8 @@ std::string EncodeUtf8(std::u16string_view text)
 
 std::string DisplayUtf8(std::string_view bytes)
 {
+    if (IsAscii(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     std::size_t i = 0;

@@ -38,4 +38,20 @@ inline char16_t UnitsJoined(std::u16string_view text)
     return static_cast<char16_t>(seen | seen >> 16 | seen >> 32 | seen >> 48);
 }
 
+// No byte of 0x80 and above, eight a step: the text is the same in UTF-8
+// whatever the system's names are.
+inline bool IsAscii(std::string_view bytes)
+{
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + sizeof seen <= bytes.size(); at += sizeof seen) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + at, sizeof eight);
+        seen |= eight;
+    }
+    for (; at < bytes.size(); ++at)
+        seen |= static_cast<unsigned char>(bytes[at]);
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace Platform
