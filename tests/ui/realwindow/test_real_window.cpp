@@ -651,4 +651,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(RealWindowTest)
-#include "RealWindow.moc"
+#include "test_real_window.moc"
