@@ -223,7 +223,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.OpenUnderLinkRule(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);

@@ -142,7 +142,8 @@ inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 // the listing's order: "." and "..", then by name bytes. Every directory and
 // file is opened relative to its parent's descriptor, so the depth has no
 // limit and nothing renamed into a path meanwhile is followed. Links, to
-// files and directories alike, are followed under the link rule
+// files and directories alike, in strPath itself and below it, are followed
+// under the link rule
 // (platform/Directory.h); no directory is entered twice in one call; devices,
 // FIFOs and sockets are never opened; an empty strPath is never listed
 // ("Error Opening Directory!").

@@ -5,7 +5,7 @@
 #include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
-#include "platform/FileTimes.h"
+#include "platform/File.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
@@ -146,13 +146,18 @@ struct WriteResult {
     std::string mtimeProblem;  // the tag was written, its time could not be kept
 };
 
-// Tags one file.
+// Tags one file: read, changed and written through one open, the path under
+// the link rule, and its time put back on that open file.
 void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModule::Journal& journal,
               WriteResult& result)
 {
     const std::string& path = result.path;
     TaggerModule::MP3Tag& tag = result.tag;
-    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None) {
+    Platform::Error error = Platform::Error::None;
+    const auto file = Platform::NativeFileSystem().OpenUnderLinkRule(path, Platform::Access::ReadWrite, error);
+    if (file)
+        error = TaggerModule::ReadTagOpened(*file, tag);
+    if (error != Platform::Error::None) {
         result.failure = Platform::Describe(error);
         return;
     }
@@ -160,26 +165,13 @@ void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModu
         result.failure = "the comment has text where the track number goes; shorten it with --comment";
         return;
     }
-
-    Platform::FileTime mtime;
-    bool haveMtime = false;
-    if (options.preserveMtime) {
-        Platform::Error error;
-        haveMtime = Platform::GetModificationTime(path, mtime, error);
-        if (!haveMtime) {
-            result.failure = Platform::Describe(error);
-            return;
-        }
-    }
-
-    if (const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, &journal);
-        error != Platform::Error::None) {
+    if (error = TaggerModule::WriteTagOpened(*file, path, tag, &journal); error != Platform::Error::None) {
         // The time is left alone: another program may be what stopped the write.
         result.failure = Platform::Describe(error);
         return;
     }
-    Platform::Error timeError;
-    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError))
+    Platform::Error timeError = Platform::Error::None;
+    if (options.preserveMtime && !file->RestoreModificationTime(timeError))
         result.mtimeProblem = "cannot restore the modification time (" +
                               std::string(Platform::Describe(timeError)) + ")";
 }

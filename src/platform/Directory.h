@@ -146,9 +146,11 @@ struct DirectoryId {
 };
 
 // The rule for links, files and directories alike: a link is followed only
-// when its owner is the running user or the owner of what it leads to, so
-// that no user can point another user's writes at a file of a third.
-// It is checked on the link that was read and on what was opened through it.
+// when its owner is the running user, the owner of what it leads to, or the
+// system's administrator (root, who may write anywhere, gives nothing away by
+// a link), so that no user can point another user's writes at a file of a
+// third. It is checked on the link that was read and on what was opened
+// through it, on every name of every path the user gives as well as in the walk.
 
 // An open directory. What lies below it is reached relative to it, one name
 // at a time, never by a path rebuilt from text. Closing (destruction) releases it.
@@ -161,8 +163,14 @@ public:
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
 
-    // The directory a path names, links in it followed: the one the user chose.
+    // The directory a path names, links in it followed.
     bool Open(const std::string& path, Error& error);
+
+    // The directory a path names, found one name at a time from the root (or
+    // the working directory), every link on the way under the link rule: a
+    // directory the user names, which another user's link must not turn into
+    // one of a third. Where links are not looked at on the way (Windows), Open.
+    bool OpenUnderLinkRule(const std::string& path, Error& error);
 
     // The entry `name` of parent. A link is entered only under the link rule
     // (Error::LinkNotOwned otherwise).

@@ -54,10 +54,11 @@ public:
     // link is followed only under the link rule (Directory.h).
     virtual std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
                                          Error& error) = 0;
-    // A path recorded earlier and found again (undo): resolved one name at a
-    // time, every link on the way under the link rule, so that nobody's link
-    // put there since leads the write elsewhere, and a path of any length
-    // opens. Where there are no links to follow, the same as Open.
+    // A path the user named, or one recorded earlier and found again (undo):
+    // resolved one name at a time, every link on the way under the link rule,
+    // so that nobody's link (put there before or since) leads the write to a
+    // third user's file, and a path of any length opens. Where there are no
+    // links to follow, the same as Open.
     virtual std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error)
     {
         return Open(path, access, error);

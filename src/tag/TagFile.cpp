@@ -96,7 +96,7 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
 Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver* observer, Platform::FileSystem& fs)
 {
     Error error = Error::None;
-    auto file = fs.Open(path, Access::ReadWrite, error);
+    auto file = fs.OpenUnderLinkRule(path, Access::ReadWrite, error);
     return file ? WriteTagOpened(*file, path, tag, observer) : error;
 }
 
@@ -123,7 +123,7 @@ Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* o
 {
     removed = false;
     Error error = Error::None;
-    auto file = fs.Open(path, Access::ReadWrite, error);
+    auto file = fs.OpenUnderLinkRule(path, Access::ReadWrite, error);
     if (!file)
         return error;
     TrailerBytes old;

@@ -49,6 +49,7 @@ Platform::Error ReadTagDetailed(const std::string& path, MP3Tag& tag,
                                 Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 // A write that falls short leaves the file with its exact previous bytes and size.
+// The path is followed under the link rule (File.h), as every path a user names.
 Platform::Error WriteTagDetailed(const std::string& path, const MP3Tag& tag,
                                  WriteObserver* observer = nullptr,
                                  Platform::FileSystem& fs = Platform::NativeFileSystem());
@@ -65,8 +66,8 @@ Platform::Error OverwriteTrailer(Platform::File& file, std::uint64_t position, c
 
 Platform::Error ReadTagOpened(Platform::File& file, MP3Tag& tag);
 
-// Cuts the ID3v1 trailer off a file, through one read-write open; the observer
-// is told first. Error::None with `removed` false when the file has no tag.
+// Cuts the ID3v1 trailer off a file, through one read-write open (the path
+// under the link rule); the observer is told first. Error::None with `removed` false when the file has no tag.
 Platform::Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* observer = nullptr,
                                   Platform::FileSystem& fs = Platform::NativeFileSystem());
 // The bytes that end a file of `size` once its last 128 are cut off: the 128

@@ -3,6 +3,8 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include "batch/Formats.h"
 #include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
@@ -14,6 +16,8 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <optional>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace UiTest;
@@ -157,6 +161,8 @@ private slots:
         QTest::newRow("a file") << "<tmp>/file.mp3";
         QTest::newRow("empty text") << "";
         QTest::newRow("longer than the system allows") << "<tmp>/" + QString(5000, QLatin1Char('d'));
+        // "<planted>": the directory of another user, with a link to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's directory") << "<planted>/album";
     }
 
     void missingDirectoryLogsErrorOpeningDirectory()
@@ -164,9 +170,19 @@ private slots:
         QFETCH(QString, directory);
         Window w;
         MakeFile(w.dir / "file.mp3");
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (directory.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            directory.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
         directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
         Start(*w.form, directory.toStdString());
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()

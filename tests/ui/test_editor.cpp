@@ -3,9 +3,14 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
+#include <unistd.h>
 
 using namespace UiTest;
 
@@ -245,12 +250,23 @@ private slots:
         QTest::newRow("missing file") << "<tmp>/missing.mp3";
         QTest::newRow("a directory") << "<tmp>";
         QTest::newRow("path longer than the system allows") << "<tmp>/" + QString(4200, QLatin1Char('x'));
+        // "<planted>": the directory of another user, with links to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's file") << "<planted>/Evil - Song.mp3";
+        QTest::newRow("another user's link to root's directory") << "<planted>/album/important.bin";
     }
 
     void failedWritesShowTheErrorBox()
     {
         QFETCH(QString, path);
         Window w;
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (path.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            path.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
         path.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
@@ -259,6 +275,8 @@ private slots:
         QCOMPARE(w.ui.messages.size(), std::size_t(1));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Kept"));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), path);
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
     }
 
     void cancelEmptiesPathAndFields()

@@ -3,6 +3,7 @@
 #include "platform/Path.h"
 #include "platform/PosixSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,6 +120,32 @@ bool DirectoryHandle::Open(const std::string& path, Error& error)
     if (!IsUsablePath(path, error))
         return false;
     return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
+}
+
+bool DirectoryHandle::OpenUnderLinkRule(const std::string& path, Error& error)
+{
+    Close();
+    if (!IsUsablePath(path, error))
+        return false;
+    // Two directories open at a time, whatever the depth.
+    const bool absolute = path.front() == '/';
+    DirectoryHandle at;
+    if (!at.Open(absolute ? "/" : ".", error))
+        return false;
+    for (std::size_t from = absolute ? 1 : 0; from < path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        DirectoryHandle next;
+        if (!next.OpenAt(at, name, error))
+            return false;
+        at = std::move(next);
+    }
+    *this = std::move(at);
+    error = Error::None;
+    return true;
 }
 
 bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)

@@ -179,23 +179,11 @@ public:
     {
         if (!IsUsablePath(path, error))
             return nullptr;
-        // Two directories open at a time, whatever the depth.
         const std::size_t lastSlash = path.rfind('/');
         DirectoryHandle directory;
-        if (!directory.Open(path.front() == '/' ? "/" : ".", error))
+        const std::string parent = lastSlash == std::string::npos ? "." : lastSlash == 0 ? "/" : path.substr(0, lastSlash);
+        if (!directory.OpenUnderLinkRule(parent, error))
             return nullptr;
-        std::size_t at = path.front() == '/' ? 1 : 0;
-        while (lastSlash != std::string::npos && at <= lastSlash) {
-            const std::size_t slash = path.find('/', at);
-            const std::string name = path.substr(at, slash - at);
-            at = slash + 1;
-            if (name.empty() || name == ".")
-                continue;
-            DirectoryHandle next;
-            if (!next.OpenAt(directory, name, error))
-                return nullptr;
-            directory = std::move(next);
-        }
         const std::string name = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
         return OpenAt(directory, name.empty() ? "." : name, access, error);
     }

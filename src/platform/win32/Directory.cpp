@@ -161,6 +161,13 @@ bool DirectoryHandle::Open(const std::string& path, Error& error)
     return Adopt(OpenEntry(wide, DirectoryAccess, DirectoryShare, true), Win32::Narrow(wide), error);
 }
 
+// Windows opens by the whole path: the names on the way are not looked at one
+// at a time, as they are not for undo either.
+bool DirectoryHandle::OpenUnderLinkRule(const std::string& path, Error& error)
+{
+    return Open(path, error);
+}
+
 bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)
 {
     Close();
