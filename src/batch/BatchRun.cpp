@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "batch/BatchRun.h"
 
+#include "pattern/FileRecord.h"
 #include "platform/Utf.h"
 
 #include <memory>
@@ -98,7 +99,7 @@ private:
 BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 {
     static_cast<BatchChoices&>(options_) = settings_;
-    options_.strFormat = settings_.format + u".";
+    options_.strFormat = FormatToParse(settings_.format);
     options_.fileSystem = settings_.fileSystem;
 }
 

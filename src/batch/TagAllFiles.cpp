@@ -202,6 +202,8 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.bSetGenre = options.bSetGenre;
+        record_.genre = options.genre;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
@@ -424,8 +426,6 @@ private:
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-        if (options_.bSetGenre)
-            tag.Genre = options_.genre;
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, Platform::PathSeparator).append(name);

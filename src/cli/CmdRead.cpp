@@ -21,6 +21,7 @@ struct ReadResult {
     const std::string& path;
     Platform::Error error = Platform::Error::None;
     TaggerModule::MP3Tag tag;
+    TaggerModule::TrailerBytes trailer{};  // the 128 bytes read
 };
 
 void WriteJson(Context& context, const ReadResult& result)
@@ -30,7 +31,7 @@ void WriteJson(Context& context, const ReadResult& result)
         json.Field("hasTag", result.tag.HasTag);
         if (result.tag.HasTag) {
             WriteTagJson(json, "tag", ViewOfTag(result.tag));
-            json.Field("trailer", TrailerHex(result.tag));
+            json.Field("trailer", BytesHex(result.trailer));
         }
     }
     context.out << json.Line();
@@ -56,8 +57,8 @@ void RunRead(Context& context, const FileListOptions& options)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             return;
-        ReadResult result{path, Platform::Error::None, {}};
-        result.error = TaggerModule::ReadTagDetailed(path, result.tag);
+        ReadResult result{path, Platform::Error::None, {}, {}};
+        result.error = TaggerModule::ReadTagDetailed(path, result.tag, &result.trailer);
         if (result.error != Platform::Error::None) {
             context.Error(DisplayPath(path), Platform::Describe(result.error));
             context.exitCode = ExitSomeFailed;

@@ -105,9 +105,9 @@ bool CheckValues(const WriteOptions& options, WriteValues& values, std::string& 
     return true;
 }
 
-// The file's tag with the given values in it; false with the reason when the
-// file's own comment leaves no room for the track asked for.
-bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
+// The file's tag with the given values in it; the reason when the track and
+// the comment both want the comment's last two bytes, empty otherwise.
+std::string Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
 {
     if (!tag.HasTag) {
         // No tag to keep values from: what is not given is empty text.
@@ -130,12 +130,18 @@ bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
         const TaggerModule::MP3Tag previous = tag;
         tag.Comment = *values.comment;
         TaggerModule::KeepTrack(previous, tag);
+        // A track number is dropped only when asked for (--track 0).
+        const std::uint8_t track = TaggerModule::TrackOf(previous);
+        if (track != 0 && TaggerModule::TrackOf(tag) == 0 && !values.track)
+            return "the comment would take the place of the file's track number " + std::to_string(track) +
+                   "; give --track 0 to drop the track, or a comment of at most " +
+                   std::to_string(CommentWidthWithTrack) + " characters";
     }
     if (values.genre)
         tag.Genre = *values.genre;
-    if (values.track)
-        return TaggerModule::SetTrack(tag, *values.track);
-    return true;
+    if (values.track && !TaggerModule::SetTrack(tag, *values.track))
+        return "the comment has text where the track number goes; shorten it with --comment";
+    return {};
 }
 
 // What `write` did to one file.
@@ -161,8 +167,8 @@ void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModu
         result.failure = Platform::Describe(error);
         return;
     }
-    if (!Apply(values, tag)) {
-        result.failure = "the comment has text where the track number goes; shorten it with --comment";
+    if (std::string why = Apply(values, tag); !why.empty()) {
+        result.failure = std::move(why);
         return;
     }
     if (error = TaggerModule::WriteTagOpened(*file, path, tag, &journal); error != Platform::Error::None) {

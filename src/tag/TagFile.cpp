@@ -1,6 +1,7 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace TaggerModule {
@@ -9,18 +10,10 @@ namespace {
 using Platform::Access;
 using Platform::Error;
 
-// Reads the last 128 bytes of an open file. Anything short of all of them is a
-// failure: a partial trailer would be taken for "no tag" and a second one appended.
-Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
-{
-    trailer.fill(0);
-    const std::uint64_t size = file.Size();
-    if (size < Trailer::Size)
-        return Error::TooShort;
-    if (file.ReadAt(size - Trailer::Size, trailer) == Trailer::Size)
-        return Error::None;
-    return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
-}
+// "APE" in front of "TAGEX...": the header of an APEv2 tag that is exactly
+// 131 bytes long and ends the file, not an ID3v1 tag.
+constexpr std::array<std::uint8_t, 3> ApeStart = {0x41, 0x50, 0x45};  // "APE"
+constexpr std::array<std::uint8_t, 2> ApeRest = {0x45, 0x58};         // "EX", after "TAG"
 
 Error WriteFailure(const Platform::File& file)
 {
@@ -28,6 +21,26 @@ Error WriteFailure(const Platform::File& file)
 }
 
 }  // namespace
+
+Error ReadId3v1(Platform::File& file, TrailerBytes& trailer, bool& isTag)
+{
+    trailer.fill(0);
+    isTag = false;
+    const std::uint64_t size = file.Size();
+    if (size < Trailer::Size)
+        return Error::TooShort;
+    // The three bytes before the trailer come with it, in the same read.
+    std::array<std::uint8_t, ApeStart.size() + Trailer::Size> tail{};
+    const std::size_t before = size >= tail.size() ? ApeStart.size() : 0;
+    const std::span<std::uint8_t> into = std::span(tail).last(Trailer::Size + before);
+    if (file.ReadAt(size - into.size(), into) != into.size())
+        return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
+    std::copy(tail.begin() + ApeStart.size(), tail.end(), trailer.begin());
+    const bool apeHeader = before > 0 && std::equal(ApeStart.begin(), ApeStart.end(), tail.begin()) &&
+                           std::equal(ApeRest.begin(), ApeRest.end(), trailer.begin() + Trailer::IdLength);
+    isTag = std::equal(Trailer::Id.begin(), Trailer::Id.end(), trailer.begin()) && !apeHeader;
+    return Error::None;
+}
 
 Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
                        const TrailerBytes& next)
@@ -43,20 +56,32 @@ Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const Trail
     return error;
 }
 
-Error ReadTagOpened(Platform::File& file, MP3Tag& tag)
+Error ReadTagOpened(Platform::File& file, MP3Tag& tag, TrailerBytes* bytes)
 {
     TrailerBytes trailer;
-    const Error error = ReadTrailer(file, trailer);
-    if (error == Error::None)
+    bool isTag = false;
+    const Error error = ReadId3v1(file, trailer, isTag);
+    if (error != Error::None)
+        return error;
+    if (bytes)
+        *bytes = trailer;
+    if (isTag)
         TrailerToRecord(trailer, tag);
+    else
+        tag.HasTag = false;
     return error;
+}
+
+Error ReadTagDetailed(const std::string& path, MP3Tag& tag, TrailerBytes* bytes, Platform::FileSystem& fs)
+{
+    Error error = Error::None;
+    auto file = fs.Open(path, Access::Read, error);
+    return file ? ReadTagOpened(*file, tag, bytes) : error;
 }
 
 Error ReadTagDetailed(const std::string& path, MP3Tag& tag, Platform::FileSystem& fs)
 {
-    Error error = Error::None;
-    auto file = fs.Open(path, Access::Read, error);
-    return file ? ReadTagOpened(*file, tag) : error;
+    return ReadTagDetailed(path, tag, nullptr, fs);
 }
 
 std::int16_t ReadTag(const std::string& path, MP3Tag& tag)
@@ -69,11 +94,11 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     // The read decides between overwriting and appending, on the same open file
     // the write goes to: nothing can be swapped in between.
     TrailerBytes old;
-    if (const Error error = ReadTrailer(file, old); error != Error::None)
-        return error;
     // Of the scratch record only HasTag would be looked at, and that is the
-    // "TAG" test alone: no need to decode the fields.
-    const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());
+    // test for a tag alone: no need to decode the fields.
+    bool overwrite = false;
+    if (const Error error = ReadId3v1(file, old, overwrite); error != Error::None)
+        return error;
     const std::uint64_t size = file.Size();
     const std::uint64_t position = overwrite ? size - Trailer::Size : size;
 
@@ -127,9 +152,10 @@ Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* o
     if (!file)
         return error;
     TrailerBytes old;
-    if (error = ReadTrailer(*file, old); error != Error::None)
+    bool isTag = false;
+    if (error = ReadId3v1(*file, old, isTag); error != Error::None)
         return error == Error::TooShort ? Error::None : error;
-    if (!std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin()))
+    if (!isTag)
         return Error::None;
     const std::uint64_t size = file->Size();
     TrailerBytes tail;

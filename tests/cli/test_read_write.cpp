@@ -304,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"NewComment", {"--comment", "New"}, Pad("New", 28) + std::string("\0\x07", 2)},
         TrackCase{"EmptyComment", {"--comment", ""}, Pad("", 28) + std::string("\0\x07", 2)},
         TrackCase{"TwentyEight", {"--comment", std::string(28, 'c')}, std::string(28, 'c') + std::string("\0\x07", 2)},
-        TrackCase{"TwentyNineLeavesNoRoom", {"--comment", std::string(29, 'c')}, Pad(std::string(29, 'c'), 30)}),
+        // Without --track 0 the file is refused (WriteTrackRoom): the track goes only when asked.
+        TrackCase{"TwentyNineWithTrackZero", {"--comment", std::string(29, 'c'), "--track", "0"},
+                  Pad(std::string(29, 'c'), 30)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Write, FailureSaysSoAndChangesNothing)

@@ -146,6 +146,8 @@ std::vector<RemovalCase> AllFiles()
     std::vector<RemovalCase> files = TaggedFiles;
     files.push_back({"NoTag", Audio(1000), false});
     files.push_back({"ShorterThanATrailer", Audio(100), false});
+    // Another tagger's APEv2 tag, whose header puts "TAG" where an ID3v1 tag would begin.
+    files.push_back({"ApeTagOf131Bytes", Audio(200) + ApeTagOf131Bytes(), false});
     return files;
 }
 
