@@ -152,7 +152,7 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
         if (result.freeFormat)
             context.out << "Free format: no header holds the bit rate; the next frame confirms this one\n";
         if (!result.infoFrame.empty())
-            context.out << "This is a " << result.infoFrame
+            context.out << "An encoder's " << result.infoFrame
                         << " frame: it describes the stream, and its bit rate is not the stream's\n";
     }
     // A track number is no part of the comment's text: its two bytes show as

@@ -415,7 +415,7 @@ TEST_P(InfoScanKinds, AreToldInTextAndJson)
     if (c.freeFormat)
         expected.push_back("Free format: no header holds the bit rate; the next frame confirms this one");
     if (*c.infoFrame)
-        expected.push_back(std::string("This is a ") + c.infoFrame +
+        expected.push_back(std::string("An encoder's ") + c.infoFrame +
                            " frame: it describes the stream, and its bit rate is not the stream's");
     EXPECT_EQ(told, expected) << text.out;
     const nlohmann::json line = JsonLines(json.out).at(0);
