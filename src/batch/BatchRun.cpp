@@ -73,6 +73,11 @@ public:
     void WhileWriting() override { inner_.WhileWriting(); }
     void WritingEnded() override { inner_.WritingEnded(); }
     bool GoOn() override { return inner_.GoOn(); }
+    void FewerJobs(unsigned asked, unsigned started, const std::string& reason) override
+    {
+        TellKept();
+        inner_.FewerJobs(asked, started, reason);
+    }
     void FileDone(const FileOutcome& outcome) override
     {
         TellKept();

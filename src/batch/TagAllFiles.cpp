@@ -215,7 +215,11 @@ public:
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
             settings.steps = steps_;
-            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
+            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
+                events_.FewerJobs(asked, started, reason);
+            };
+            pipeline_ = std::make_unique<FilePipeline>(
+                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
         }
     }
 
@@ -323,6 +327,7 @@ private:
         const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
+        Platform::FileIdentity linkTarget;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
             // Nothing can come of it: no look at the entry at all.
             if (!options_.bSubDirs && !Qualifies(name, options_.bAllFiles))
@@ -331,7 +336,7 @@ private:
             if (kind == EntryKind::Unknown)
                 kind = directory.KindOf(name);
             if (kind == EntryKind::Link)
-                kind = directory.Follow(name, error);
+                kind = directory.Follow(name, error, pipeline_ ? &linkTarget : nullptr);
         }
         if (kind == EntryKind::Directory) {
             if (options_.bSubDirs && !IsDotEntry(name))
@@ -339,7 +344,7 @@ private:
             return;
         }
         if (Qualifies(name, options_.bAllFiles))
-            TagFile(name, kind, error);
+            TagFile(name, kind, error, linkTarget);
     }
 
     void Enter(const std::string& name, Error error)
@@ -421,7 +426,8 @@ private:
         return true;
     }
 
-    void TagFile(const std::string& name, EntryKind kind, Error error)
+    // linkTarget: the file the name leads to, when it is a link (with jobs).
+    void TagFile(const std::string& name, EntryKind kind, Error error, const Platform::FileIdentity& linkTarget)
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
@@ -433,7 +439,7 @@ private:
             error = Error::NotRegularFile;  // never opened: a device may act on an open
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error)) {
+        if (pipeline_ && Hand(name, text, tag, error, linkTarget)) {
             path_.resize(directoryLength);
             return;
         }
@@ -468,7 +474,8 @@ private:
 
     // Hands the file at path_ to the pipeline; false when it must be done
     // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error)
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error,
+              const Platform::FileIdentity& linkTarget)
     {
         Level& level = levels_.back();
         if (!level.shared) {
@@ -489,15 +496,18 @@ private:
         job->warnings = warnings_;
         job->directory = level.shared;
         job->error = error;
+        job->linkTarget = linkTarget;
+        // Its other name, handed over before or after it, keeps to the walk's order.
+        pipeline_->NoteLinkTarget(linkTarget);
         pipeline_->Submit(std::move(job));
         return true;
     }
 
-    bool Tell(FileJob& job)
+    bool Tell(FileJob& job, bool stopped)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
                                      nullptr, job.timeError});
-        return events_.GoOn();
+        return !stopped && events_.GoOn();
     }
 
     bool Halted() const { return pipeline_ && pipeline_->Halted(); }

@@ -78,6 +78,18 @@ public:
     // With jobs, the same stop after each file told: no write starts after it.
     bool GoOn() override { return !context_.OutputFailed(); }
 
+    void FewerJobs(unsigned asked, unsigned started, const std::string& reason) override
+    {
+        ClearProgress();
+        const std::string why = reason.empty() ? "" : " (" + reason + ")";
+        if (started == 0)
+            context_.Error("--jobs", "no thread could be started" + why + "; the files are written one at a time");
+        else
+            context_.Error("--jobs", "only " + std::to_string(started) + " of " + std::to_string(asked) +
+                                         " threads could be started" + why + "; the run goes on with " +
+                                         std::to_string(started));
+    }
+
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;

@@ -105,12 +105,10 @@ EntryResult UndoRemoval(const JournalEntry& entry, bool dryRun, Platform::File& 
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        const std::size_t written = file.WriteAt(size, entry.OldTrailer);
-        if (written != entry.OldTrailer.size()) {
+        // At the end as it is now, as a tag write appends; a short append is cut off again.
+        if (Error error = Error::None; !file.Append(entry.OldTrailer, error)) {
             result.Outcome = EntryOutcome::Failed;
-            result.Error = file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
-            if (written > 0)
-                file.Truncate(size);
+            result.Error = error;
             return result;
         }
         result.Outcome = EntryOutcome::Restored;

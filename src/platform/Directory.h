@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -198,8 +199,9 @@ public:
 
     // What the link `name` leads to: File, Directory or Other (a dangling link
     // counts as a file, whose open then fails). error is LinkNotOwned when the
-    // link rule refuses it. The open that follows checks again.
-    EntryKind Follow(const std::string& name, Error& error) const;
+    // link rule refuses it. The open that follows checks again. target, when
+    // given, is told which file it is (unknown when that cannot be seen).
+    EntryKind Follow(const std::string& name, Error& error, FileIdentity* target = nullptr) const;
 
 #ifdef _WIN32
     // For the platform layer only. Windows opens below a directory by its

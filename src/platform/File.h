@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,22 @@ public:
     virtual std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) = 0;
 
     virtual bool Truncate(std::uint64_t size) = 0;
+
+    // Writes all of data at the end of the file as it is at this moment,
+    // after whatever another program appended since the open, none of which
+    // is overwritten; false with the reason when it falls short, the part
+    // that went out cut off again where the file still ends with it.
+    virtual bool Append(std::span<const std::uint8_t> data, Error& error)
+    {
+        const std::size_t written = WriteAt(Size(), data);
+        error = written == data.size() ? Error::None : LastError() == Error::None ? Error::ShortWrite : LastError();
+        if (written > 0 && written < data.size())
+            Truncate(Size());
+        return error == Error::None;
+    }
+
+    // As taken with the open, at no cost of its own.
+    virtual FileIdentity Identity() const { return {}; }
 
     // Puts back the modification time the file had when it was opened, on the
     // open file itself. A file held in memory has none to put back.

@@ -100,21 +100,16 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     if (const Error error = ReadId3v1(file, old, overwrite); error != Error::None)
         return error;
     const std::uint64_t size = file.Size();
-    const std::uint64_t position = overwrite ? size - Trailer::Size : size;
-
     const TrailerBytes bytes = RecordToTrailer(tag);
     if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes, false}))
         return Error::Stopped;
 
     if (overwrite)
-        return OverwriteTrailer(file, position, old, bytes);
-    const std::size_t written = file.WriteAt(position, bytes);
-    if (written == bytes.size())
-        return Error::None;
-    // Never leave a torn trailer: cut off the part that went out.
-    const Error error = WriteFailure(file);
-    if (written > 0)
-        file.Truncate(size);
+        return OverwriteTrailer(file, size - Trailer::Size, old, bytes);
+    // At the end as it is when the trailer goes out: another program's
+    // appends since the open stay whole. A short append is cut off again.
+    Error error = Error::None;
+    file.Append(bytes, error);
     return error;
 }
 

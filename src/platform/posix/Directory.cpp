@@ -191,7 +191,7 @@ EntryKind DirectoryHandle::KindOf(const std::string& name) const
     return KindOfMode(st.st_mode);
 }
 
-EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
+EntryKind DirectoryHandle::Follow(const std::string& name, Error& error, FileIdentity* identity) const
 {
     error = Error::None;
     struct stat link {};
@@ -204,6 +204,9 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
         return EntryKind::File;
     if (!Posix::LinkMayBeFollowed(link.st_uid, target.st_uid))
         error = Error::LinkNotOwned;
+    if (identity)
+        *identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino),
+                     static_cast<std::uint64_t>(target.st_nlink)};
     return KindOfMode(target.st_mode);
 }
 
