@@ -68,7 +68,8 @@ FilePipeline::FilePipeline(const Settings& settings, Tell tell)
     : settings_(settings),
       tell_(std::move(tell)),
       gate_(std::make_unique<Gate>(settings.observer)),
-      window_(static_cast<std::size_t>(settings.jobs) * WaitingPerWorker)
+      window_(static_cast<std::size_t>(settings.jobs) * WaitingPerWorker),
+      attemptedBeyond_(window_, 0)
 {
     if (!settings_.fileSystem)
         settings_.fileSystem = &Platform::NativeFileSystem();
@@ -236,12 +237,13 @@ void FilePipeline::Attempted(std::uint64_t sequence)
 {
     {
         const std::lock_guard lock(mutex_);
+        const std::size_t ring = attemptedBeyond_.size();
         if (sequence != attemptedBelow_) {
-            attemptedBeyond_.insert(sequence);
+            attemptedBeyond_[sequence % ring] = 1;
         } else {
             ++attemptedBelow_;
-            while (!attemptedBeyond_.empty() && *attemptedBeyond_.begin() == attemptedBelow_) {
-                attemptedBeyond_.erase(attemptedBeyond_.begin());
+            while (attemptedBeyond_[attemptedBelow_ % ring]) {
+                attemptedBeyond_[attemptedBelow_ % ring] = 0;
                 ++attemptedBelow_;
             }
         }

@@ -155,9 +155,10 @@ private:
     std::uint64_t nextSequence_ = 0;  // the walk's thread only
     std::size_t busy_ = 0;  // jobs a worker has taken and not finished
     // Under mutex_: every job before attemptedBelow_ has tried its open (or
-    // had nothing to open), and so have those in attemptedBeyond_.
+    // had nothing to open), and so has each later one marked in the ring
+    // (by its place modulo the window: none in flight is a window further on).
     std::uint64_t attemptedBelow_ = 0;
-    std::set<std::uint64_t> attemptedBeyond_;
+    std::vector<char> attemptedBeyond_;
     // Files that jobs in flight hold or will open under another name, by the
     // jobs' places; and jobs sent to the head before they knew their file.
     std::map<FileKey, std::set<std::uint64_t>> claims_;
