@@ -44,22 +44,22 @@ public:
 
     Journal::ProblemHandler Keeper()
     {
-        return [this](const std::string& where, std::string_view reason) {
+        return [this](const std::string& where, std::string_view reason, std::uint64_t recorded) {
             const std::lock_guard lock(mutex_);
-            kept_.emplace_back(where, std::string(reason));
+            kept_.push_back({where, std::string(reason), recorded});
         };
     }
 
     // Whatever is still kept at the end of the run.
     void TellKept()
     {
-        std::vector<std::pair<std::string, std::string>> kept;
+        std::vector<Kept> kept;
         {
             const std::lock_guard lock(mutex_);
             kept.swap(kept_);
         }
-        for (const auto& [where, reason] : kept)
-            handler_(where, reason);
+        for (const Kept& problem : kept)
+            handler_(problem.where, problem.reason, problem.recorded);
     }
 
     bool Yield() override
@@ -95,10 +95,14 @@ public:
     }
 
 private:
+    struct Kept {
+        std::string where, reason;
+        std::uint64_t recorded;
+    };
     BatchEvents& inner_;
     Journal::ProblemHandler handler_;
     std::mutex mutex_;
-    std::vector<std::pair<std::string, std::string>> kept_;
+    std::vector<Kept> kept_;
 };
 
 BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))

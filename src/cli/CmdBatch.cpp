@@ -9,6 +9,7 @@
 #include "batch/FilePipeline.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/JournalStore.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -269,6 +270,9 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
+    // As every command that journals: a dry run journals nothing.
+    if (!options.dryRun && !Platform::JournalSwitchedOff())
+        TellJournalLimitProblem(context);
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);

@@ -149,7 +149,8 @@ void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
 {
     Platform::Error error = Platform::Error::None;
     for (const TaggerModule::RunSummary& run : TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error)) {
-        if (!run.Undone && (!kind || run.Header.Kind == *kind)) {
+        // A run that recorded nothing has nothing to undo, and nothing of it is known.
+        if (!run.Undone && !run.NotRecorded && (!kind || run.Header.Kind == *kind)) {
             UndoRunAfterQuestion(run.Id);
             return;
         }
