@@ -88,7 +88,7 @@ for item in "${data_items[@]}"; do
   while read -r name; do [[ $name == $item ]] && echo "$name"; done <"$work/all-items.txt" >>"$work/items.txt"
 done
 grep -q '^translit/root.res$' "$work/items.txt" || { echo "mingw-icu: no transliteration rules in $full" >&2; exit 1; }
-mkdir -p "$work/data"
+mkdir -p "$work/data/items/translit"
 run data-extract.log "$tools/icupkg" -d "$work/data/items" -x "$work/items.txt" "$full"
 run data-pack.log "$tools/icupkg" -s "$work/data/items" -a "$work/items.txt" new "$work/data/icudt${major}l.dat"
 run data-code.log "$tools/genccode" -a gcc-mingw64 -e "icudt${major}" -d "$work/data" "$work/data/icudt${major}l.dat"

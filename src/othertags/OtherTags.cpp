@@ -29,6 +29,11 @@ using Platform::Error;
 namespace Id3v2Layout {
 inline constexpr std::size_t HeaderSize = 10;
 inline constexpr std::size_t MajorOffset = 3;
+inline constexpr std::size_t FlagsOffset = 5;
+inline constexpr std::size_t SizeOffset = 6;
+inline constexpr std::uint8_t Unsynchronised = 0x80;
+inline constexpr std::uint8_t Extended = 0x40;
+inline constexpr std::uint8_t Footer = 0x10;
 inline constexpr std::size_t FooterSize = 10;
 }  // namespace Id3v2Layout
 
@@ -43,6 +48,17 @@ inline constexpr std::size_t MaxKeyLength = 255;
 // The start of the file is read at once: the ID3v2 header and the whole of
 // most tags without a picture.
 constexpr std::size_t StartRead = 4096;
+
+// The text of the frames read here, by ID (v2.2's three-letter ones too),
+// as they stand in the tag: for what TagLib cannot decode.
+using RawFrames = std::vector<std::pair<TagLib::ByteVector, TagLib::ByteVector>>;
+
+bool IsReadFrame(const TagLib::ByteVector& id)
+{
+    static const char* const Ids[] = {"TIT2", "TPE1", "TALB", "TDRC", "TYER", "TCON", "TRCK", "COMM",
+                                      "TT2",  "TP1",  "TAL",  "TYE",  "TCO",  "TRK",  "COM"};
+    return std::any_of(std::begin(Ids), std::end(Ids), [&](const char* known) { return id == known; });
+}
 
 std::u16string TextOf(const TagLib::String& text)
 {
@@ -114,7 +130,58 @@ std::optional<std::u16string> CommentFrame(const TagLib::ID3v2::Tag& tag)
     return TextOf(chosen->text());
 }
 
-OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag)
+// UTF-16 that its writer gave no byte order mark (TagLib reads such text as
+// empty): the byte order that puts the zeros of Latin text in the high byte.
+// `text` starts after the encoding byte; the first string is taken.
+std::optional<std::u16string> Utf16WithoutBom(const TagLib::ByteVector& text)
+{
+    if (text.size() < 2)
+        return std::nullopt;
+    const unsigned char first = static_cast<unsigned char>(text[0]), second = static_cast<unsigned char>(text[1]);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF))
+        return std::nullopt;  // it has one: TagLib's reading stands
+    std::size_t zerosEven = 0, zerosOdd = 0;
+    for (unsigned i = 0; i + 1 < text.size(); i += 2) {
+        zerosEven += text[i] == '\0';
+        zerosOdd += text[i + 1] == '\0';
+    }
+    const bool bigEndian = zerosEven > zerosOdd;
+    std::u16string units;
+    for (unsigned i = 0; i + 1 < text.size(); i += 2) {
+        const auto hi = static_cast<unsigned char>(text[bigEndian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(text[bigEndian ? i + 1 : i]);
+        const char16_t unit = static_cast<char16_t>(hi << 8 | lo);
+        if (unit == 0)
+            break;
+        units += unit;
+    }
+    return Platform::DecodeName(Platform::EncodeUtf8(units));
+}
+
+// A field TagLib read as empty from a frame of encoding 1 without its mark.
+void FillUnmarkedUtf16(const RawFrames& raw, const char* id, const char* id22, std::optional<std::u16string>& field)
+{
+    if (field && !field->empty())
+        return;
+    for (const auto& [frameId, payload] : raw) {
+        if ((frameId != id && frameId != id22) || payload.isEmpty() || payload[0] != '\1')
+            continue;
+        TagLib::ByteVector text = payload.mid(1);
+        if (frameId == "COMM" || frameId == "COM") {
+            // The language, then a description that ends in two zeros.
+            text = text.mid(3);
+            unsigned at = 0;
+            while (at + 1 < text.size() && (text[at] != '\0' || text[at + 1] != '\0'))
+                at += 2;
+            text = text.mid(at + 2);
+        }
+        if (auto decoded = Utf16WithoutBom(text))
+            field = std::move(decoded);
+        return;
+    }
+}
+
+OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag, const RawFrames& raw)
 {
     OtherTagFields fields;
     fields.title = TextFrame(tag, "TIT2");
@@ -124,6 +191,14 @@ OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag)
     fields.comment = CommentFrame(tag);
     fields.genre = GenreFrame(tag);
     fields.track = TextFrame(tag, "TRCK");
+    FillUnmarkedUtf16(raw, "TIT2", "TT2", fields.title);
+    FillUnmarkedUtf16(raw, "TPE1", "TP1", fields.artist);
+    FillUnmarkedUtf16(raw, "TALB", "TAL", fields.album);
+    FillUnmarkedUtf16(raw, "TYER", "TYE", fields.year);
+    FillUnmarkedUtf16(raw, "TDRC", "TDRC", fields.year);
+    FillUnmarkedUtf16(raw, "COMM", "COM", fields.comment);
+    FillUnmarkedUtf16(raw, "TCON", "TCO", fields.genre);
+    FillUnmarkedUtf16(raw, "TRCK", "TRK", fields.track);
     return fields;
 }
 
@@ -160,7 +235,8 @@ struct FrameHeaderOf final : TagLib::ID3v2::Frame {
 // one runs past the end of the tag, which TagLib would take for the end of
 // the frames and say nothing. `truncated`: the data is only the start of the
 // tag, so a frame cut off at its end is no fault.
-bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Header& header, bool truncated)
+bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Header& header, bool truncated,
+                   RawFrames& raw)
 {
     TagLib::ByteVector data = tagData;
     const unsigned version = header.majorVersion();
@@ -193,6 +269,15 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
             return false;
         if (frame.frameSize() > end - position - frameHeaderSize)
             return !truncated;
+        if (IsReadFrame(id)) {
+            TagLib::ByteVector payload =
+                data.mid(static_cast<unsigned>(position + frameHeaderSize), frame.frameSize());
+            if (version == 4 && (header.unsynchronisation() || frame.unsynchronisation()))
+                payload = TagLib::ID3v2::SynchData::decode(payload);
+            if (version == 4 && frame.dataLengthIndicator())
+                payload = payload.mid(4);
+            raw.emplace_back(id, payload);
+        }
         position += frameHeaderSize + frame.frameSize();
     }
     return false;
@@ -240,8 +325,9 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
     tag.major = static_cast<unsigned char>(start[Id3v2Layout::MajorOffset]);
     tag.revision = static_cast<int>(header.revisionNumber());
     tag.size = header.completeTagSize();
-    const bool sizeIsSynchsafe =
-        std::all_of(start.begin() + 6, start.begin() + 10, [](char c) { return (c & 0x80) == 0; });
+    const bool sizeIsSynchsafe = std::all_of(start.begin() + Id3v2Layout::SizeOffset,
+                                             start.begin() + Id3v2Layout::HeaderSize,
+                                             [](char c) { return (c & 0x80) == 0; });
     if (!sizeIsSynchsafe || tag.major < 2 || tag.major > 4 || tag.revision == 0xFF) {
         tag.error = Error::Id3v2Damaged;
         return Error::None;
@@ -258,10 +344,42 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
         return Error::None;  // no frames
     const bool truncated = truncatedTo < tag.size;
     stream.SetWindow(0, truncated ? truncatedTo : tag.size);
-    const TagLib::ByteVector body = stream.Peek(Id3v2Layout::HeaderSize, header.tagSize());
+    const std::size_t wanted =
+        truncated ? std::min<std::size_t>(header.tagSize(), truncatedTo - Id3v2Layout::HeaderSize) : header.tagSize();
+    TagLib::ByteVector body = stream.Peek(Id3v2Layout::HeaderSize, wanted);
     if (stream.Failed())
         return stream.ReadError();
-    if (FramesOverrun(body, header, truncated)) {
+    TagLib::ID3v2::Header shown(start);
+    if (header.extendedHeader() || header.footerPresent()) {
+        // TagLib takes a v2.3 extended header's size as v2.4 has it (its own
+        // four bytes counted), and with an extended header or a footer it
+        // stops short of the last frames. It is given the tag without
+        // either: in v2.3 unsynchronised back first, as the extended header
+        // is part of what v2.3 unsynchronises.
+        std::uint8_t flags = static_cast<std::uint8_t>(start[Id3v2Layout::FlagsOffset]);
+        if (tag.major == 3 && header.unsynchronisation()) {
+            body = TagLib::ID3v2::SynchData::decode(body);
+            flags &= static_cast<std::uint8_t>(~Id3v2Layout::Unsynchronised);
+        }
+        if (header.extendedHeader()) {
+            std::size_t extended = body.size() + 1;
+            if (body.size() >= 4)
+                extended = tag.major == 3 ? body.toUInt(0U) + 4u : TagLib::ID3v2::SynchData::toUInt(body.mid(0, 4));
+            if (extended > body.size() || extended < 4) {
+                tag.error = truncated ? Error::None : Error::Id3v2Damaged;
+                return Error::None;
+            }
+            body = body.mid(static_cast<unsigned>(extended));
+        }
+        flags &= static_cast<std::uint8_t>(~(Id3v2Layout::Extended | Id3v2Layout::Footer));
+        TagLib::ByteVector plain = start.mid(0, Id3v2Layout::FlagsOffset);
+        plain.append(static_cast<char>(flags));
+        plain.append(TagLib::ID3v2::SynchData::fromUInt(body.size()));
+        shown.setData(plain);
+        stream.Substitute(0, plain + body);
+    }
+    RawFrames raw;
+    if (FramesOverrun(body, shown, truncated, raw)) {
         tag.error = Error::Id3v2Damaged;
         return Error::None;
     }
@@ -269,7 +387,7 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
     const TagLib::ID3v2::Tag parsed(&taglibFile, 0);
     if (stream.Failed())
         return stream.ReadError();
-    tag.fields = Id3v2Fields(parsed);
+    tag.fields = Id3v2Fields(parsed, raw);
     return Error::None;
 }
 

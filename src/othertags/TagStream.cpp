@@ -21,6 +21,15 @@ void TagStream::SetWindow(std::uint64_t begin, std::uint64_t end)
     position_ = 0;
 }
 
+void TagStream::Substitute(std::uint64_t at, const TagLib::ByteVector& bytes)
+{
+    block_ = bytes;
+    blockAt_ = at;
+    windowBegin_ = at;
+    windowEnd_ = at + bytes.size();
+    position_ = 0;
+}
+
 TagLib::ByteVector TagStream::Peek(std::uint64_t position, std::size_t length)
 {
     return Read(position, length);

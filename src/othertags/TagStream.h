@@ -28,6 +28,10 @@ public:
     // tag, say) reads on through the file.
     void SetWindow(std::uint64_t begin, std::uint64_t end);
 
+    // TagLib reads `bytes` as the file's bytes from `at` on, and nothing
+    // else (the window is theirs): for a tag put into a form TagLib reads.
+    void Substitute(std::uint64_t at, const TagLib::ByteVector& bytes);
+
     // Bytes at a position for the caller's own look, whatever the window;
     // fewer at the end of the file.
     TagLib::ByteVector Peek(std::uint64_t position, std::size_t length);
