@@ -63,8 +63,12 @@ ifneq ($(LATENCY_MS),)
 endif
 
 # varnello-cli.exe and its tests for 64-bit Windows, cross-built with mingw-w64.
+# TagLib and ICU are built from Debian's sources the first time (some
+# minutes) and kept in the shared cache (see scripts/mingw-taglib.sh).
 windows: deps
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@taglib=$$(scripts/mingw-taglib.sh $(JOBS)) && icu=$$(scripts/mingw-icu.sh $(JOBS)) && \
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DVARNELLO_TAGLIB_PREFIX="$$taglib" -DVARNELLO_ICU_PREFIX="$$icu" >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows tests, run under Wine in a Wine profile of their own.
