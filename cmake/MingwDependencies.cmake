@@ -57,6 +57,3 @@ target_include_directories(PkgConfig::ICU SYSTEM INTERFACE ${VARNELLO_ICU_PREFIX
 target_link_libraries(PkgConfig::ICU INTERFACE ${VARNELLO_ICU_PREFIX}/lib/libsicuin.a
                       ${VARNELLO_ICU_PREFIX}/lib/libsicuuc.a ${VARNELLO_ICU_PREFIX}/lib/libsicudt.a)
 target_compile_definitions(PkgConfig::ICU INTERFACE U_STATIC_IMPLEMENTATION)
-# The licence notices of what is linked in, for the zip.
-set(VARNELLO_MINGW_NOTICES ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.MPL
-    ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.LGPL ${VARNELLO_ICU_PREFIX}/share/licenses/icu/LICENSE)

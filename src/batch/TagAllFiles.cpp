@@ -481,6 +481,10 @@ private:
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+        // A dry run that opens a file only to compare its ID3v2 tag: a file
+        // it cannot open is no error of the run (the comparison says nothing).
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+            error = Error::None;
         if (file) {
             FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
             error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
