@@ -12,6 +12,7 @@
 #include "othertags/TagRecord.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,11 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TaggerModule::OtherTags tags;
     // A file in memory cannot fail a read.
     FUZZ_CHECK(TaggerModule::ReadOtherTags(file, (choice & 1) != 0, tags) == Platform::Error::None);
-    // The bytes given, the ID3v2 tag's start read at once, and each APE read
-    // of its footer and items: never the zeros of a large file.
-    FUZZ_CHECK(file.bytesRead <= 4 * bytes.size() + 3 * 4096 + 1024);
+    // What the tags found declare (each at most MaxTagBytes), the start of
+    // the file read at once, the APE footer: never the rest of a large file.
+    std::uint64_t declared = 0;
+    for (const TaggerModule::OtherTag& tag : tags.tags)
+        declared += std::min(tag.size, TaggerModule::MaxTagBytes + 64);
+    FUZZ_CHECK(file.bytesRead <= 2 * declared + 4 * bytes.size() + 3 * 4096 + 1024);
     std::optional<TaggerModule::OtherTag> id3v2;
     TaggerModule::ReadId3v2Tag(file, id3v2);
+
+    // The direct reading of the common tags gives what TagLib gives.
+    TagBytes::CountingFile again(bytes, fileSize);
+    TaggerModule::OtherTags byTagLib;
+    FUZZ_CHECK(TaggerModule::ReadOtherTags(again, (choice & 1) != 0, byTagLib, true,
+                                           TaggerModule::ReadWay::TagLibAlone) == Platform::Error::None);
+    FUZZ_CHECK(byTagLib.tags.size() == tags.tags.size());
+    for (std::size_t i = 0; i < tags.tags.size(); ++i) {
+        const TaggerModule::OtherTagFields& a = tags.tags[i].fields;
+        const TaggerModule::OtherTagFields& b = byTagLib.tags[i].fields;
+        FUZZ_CHECK(tags.tags[i].error == byTagLib.tags[i].error);
+        FUZZ_CHECK(a.title == b.title && a.artist == b.artist && a.album == b.album && a.year == b.year);
+        FUZZ_CHECK(a.comment == b.comment && a.genre == b.genre && a.track == b.track);
+    }
 
     Platform::SetActiveCodePage(*Platform::CodePage::Find((choice & 8) ? 1251 : 1252));
     for (const TaggerModule::OtherTag& tag : tags.tags) {

@@ -181,6 +181,198 @@ void FillUnmarkedUtf16(const RawFrames& raw, const char* id, const char* id22, s
     }
 }
 
+// The frames read here straight from their bytes, as TagLib reads them, for
+// the common tag (v2.3 or v2.4, frames without flags that change their
+// bytes): TagLib's reading costs a batch more than all its system calls. It
+// is TagLib's twin, checked against it on every tag of the tests and the
+// fuzz target; whatever it does not read as TagLib would, it leaves to
+// TagLib (nullopt).
+namespace Direct {
+
+std::optional<std::u16string> Composed(std::u16string text)
+{
+    if (Platform::UnitsJoined(text) < 0x80)
+        return text;
+    return Platform::DecodeName(Platform::EncodeUtf8(text));
+}
+
+// One string of a frame in its encoding, up to its first NUL, as TagLib's
+// String reads it; `order` is the byte order of UTF-16 without a mark
+// (0: none known, which TagLib reads as nothing).
+std::optional<std::u16string> Piece(const TagLib::ByteVector& bytes, int encoding, int& order)
+{
+    std::u16string text;
+    switch (encoding) {
+    case 0:
+        for (const char c : bytes)
+            text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        break;
+    case 3: {
+        const std::string utf8(bytes.data(), bytes.size());
+        text = Platform::DecodeUtf8(utf8);
+        if (Platform::EncodeUtf8(text) != utf8)
+            return std::nullopt;  // not UTF-8: TagLib's own handling
+        break;
+    }
+    case 1:
+    case 2: {
+        unsigned at = 0;
+        bool big = encoding == 2;
+        if (encoding == 1) {
+            const unsigned char a = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[0]) : 0;
+            const unsigned char b = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[1]) : 0;
+            if (a == 0xFF && b == 0xFE) {
+                big = false;
+                at = 2;
+            } else if (a == 0xFE && b == 0xFF) {
+                big = true;
+                at = 2;
+            } else if (order != 0) {
+                big = order > 0;
+            } else {
+                return std::nullopt;
+            }
+            if (order == 0)
+                order = big ? 1 : -1;
+        }
+        for (; at + 1 < bytes.size(); at += 2) {
+            const auto hi = static_cast<unsigned char>(bytes[big ? at : at + 1]);
+            const auto lo = static_cast<unsigned char>(bytes[big ? at + 1 : at]);
+            text += static_cast<char16_t>(hi << 8 | lo);
+        }
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    text.resize(std::min(text.find(u'\0'), text.size()));
+    return text;
+}
+
+// Where the next delimiter of the encoding starts at or after `from`, on a
+// boundary of its units; npos for none.
+std::size_t Delimiter(const TagLib::ByteVector& data, std::size_t from, int encoding)
+{
+    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
+    for (std::size_t at = from; at + step <= data.size(); at += step) {
+        if (data[static_cast<unsigned>(at)] == '\0' && (step == 1 || data[static_cast<unsigned>(at + 1)] == '\0'))
+            return at;
+    }
+    return std::string::npos;
+}
+
+// A text frame's values, NUL-separated, the empty ones left out.
+std::optional<std::vector<std::u16string>> Values(const TagLib::ByteVector& payload)
+{
+    std::vector<std::u16string> values;
+    if (payload.size() < 2)
+        return values;
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
+    std::size_t length = payload.size() - 1;  // as TagLib: trailing zeros off, then to whole units
+    while (length > 0 && payload[static_cast<unsigned>(length)] == '\0')
+        --length;
+    while (length % step != 0)
+        ++length;
+    const TagLib::ByteVector data = payload.mid(1, static_cast<unsigned>(length));
+    int order = 0;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t end = std::min(Delimiter(data, at, encoding), static_cast<std::size_t>(data.size()));
+        if (end > at) {
+            auto value = Piece(data.mid(static_cast<unsigned>(at), static_cast<unsigned>(end - at)), encoding, order);
+            if (!value)
+                return std::nullopt;
+            values.push_back(std::move(*value));
+        }
+        at = end + step;
+    }
+    return values;
+}
+
+std::optional<OtherTagFields> Fields(const RawFrames& raw)
+{
+    OtherTagFields fields;
+    bool year = false;
+    std::optional<std::u16string> comment, anyComment;
+    for (const auto& [id, payload] : raw) {
+        if (id == "COMM") {
+            if (comment)
+                continue;
+            std::u16string description, text;
+            if (payload.size() >= 5) {
+                const int encoding = static_cast<unsigned char>(payload[0]);
+                const TagLib::ByteVector rest = payload.mid(4);
+                const std::size_t split = Delimiter(rest, 0, encoding);
+                if (split != std::string::npos) {
+                    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
+                    int order = 0;
+                    const TagLib::ByteVector head = rest.mid(0, static_cast<unsigned>(split));
+                    const TagLib::ByteVector tail = rest.mid(static_cast<unsigned>(split + step));
+                    // An empty description, marked or not, is empty.
+                    const bool emptyHead = head.isEmpty() || (encoding == 1 && head.size() == 2);
+                    order = 0;
+                    auto d = emptyHead ? std::optional<std::u16string>(u"") : Piece(head, encoding, order);
+                    order = 0;
+                    auto t = tail.isEmpty() ? std::optional<std::u16string>(u"") : Piece(tail, encoding, order);
+                    if (!d || !t)
+                        return std::nullopt;
+                    description = std::move(*d);
+                    text = std::move(*t);
+                }
+            }
+            if (description.empty())
+                comment = text;
+            else if (!anyComment && description.rfind(u"iTun", 0) != 0)
+                anyComment = text;
+            continue;
+        }
+        std::optional<std::u16string>* field = id == "TIT2"   ? &fields.title
+                                               : id == "TPE1" ? &fields.artist
+                                               : id == "TALB" ? &fields.album
+                                               : id == "TRCK" ? &fields.track
+                                               : id == "TCON" ? &fields.genre
+                                               : (id == "TDRC" || id == "TYER") ? &fields.year
+                                                                                : nullptr;
+        if (!field)
+            return std::nullopt;  // a v2.2 frame: TagLib's
+        if (field == &fields.year) {
+            if (year)
+                return std::nullopt;  // both TDRC and TYER: whichever TagLib takes first
+            year = true;
+        }
+        if (*field)
+            continue;  // the first of its kind, as TagLib's
+        const auto values = Values(payload);
+        if (!values)
+            return std::nullopt;
+        if (field == &fields.genre) {
+            // "(17)" and its like TagLib reads into numbers and names itself.
+            for (const std::u16string& value : *values) {
+                if (value.find(u'(') != std::u16string::npos)
+                    return std::nullopt;
+            }
+            *field = values->empty() ? std::u16string() : (*values)[0];
+            continue;
+        }
+        std::u16string joined;
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if (i > 0)
+                joined += u'/';
+            joined += (*values)[i];
+        }
+        *field = std::move(joined);
+    }
+    fields.comment = comment ? comment : anyComment;
+    for (std::optional<std::u16string>* f : {&fields.title, &fields.artist, &fields.album, &fields.year,
+                                            &fields.comment, &fields.genre, &fields.track}) {
+        if (*f)
+            *f = Composed(std::move(**f));
+    }
+    return fields;
+}
+
+}  // namespace Direct
+
 OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag, const RawFrames& raw)
 {
     OtherTagFields fields;
@@ -231,12 +423,26 @@ struct FrameHeaderOf final : TagLib::ID3v2::Frame {
     using Header = TagLib::ID3v2::Frame::Header;
 };
 
+// Frames whose data starts with a text encoding (0 to 3), which TagLib takes
+// as it is: any other byte there is no encoding TagLib knows (its value
+// would not even be one of its enumeration's).
+bool HasEncodingByte(const TagLib::ByteVector& id)
+{
+    // Every text frame; of the URL frames only the one a user names.
+    if (!id.isEmpty() && id[0] == 'T')
+        return true;
+    static const char* const Ids[] = {"WXXX", "COMM", "USLT", "SYLT", "APIC", "GEOB", "OWNE", "USER", "COMR",
+                                      "IPLS", "WXX",  "COM",  "ULT",  "SLT",  "PIC",  "GEO",  "IPL"};
+    return std::any_of(std::begin(Ids), std::end(Ids), [&](const char* known) { return id == known; });
+}
+
 // The frames as TagLib walks them, with TagLib's own frame headers: whether
 // one runs past the end of the tag, which TagLib would take for the end of
-// the frames and say nothing. `truncated`: the data is only the start of the
-// tag, so a frame cut off at its end is no fault.
+// the frames and say nothing, or names a text encoding there is none of.
+// `truncated`: the data is only the start of the tag, so a frame cut off at
+// its end is no fault.
 bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Header& header, bool truncated,
-                   RawFrames& raw)
+                   RawFrames& raw, bool& plain)
 {
     TagLib::ByteVector data = tagData;
     const unsigned version = header.majorVersion();
@@ -254,6 +460,7 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
     if (header.footerPresent() && !truncated && end >= Id3v2Layout::FooterSize)
         end -= Id3v2Layout::FooterSize;
     const std::size_t frameHeaderSize = TagLib::ID3v2::Frame::headerSize(version);
+    plain = version == 3 || version == 4;
     while (position + frameHeaderSize <= end) {
         if (data.at(static_cast<unsigned>(position)) == 0)
             return false;  // the padding
@@ -265,11 +472,27 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
                              std::all_of(id.begin(), id.end(), [](char c) {
                                  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
                              });
-        if (!validId || frame.frameSize() == 0)
+        if (!validId || frame.frameSize() == 0) {
+            // iTunes writes v2.2 frames into v2.3 tags, their IDs ending in a zero: TagLib reads them.
+            plain = plain && !(id.size() == 4 && id[3] == '\0');
             return false;
+        }
         if (frame.frameSize() > end - position - frameHeaderSize)
             return !truncated;
+        // Compressed and encrypted frames TagLib keeps as they are, unread.
+        if (HasEncodingByte(id) && !frame.compression() && !frame.encryption()) {
+            const std::size_t at =
+                position + frameHeaderSize + (version == 4 && frame.dataLengthIndicator() ? 4 : 0);
+            if (at < end && static_cast<unsigned char>(data[static_cast<unsigned>(at)]) > 3)
+                return true;
+        }
+        // The date and time of v2.3 TagLib joins to the year.
+        if (id == "TDAT" || id == "TIME")
+            plain = false;
         if (IsReadFrame(id)) {
+            if (frame.compression() || frame.encryption() || frame.groupingIdentity() || frame.unsynchronisation() ||
+                frame.dataLengthIndicator())
+                plain = false;
             TagLib::ByteVector payload =
                 data.mid(static_cast<unsigned>(position + frameHeaderSize), frame.frameSize());
             if (version == 4 && (header.unsynchronisation() || frame.unsynchronisation()))
@@ -310,7 +533,7 @@ struct Id3v2Probe {
 
 // truncatedTo: read at most this many bytes of the tag and take them as the
 // whole (the check of a batch from names: text frames come first in practice).
-Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std::size_t truncatedTo)
+Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std::size_t truncatedTo, ReadWay way)
 {
     const TagLib::ByteVector start = stream.Peek(0, Id3v2Layout::HeaderSize);
     if (stream.Failed())
@@ -379,9 +602,16 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
         stream.Substitute(0, plain + body);
     }
     RawFrames raw;
-    if (FramesOverrun(body, shown, truncated, raw)) {
+    bool plain = false;
+    if (FramesOverrun(body, shown, truncated, raw, plain)) {
         tag.error = Error::Id3v2Damaged;
         return Error::None;
+    }
+    if (plain && way != ReadWay::TagLibAlone) {
+        if (auto fields = Direct::Fields(raw)) {
+            tag.fields = std::move(*fields);
+            return Error::None;
+        }
     }
     TagStream::File taglibFile(stream);
     const TagLib::ID3v2::Tag parsed(&taglibFile, 0);
@@ -455,13 +685,13 @@ const OtherTag* OtherTags::Source() const
     return nullptr;
 }
 
-Error ReadOtherTags(Platform::File& file, bool id3v1Present, OtherTags& tags, bool all)
+Error ReadOtherTags(Platform::File& file, bool id3v1Present, OtherTags& tags, bool all, ReadWay way)
 {
     tags.tags.clear();
     try {
         TagStream stream(file, StartRead);
         Id3v2Probe probe;
-        if (const Error error = ReadId3v2(file, stream, probe, std::numeric_limits<std::size_t>::max());
+        if (const Error error = ReadId3v2(file, stream, probe, std::numeric_limits<std::size_t>::max(), way);
             error != Error::None)
             return error;
         if (probe.found)
@@ -481,7 +711,7 @@ Error ReadId3v2Tag(Platform::File& file, std::optional<OtherTag>& tag)
     try {
         TagStream stream(file, StartRead);
         Id3v2Probe probe;
-        if (const Error error = ReadId3v2(file, stream, probe, StartRead); error != Error::None)
+        if (const Error error = ReadId3v2(file, stream, probe, StartRead, ReadWay::Fastest); error != Error::None)
             return error;
         if (probe.found)
             tag = std::move(probe.tag);

@@ -64,11 +64,16 @@ struct OtherTags {
     const OtherTag* Source() const;
 };
 
+// How ID3v2 frames are decoded: the common ones straight from their bytes,
+// as TagLib would (the fastest), or every one by TagLib (its twin, for tests).
+enum class ReadWay { Fastest, TagLibAlone };
+
 // Reads the file's ID3v2 and APE tags through the open file. The error of
 // the call is the file's (a read that fails); a damaged tag is told in its
 // own OtherTag::error. Without `all`, the APE tag is read only where the
 // ID3v2 tag cannot be the source (see Source): one read less per file.
-Platform::Error ReadOtherTags(Platform::File& file, bool id3v1Present, OtherTags& tags, bool all = true);
+Platform::Error ReadOtherTags(Platform::File& file, bool id3v1Present, OtherTags& tags, bool all = true,
+                              ReadWay way = ReadWay::Fastest);
 
 // Only the ID3v2 tag (for the warning that it disagrees with a new ID3v1
 // tag): nullopt when the file has none.

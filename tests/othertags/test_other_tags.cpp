@@ -171,6 +171,21 @@ TEST_P(ReadsOtherTags, FieldsAsTheTagHoldsThem)
     EXPECT_EQ(f.comment, c.fields.comment);
     EXPECT_EQ(f.genre, c.fields.genre);
     EXPECT_EQ(f.track, c.fields.track);
+
+    // The direct reading of the common tags and TagLib's own, its twin, agree.
+    CountingFile again(c.file);
+    OtherTags byTagLib;
+    ASSERT_EQ(TaggerModule::ReadOtherTags(again, c.id3v1, byTagLib, true, TaggerModule::ReadWay::TagLibAlone),
+              Error::None);
+    const OtherTag* twin = byTagLib.Find(c.kind);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->fields.title, f.title);
+    EXPECT_EQ(twin->fields.artist, f.artist);
+    EXPECT_EQ(twin->fields.album, f.album);
+    EXPECT_EQ(twin->fields.year, f.year);
+    EXPECT_EQ(twin->fields.comment, f.comment);
+    EXPECT_EQ(twin->fields.genre, f.genre);
+    EXPECT_EQ(twin->fields.track, f.track);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, ReadsOtherTags, testing::ValuesIn(ReadCases()),
@@ -222,6 +237,9 @@ std::vector<HostileCase> HostileCases()
          2 * GiB, false, OtherTagKind::Id3v2, Error::Id3v2TooLarge},
         {"id3v2_frame_overruns_the_tag", Id3v2(3, 0, overrun) + Audio(), 0, false, OtherTagKind::Id3v2,
          Error::Id3v2Damaged},
+        // An encoding byte no text encoding has, which TagLib would take as one.
+        {"id3v2_text_encoding_out_of_range", Id3v2(3, 0, Frame(3, "TIT2", std::string("\x80Title"))) + Audio(), 0,
+         false, OtherTagKind::Id3v2, Error::Id3v2Damaged},
         {"id3v2_unknown_version", Id3v2(5, 0, title) + Audio(), 0, false, OtherTagKind::Id3v2, Error::Id3v2Damaged},
         {"id3v2_extended_header_larger_than_the_tag", Id3v2(3, FlagExtendedHeader, BigEndian(5000, 4) + title),
          0, false, OtherTagKind::Id3v2, Error::Id3v2Damaged},
