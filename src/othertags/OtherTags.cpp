@@ -442,7 +442,7 @@ bool HasEncodingByte(const TagLib::ByteVector& id)
 // `truncated`: the data is only the start of the tag, so a frame cut off at
 // its end is no fault.
 bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Header& header, bool truncated,
-                   RawFrames& raw, bool& plain)
+                   RawFrames& raw, bool& plain, TagLib::ByteVector& kept)
 {
     TagLib::ByteVector data = tagData;
     const unsigned version = header.majorVersion();
@@ -487,8 +487,12 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
                 return true;
         }
         // The date and time of v2.3 TagLib joins to the year.
-        if (id == "TDAT" || id == "TIME")
+        const bool dateOrTime = id == "TDAT" || id == "TIME" || id == "TDA" || id == "TIM";
+        if (dateOrTime)
             plain = false;
+        // What TagLib is given: the frames read here as they stand, no other.
+        if (dateOrTime || IsReadFrame(id))
+            kept.append(data.mid(static_cast<unsigned>(position), static_cast<unsigned>(frameHeaderSize + frame.frameSize())));
         if (IsReadFrame(id)) {
             if (frame.compression() || frame.encryption() || frame.groupingIdentity() || frame.unsynchronisation() ||
                 frame.dataLengthIndicator())
@@ -603,7 +607,8 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
     }
     RawFrames raw;
     bool plain = false;
-    if (FramesOverrun(body, shown, truncated, raw, plain)) {
+    TagLib::ByteVector kept;
+    if (FramesOverrun(body, shown, truncated, raw, plain, kept)) {
         tag.error = Error::Id3v2Damaged;
         return Error::None;
     }
@@ -612,6 +617,20 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
             tag.fields = std::move(*fields);
             return Error::None;
         }
+    }
+    {
+        // TagLib is given only the frames read here: it parses no picture,
+        // no volume adjustment, nothing of the rest (each frame of its own
+        // kinds is more of TagLib to trust with hostile bytes, and time).
+        // Up to v2.3 they stand unsynchronised back already.
+        std::uint8_t flags = static_cast<std::uint8_t>(start[Id3v2Layout::FlagsOffset]);
+        flags &= static_cast<std::uint8_t>(~(Id3v2Layout::Extended | Id3v2Layout::Footer));
+        if (tag.major <= 3)
+            flags &= static_cast<std::uint8_t>(~Id3v2Layout::Unsynchronised);
+        TagLib::ByteVector only = start.mid(0, Id3v2Layout::FlagsOffset);
+        only.append(static_cast<char>(flags));
+        only.append(TagLib::ID3v2::SynchData::fromUInt(kept.size()));
+        stream.Substitute(0, only + kept);
     }
     TagStream::File taglibFile(stream);
     const TagLib::ID3v2::Tag parsed(&taglibFile, 0);
