@@ -202,7 +202,8 @@ const std::map<std::string, std::string> CliCounterparts = {
     {"window", "cli-journal-on"},
     {"cli-json-journal-on", "cli-journal-on"},
     {"cli-json-journal-off", "cli-journal-off"},
-    {"cli-from-tags", "cli-journal-on"},
+    // Against a run from names that reads no ID3v2 tag: the quiet one.
+    {"cli-from-tags", "cli-quiet"},
 };
 
 struct Contender {
@@ -380,7 +381,7 @@ void Usage()
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
                  "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off,\n"
-                 "cli-json-journal-on, cli-json-journal-off (batch --json), cli-from-tags\n"
+                 "cli-json-journal-on, cli-json-journal-off (batch --json), cli-quiet (batch -q), cli-from-tags\n"
                  "(batch --from-tags; with --id3v2 every file starts with a small ID3v2 tag), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
@@ -656,6 +657,10 @@ int main(int argc, char** argv)
                               {xdg, xdgState}, false, {}});
         contenders.push_back({"cli-json-journal-off", withSubdirs({options.cliPath, "batch", "--json", "{DIR}"}),
                               {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
+        // A run from names without its warnings, which then reads no ID3v2
+        // tag: the six system calls of the floor.
+        contenders.push_back({"cli-quiet", withSubdirs({options.cliPath, "batch", "-q", "{DIR}"}), {xdg, xdgState},
+                              false, {}});
         // The values from each file's tags instead of its name (meant with --id3v2).
         if (CaptureOutput({options.cliPath, "batch", "--help"}).find("--from-tags") != std::string::npos)
             contenders.push_back({"cli-from-tags", withSubdirs({options.cliPath, "batch", "--from-tags", "{DIR}"}),

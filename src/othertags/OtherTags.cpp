@@ -199,24 +199,23 @@ std::optional<std::u16string> Composed(std::u16string text)
 // One string of a frame in its encoding, up to its first NUL, as TagLib's
 // String reads it; `order` is the byte order of UTF-16 without a mark
 // (0: none known, which TagLib reads as nothing).
-std::optional<std::u16string> Piece(const TagLib::ByteVector& bytes, int encoding, int& order)
+std::optional<std::u16string> Piece(std::string_view bytes, int encoding, int& order)
 {
     std::u16string text;
     switch (encoding) {
     case 0:
-        for (const char c : bytes)
-            text += static_cast<char16_t>(static_cast<unsigned char>(c));
+        text.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
         break;
-    case 3: {
-        const std::string utf8(bytes.data(), bytes.size());
-        text = Platform::DecodeUtf8(utf8);
-        if (Platform::EncodeUtf8(text) != utf8)
+    case 3:
+        text = Platform::DecodeUtf8(bytes);
+        if (Platform::EncodeUtf8(text) != bytes)
             return std::nullopt;  // not UTF-8: TagLib's own handling
         break;
-    }
     case 1:
     case 2: {
-        unsigned at = 0;
+        std::size_t at = 0;
         bool big = encoding == 2;
         if (encoding == 1) {
             const unsigned char a = bytes.size() >= 2 ? static_cast<unsigned char>(bytes[0]) : 0;
@@ -249,37 +248,42 @@ std::optional<std::u16string> Piece(const TagLib::ByteVector& bytes, int encodin
     return text;
 }
 
+std::size_t UnitOf(int encoding)
+{
+    return encoding == 1 || encoding == 2 ? 2 : 1;
+}
+
 // Where the next delimiter of the encoding starts at or after `from`, on a
 // boundary of its units; npos for none.
-std::size_t Delimiter(const TagLib::ByteVector& data, std::size_t from, int encoding)
+std::size_t Delimiter(std::string_view data, std::size_t from, int encoding)
 {
-    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
+    const std::size_t step = UnitOf(encoding);
     for (std::size_t at = from; at + step <= data.size(); at += step) {
-        if (data[static_cast<unsigned>(at)] == '\0' && (step == 1 || data[static_cast<unsigned>(at + 1)] == '\0'))
+        if (data[at] == '\0' && (step == 1 || data[at + 1] == '\0'))
             return at;
     }
-    return std::string::npos;
+    return std::string_view::npos;
 }
 
 // A text frame's values, NUL-separated, the empty ones left out.
-std::optional<std::vector<std::u16string>> Values(const TagLib::ByteVector& payload)
+std::optional<std::vector<std::u16string>> Values(std::string_view payload)
 {
     std::vector<std::u16string> values;
     if (payload.size() < 2)
         return values;
     const int encoding = static_cast<unsigned char>(payload[0]);
-    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
+    const std::size_t step = UnitOf(encoding);
     std::size_t length = payload.size() - 1;  // as TagLib: trailing zeros off, then to whole units
-    while (length > 0 && payload[static_cast<unsigned>(length)] == '\0')
+    while (length > 0 && payload[length] == '\0')
         --length;
     while (length % step != 0)
         ++length;
-    const TagLib::ByteVector data = payload.mid(1, static_cast<unsigned>(length));
+    const std::string_view data = payload.substr(1, length);
     int order = 0;
     for (std::size_t at = 0; at < data.size();) {
-        const std::size_t end = std::min(Delimiter(data, at, encoding), static_cast<std::size_t>(data.size()));
+        const std::size_t end = std::min(Delimiter(data, at, encoding), data.size());
         if (end > at) {
-            auto value = Piece(data.mid(static_cast<unsigned>(at), static_cast<unsigned>(end - at)), encoding, order);
+            auto value = Piece(data.substr(at, end - at), encoding, order);
             if (!value)
                 return std::nullopt;
             values.push_back(std::move(*value));
@@ -289,41 +293,46 @@ std::optional<std::vector<std::u16string>> Values(const TagLib::ByteVector& payl
     return values;
 }
 
+// A comment frame's description and text.
+std::optional<std::pair<std::u16string, std::u16string>> Comment(std::string_view payload)
+{
+    if (payload.size() < 5)
+        return std::pair<std::u16string, std::u16string>();
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    const std::string_view rest = payload.substr(4);  // after the encoding and the language
+    const std::size_t split = Delimiter(rest, 0, encoding);
+    if (split == std::string_view::npos)
+        return std::pair<std::u16string, std::u16string>();
+    const std::string_view head = rest.substr(0, split);
+    const std::string_view tail = rest.substr(std::min(split + UnitOf(encoding), rest.size()));
+    // An empty description, marked or not, is empty.
+    int order = 0;
+    const bool emptyHead = head.empty() || (encoding == 1 && head.size() == 2);
+    auto description = emptyHead ? std::optional<std::u16string>(u"") : Piece(head, encoding, order);
+    order = 0;
+    auto text = tail.empty() ? std::optional<std::u16string>(u"") : Piece(tail, encoding, order);
+    if (!description || !text)
+        return std::nullopt;
+    return std::pair(std::move(*description), std::move(*text));
+}
+
 std::optional<OtherTagFields> Fields(const RawFrames& raw)
 {
     OtherTagFields fields;
     bool year = false;
     std::optional<std::u16string> comment, anyComment;
-    for (const auto& [id, payload] : raw) {
+    for (const auto& [id, bytes] : raw) {
+        const std::string_view payload(bytes.data(), bytes.size());
         if (id == "COMM") {
             if (comment)
                 continue;
-            std::u16string description, text;
-            if (payload.size() >= 5) {
-                const int encoding = static_cast<unsigned char>(payload[0]);
-                const TagLib::ByteVector rest = payload.mid(4);
-                const std::size_t split = Delimiter(rest, 0, encoding);
-                if (split != std::string::npos) {
-                    const std::size_t step = encoding == 1 || encoding == 2 ? 2 : 1;
-                    int order = 0;
-                    const TagLib::ByteVector head = rest.mid(0, static_cast<unsigned>(split));
-                    const TagLib::ByteVector tail = rest.mid(static_cast<unsigned>(split + step));
-                    // An empty description, marked or not, is empty.
-                    const bool emptyHead = head.isEmpty() || (encoding == 1 && head.size() == 2);
-                    order = 0;
-                    auto d = emptyHead ? std::optional<std::u16string>(u"") : Piece(head, encoding, order);
-                    order = 0;
-                    auto t = tail.isEmpty() ? std::optional<std::u16string>(u"") : Piece(tail, encoding, order);
-                    if (!d || !t)
-                        return std::nullopt;
-                    description = std::move(*d);
-                    text = std::move(*t);
-                }
-            }
-            if (description.empty())
-                comment = text;
-            else if (!anyComment && description.rfind(u"iTun", 0) != 0)
-                anyComment = text;
+            auto parts = Comment(payload);
+            if (!parts)
+                return std::nullopt;
+            if (parts->first.empty())
+                comment = std::move(parts->second);
+            else if (!anyComment && parts->first.rfind(u"iTun", 0) != 0)
+                anyComment = std::move(parts->second);
             continue;
         }
         std::optional<std::u16string>* field = id == "TIT2"   ? &fields.title
@@ -442,13 +451,13 @@ bool HasEncodingByte(const TagLib::ByteVector& id)
 // `truncated`: the data is only the start of the tag, so a frame cut off at
 // its end is no fault.
 bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Header& header, bool truncated,
-                   RawFrames& raw, bool& plain, TagLib::ByteVector& kept)
+                   RawFrames& raw, bool& plain, std::vector<std::pair<unsigned, unsigned>>& kept)
 {
-    TagLib::ByteVector data = tagData;
+    // Read through a const view: TagLib's writable access copies shared bytes.
+    const TagLib::ByteVector data = header.unsynchronisation() && header.majorVersion() <= 3
+                                        ? TagLib::ID3v2::SynchData::decode(tagData)
+                                        : tagData;
     const unsigned version = header.majorVersion();
-    // Up to v2.3 the whole tag is unsynchronised at once; in v2.4 each frame is.
-    if (header.unsynchronisation() && version <= 3)
-        data = TagLib::ID3v2::SynchData::decode(data);
     std::size_t position = 0;
     std::size_t end = data.size();
     if (header.extendedHeader()) {
@@ -492,7 +501,7 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
             plain = false;
         // What TagLib is given: the frames read here as they stand, no other.
         if (dateOrTime || IsReadFrame(id))
-            kept.append(data.mid(static_cast<unsigned>(position), static_cast<unsigned>(frameHeaderSize + frame.frameSize())));
+            kept.emplace_back(static_cast<unsigned>(position), static_cast<unsigned>(frameHeaderSize + frame.frameSize()));
         if (IsReadFrame(id)) {
             if (frame.compression() || frame.encryption() || frame.groupingIdentity() || frame.unsynchronisation() ||
                 frame.dataLengthIndicator())
@@ -607,8 +616,8 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
     }
     RawFrames raw;
     bool plain = false;
-    TagLib::ByteVector kept;
-    if (FramesOverrun(body, shown, truncated, raw, plain, kept)) {
+    std::vector<std::pair<unsigned, unsigned>> spans;  // of the frames kept for TagLib, in the walked bytes
+    if (FramesOverrun(body, shown, truncated, raw, plain, spans)) {
         tag.error = Error::Id3v2Damaged;
         return Error::None;
     }
@@ -627,6 +636,11 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
         flags &= static_cast<std::uint8_t>(~(Id3v2Layout::Extended | Id3v2Layout::Footer));
         if (tag.major <= 3)
             flags &= static_cast<std::uint8_t>(~Id3v2Layout::Unsynchronised);
+        const TagLib::ByteVector walked =
+            tag.major <= 3 && shown.unsynchronisation() ? TagLib::ID3v2::SynchData::decode(body) : body;
+        TagLib::ByteVector kept;
+        for (const auto& [at, length] : spans)
+            kept.append(walked.mid(at, length));
         TagLib::ByteVector only = start.mid(0, Id3v2Layout::FlagsOffset);
         only.append(static_cast<char>(flags));
         only.append(TagLib::ID3v2::SynchData::fromUInt(kept.size()));
