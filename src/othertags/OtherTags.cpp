@@ -316,7 +316,7 @@ std::optional<std::pair<std::u16string, std::u16string>> Comment(std::string_vie
     return std::pair(std::move(*description), std::move(*text));
 }
 
-std::optional<OtherTagFields> Fields(const RawFrames& raw)
+std::optional<OtherTagFields> Fields(const RawFrames& raw, int major)
 {
     OtherTagFields fields;
     bool year = false;
@@ -340,8 +340,10 @@ std::optional<OtherTagFields> Fields(const RawFrames& raw)
                                                : id == "TALB" ? &fields.album
                                                : id == "TRCK" ? &fields.track
                                                : id == "TCON" ? &fields.genre
-                                               : (id == "TDRC" || id == "TYER") ? &fields.year
-                                                                                : nullptr;
+                                               : id == "TDRC" || (id == "TYER" && major == 3) ? &fields.year
+                                                                                              : nullptr;
+        if (id == "TYER" && major == 4)
+            continue;  // no year in v2.4, for TagLib as for the standard
         if (!field)
             return std::nullopt;  // a v2.2 frame: TagLib's
         if (field == &fields.year) {
@@ -496,7 +498,8 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
                 return true;
         }
         // The date and time of v2.3 TagLib joins to the year.
-        const bool dateOrTime = id == "TDAT" || id == "TIME" || id == "TDA" || id == "TIM";
+        // And v2.4's TRDC, which TagLib takes for TDRC, the recording time.
+        const bool dateOrTime = id == "TDAT" || id == "TIME" || id == "TDA" || id == "TIM" || id == "TRDC";
         if (dateOrTime)
             plain = false;
         // What TagLib is given: the frames read here as they stand, no other.
@@ -622,7 +625,7 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
         return Error::None;
     }
     if (plain && way != ReadWay::TagLibAlone) {
-        if (auto fields = Direct::Fields(raw)) {
+        if (auto fields = Direct::Fields(raw, tag.major)) {
             tag.fields = std::move(*fields);
             return Error::None;
         }
