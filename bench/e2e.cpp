@@ -662,7 +662,7 @@ int main(int argc, char** argv)
         contenders.push_back({"cli-quiet", withSubdirs({options.cliPath, "batch", "-q", "{DIR}"}), {xdg, xdgState},
                               false, {}});
         // The values from each file's tags instead of its name (meant with --id3v2).
-        if (CaptureOutput({options.cliPath, "batch", "--help"}).find("--from-tags") != std::string::npos)
+        if (options.id3v2 && CaptureOutput({options.cliPath, "batch", "--help"}).find("--from-tags") != std::string::npos)
             contenders.push_back({"cli-from-tags", withSubdirs({options.cliPath, "batch", "--from-tags", "{DIR}"}),
                                   {xdg, xdgState}, false, {}});
     }

@@ -102,4 +102,5 @@ cp "$unpacked/LICENSE" "$work/install/share/licenses/icu/LICENSE"
 cp "$work/items.txt" "$work/install/share/licenses/icu/data-items.txt"
 rm -rf "$prefix"
 mv "$work/install" "$prefix"
+rm -rf "$host"  # kept only for a cross step that failed
 echo "$prefix"

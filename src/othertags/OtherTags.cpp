@@ -245,6 +245,14 @@ std::optional<std::u16string> Piece(std::string_view bytes, int encoding, int& o
         return std::nullopt;
     }
     text.resize(std::min(text.find(u'\0'), text.size()));
+    // An unpaired surrogate TagLib cannot turn into UTF-8: its reading of it stands.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            return std::nullopt;
+    }
     return text;
 }
 
