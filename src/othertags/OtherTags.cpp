@@ -498,11 +498,23 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
         }
         if (frame.frameSize() > end - position - frameHeaderSize)
             return !truncated;
-        // Compressed and encrypted frames TagLib keeps as they are, unread.
+        // The encoding byte where TagLib will read it: in the frame's data
+        // as v2.4 unsynchronises it, after the length a data length
+        // indicator (or compression) puts in front. Compressed and
+        // encrypted frames TagLib keeps as they are, unread.
         if (HasEncodingByte(id) && !frame.compression() && !frame.encryption()) {
-            const std::size_t at =
-                position + frameHeaderSize + (version == 4 && frame.dataLengthIndicator() ? 4 : 0);
-            if (at < end && static_cast<unsigned char>(data[static_cast<unsigned>(at)]) > 3)
+            TagLib::ByteVector fieldData =
+                data.mid(static_cast<unsigned>(position + frameHeaderSize), frame.frameSize());
+            if (version == 4 && (header.unsynchronisation() || frame.unsynchronisation()))
+                fieldData = TagLib::ID3v2::SynchData::decode(fieldData);
+            unsigned length = frame.frameSize();
+            if (version == 4 && frame.dataLengthIndicator()) {
+                length = TagLib::ID3v2::SynchData::toUInt(fieldData.mid(0, 4));
+                fieldData = fieldData.mid(4);
+            }
+            fieldData = fieldData.mid(0, length);
+            // Shorter than two bytes TagLib reads no field at all.
+            if (fieldData.size() >= 2 && static_cast<unsigned char>(fieldData[0]) > 3)
                 return true;
         }
         // The date and time of v2.3 TagLib joins to the year.
@@ -510,8 +522,10 @@ bool FramesOverrun(const TagLib::ByteVector& tagData, const TagLib::ID3v2::Heade
         const bool dateOrTime = id == "TDAT" || id == "TIME" || id == "TDA" || id == "TIM" || id == "TRDC";
         if (dateOrTime)
             plain = false;
-        // What TagLib is given: the frames read here as they stand, no other.
-        if (dateOrTime || IsReadFrame(id))
+        // What TagLib is given: the frames read here as they stand, no other;
+        // none compressed (the system's TagLib would inflate them, the one
+        // built for Windows not: both read the same without them).
+        if ((dateOrTime || IsReadFrame(id)) && !frame.compression() && !frame.encryption())
             kept.emplace_back(static_cast<unsigned>(position), static_cast<unsigned>(frameHeaderSize + frame.frameSize()));
         if (IsReadFrame(id)) {
             if (frame.compression() || frame.encryption() || frame.groupingIdentity() || frame.unsynchronisation() ||
