@@ -85,6 +85,29 @@ TEST(FromTags, ADamagedTagIsAnErrorOfThatFile)
     EXPECT_NE(read.err.find("warning: its ID3v2 tag runs past the end of the file"), std::string::npos);
 }
 
+// What the tag does not set keeps the file's own value, with --keep-existing.
+TEST(FromTags, KeepExistingKeepsWhatTheTagLacks)
+{
+    TempDir dir;
+    std::string trailer = TagBytes::Id3v1("Old Title");
+    trailer.replace(63, 9, "Old Album");
+    trailer[127] = 8;  // Jazz
+    const std::string path = dir / "song.mp3";
+    WriteAll(path, TagBytes::Id3v2(4, 0, TagBytes::Frame(4, "TIT2", std::string("\3New Title"))) + AudioFile() + trailer);
+    const auto r = RunCliInProcess({"batch", dir.Path().string(), "--from-tags", "--keep-existing"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto read = JsonLines(RunCliInProcess({"read", "--json", path}).out);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0]["tag"]["title"], "New Title");
+    EXPECT_EQ(read[0]["tag"]["album"], "Old Album");
+    EXPECT_EQ(read[0]["tag"]["genre"], 8);
+    // Without it the record is fresh: no album, no genre.
+    ASSERT_EQ(RunCliInProcess({"batch", dir.Path().string(), "--from-tags"}).exitCode, 0);
+    const auto fresh = JsonLines(RunCliInProcess({"read", "--json", path}).out);
+    EXPECT_EQ(fresh[0]["tag"]["album"], "");
+    EXPECT_EQ(fresh[0]["tag"]["genre"], 255);
+}
+
 TEST(FromTags, TakesNoFormat)
 {
     TempDir dir;
