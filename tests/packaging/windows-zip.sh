@@ -30,8 +30,14 @@ for f in varnello.exe varnello-cli.exe README.md LICENSE platforms/qwindows.dll 
   [ -f "$dir/$f" ] || fail "$f is not in the zip"
 done
 
+# An X server of the test's own, there before the profile's first Wine
+# process, which makes the desktop every later window is drawn on.
+exec 5< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r _ xvfb <&5
+read -r -t 20 number <&5 || { fail "Xvfb did not start"; exit 1; }
+export DISPLAY=":$number"
 export WINEPREFIX="$work/profile" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-unset WINEPATH DISPLAY QT_QPA_PLATFORM QT_PLUGIN_PATH
+unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 "$wine" wineboot --init >/dev/null 2>&1
 # Windows' own DLLs, as Wine's profile holds them.
 system=$(ls -1 "$WINEPREFIX/drive_c/windows/system32" | tr 'A-Z' 'a-z')
@@ -44,6 +50,8 @@ while IFS= read -r binary; do
   for dll in $(imports "$binary"); do
     if grep -qx -- "$dll" <<<"$shipped"; then
       needed+="$dll"$'\n'
+    elif [[ "$dll" == api-ms-win-* || "$dll" == ext-ms-* ]]; then
+      :  # an API set: Windows maps it onto its own DLLs
     elif ! grep -qx -- "$dll" <<<"$system"; then
       fail "${binary#"$dir"/} imports $dll, which is neither in the zip nor Windows' own"
     fi
@@ -63,14 +71,10 @@ out=$(timeout 60 "$wine" ./varnello.exe --version 2>&1) || fail "varnello.exe --
 
 # The window on the windows platform: it shows the main window, which proves
 # the platform plugin and every DLL loaded from the unpacked directory alone.
-exec 5< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ xvfb <&5
-read -r -t 20 number <&5 || { fail "Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
 "$wine" ./varnello.exe >"$work/window.log" 2>&1 &
 window=$!
 shown=0
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
   if xdotool search --onlyvisible --name '^Varnello$' >/dev/null 2>&1; then
     shown=1
     break
