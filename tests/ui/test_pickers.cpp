@@ -171,7 +171,7 @@ private slots:
             });
             static_cast<QDialog*>(dialog)->accept();
         });
-        QCOMPARE(ui.SelectMp3File(&owner), folder + QStringLiteral("/Brand New.mp3"));
+        QCOMPARE(ui.SelectMp3File(&owner), QDir::toNativeSeparators(folder + QStringLiteral("/Brand New.mp3")));
         QVERIFY(question.contains(QStringLiteral("Brand New.mp3")));
         QVERIFY(question.contains(QStringLiteral("Do you want to create it?")));
         QVERIFY(!fs::exists(dir / "Brand New.mp3"));
@@ -236,6 +236,10 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
+#ifdef _WIN32
+        if (folder == QLatin1String("/"))
+            QSKIP("Windows has a root per drive, not \"/\"");
+#endif
         TestSupport::TempDir dir;
         fs::create_directories(dir / "Music");
         const QString tmp = QString::fromStdString(TestSupport::Utf8Path(dir.Path()));
@@ -252,7 +256,7 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        QCOMPARE(ui.SelectFolder(&owner), expected);
+        QCOMPARE(ui.SelectFolder(&owner), QDir::toNativeSeparators(expected));
     }
 
     void browseFillsThePathBoxes_data()
