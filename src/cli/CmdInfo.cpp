@@ -6,6 +6,8 @@
 #include "mpeginfo/FrameScan.h"
 #include "mpeginfo/Report.h"
 #include "platform/Utf.h"
+#include "othertags/OtherTags.h"
+#include "platform/File.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
 
@@ -37,6 +39,7 @@ struct InfoResult {
     std::string_view infoFrame;           // with --scan: "Xing", "Info" or "VBRI"
     TaggerModule::MP3Tag tag;
     TaggerModule::TrailerBytes trailer{};  // the 128 bytes read, when the file has a tag
+    TaggerModule::OtherTags others;
 };
 
 void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
@@ -100,6 +103,7 @@ void WriteJson(Context& context, const InfoResult& result)
         WriteTagJson(json, "tag", ViewOfTag(result.tag));
         json.Field("trailer", BytesHex(result.trailer));
     }
+    WriteOtherTagsJson(json, result.others);
     context.out << json.Line();
 }
 
@@ -130,13 +134,17 @@ Platform::Error ReadRecords(const InfoOptions& options, InfoResult& result)
                error != Platform::Error::None) {
         return error;
     }
-    const Platform::Error tagError = TaggerModule::ReadTagDetailed(path, tag, &result.trailer);
+    Platform::Error error = Platform::Error::None;
+    const auto file = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
+    if (!file)
+        return error;
+    const Platform::Error tagError = TaggerModule::ReadTagOpened(*file, tag, &result.trailer);
     // A file too short for a trailer simply has no tag.
-    if (tagError == Platform::Error::TooShort) {
+    if (tagError == Platform::Error::TooShort)
         tag = TaggerModule::MP3Tag{};
-        return Platform::Error::None;
-    }
-    return tagError;
+    else if (tagError != Platform::Error::None)
+        return tagError;
+    return TaggerModule::ReadOtherTags(*file, tag.HasTag, result.others);
 }
 
 void WriteText(Context& context, const InfoResult& result, bool several, bool first)
@@ -170,6 +178,10 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
         if (track != 0 && Platform::EncodeUtf8(lines[i]).starts_with(TaggerModule::CommentLabel))
             context.out << "Track: " << track << '\n';
     }
+    if (!result.others.tags.empty()) {
+        context.out << '\n';
+        ShowOtherTags(context.out, result.others, 0);
+    }
 }
 
 void RunInfo(const InfoOptions& options, Context& context)
@@ -179,11 +191,13 @@ void RunInfo(const InfoOptions& options, Context& context)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             return;
-        InfoResult result{path, Platform::Error::None, {}, std::nullopt, false, {}, {}, {}};
+        InfoResult result{path, Platform::Error::None, {}, std::nullopt, false, {}, {}, {}, {}};
         result.error = ReadRecords(options, result);
         if (result.error != Platform::Error::None) {
             context.Error(DisplayPath(path), Platform::Describe(result.error));
             context.exitCode = ExitSomeFailed;
+        } else {
+            WarnAboutOtherTags(context, path, result.others);
         }
         if (options.json) {
             WriteJson(context, result);
@@ -200,12 +214,12 @@ void RegisterInfo(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does.");
+        "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does, and its ID3v2 and APE tags.");
     sub->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     sub->add_flag("--scan", options->scan,
                   "Look for the first frame past any ID3v2 tag and junk (confirmed by the frame after it), and "
                   "report it with its byte offset");
-    sub->add_option("FILE", options->files, "Files to report on")->required();
+    TypedPaths(sub->add_option("FILE", options->files, "Files to report on"))->required();
     sub->callback([options, &context] { RunInfo(*options, context); });
 }
 

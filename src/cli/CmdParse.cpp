@@ -56,6 +56,7 @@ void RunParse(const ParseOptions& options, Context& context)
     record.strComment = Platform::DecodeUtf8(options.record.comment);
     record.bSetGenre = options.record.SetsGenre();
     record.genre = genre;
+    record.transliterate = options.record.transliterate;
     // As the batch run does: the format describes the name without its extension.
     const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
     const std::u16string format = TaggerModule::FormatToParse(chosen);

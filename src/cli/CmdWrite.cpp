@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
+#include "othertags/TagRecord.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
 #include "cli/GenreArgument.h"
@@ -150,6 +151,7 @@ struct WriteResult {
     std::string failure;  // empty when the tag was written
     TaggerModule::MP3Tag tag;
     std::string mtimeProblem;  // the tag was written, its time could not be kept
+    std::vector<Warning> warnings;
 };
 
 // Tags one file: read, changed and written through one open, the path under
@@ -171,6 +173,10 @@ void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModu
         result.failure = std::move(why);
         return;
     }
+
+    // Told with the result: what other taggers will read otherwise.
+    result.warnings = RecordWarnings(TaggerModule::WarningsForWrite(*file, tag, values.genre.has_value()));
+
     if (error = TaggerModule::WriteTagOpened(*file, path, tag, &journal); error != Platform::Error::None) {
         // The time is left alone: another program may be what stopped the write.
         result.failure = Platform::Describe(error);
@@ -199,6 +205,7 @@ void WriteJson(Context& context, const WriteResult& result)
         json.Field("trailer", TrailerHex(result.tag));
         if (!result.mtimeProblem.empty())
             json.Field("error", result.mtimeProblem);
+        WriteWarningsJson(json, {}, result.warnings);
     }
     context.out << json.Line();
 }
@@ -216,13 +223,17 @@ void RunWrite(Context& context, const WriteOptions& options)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             break;
-        WriteResult result{path, {}, {}, {}};
+        WriteResult result{path, {}, {}, {}, {}};
         WriteOne(options, values, *journal, result);
         // Problems go to standard error in both forms of output.
         if (!result.failure.empty())
             context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + result.failure + ")");
         if (!result.mtimeProblem.empty())
             context.Error(DisplayPath(path), result.mtimeProblem);
+        if (result.failure.empty()) {
+            for (const Warning& warning : result.warnings)
+                context.Error(DisplayPath(path), "warning: " + WarningText(warning));
+        }
         if (!result.failure.empty() || !result.mtimeProblem.empty())
             context.exitCode = ExitSomeFailed;
         if (options.json)
@@ -240,7 +251,7 @@ void RegisterWrite(CLI::App& app, Context& context)
     auto options = std::make_shared<WriteOptions>();
     CLI::App* write = app.add_subcommand(
         "write", "Write the ID3v1 tag of each file. Fields not given keep their value, or are empty when the file has no tag.");
-    write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back")->required();
+    TypedPaths(write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back"))->required();
     write->add_option("--title", options->title, "Title, up to 30 characters");
     write->add_option("--artist", options->artist, "Artist, up to 30 characters");
     write->add_option("--album", options->album, "Album, up to 30 characters");

@@ -16,6 +16,7 @@ struct RecordOptions {
     std::u16string strComment;
     bool bSetGenre = false;  // every record gets `genre`, whatever the name says
     std::uint8_t genre = 0;
+    bool transliterate = false;  // characters the code page cannot hold in Latin letters, not "?"
 };
 
 // The format a user chose as the plain parse takes it: composed (NFC), as the

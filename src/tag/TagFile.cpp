@@ -42,6 +42,12 @@ Error ReadId3v1(Platform::File& file, TrailerBytes& trailer, bool& isTag)
     return Error::None;
 }
 
+Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
+{
+    bool isTag = false;
+    return ReadId3v1(file, trailer, isTag);
+}
+
 Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
                        const TrailerBytes& next)
 {
@@ -94,11 +100,18 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     // The read decides between overwriting and appending, on the same open file
     // the write goes to: nothing can be swapped in between.
     TrailerBytes old;
-    // Of the scratch record only HasTag would be looked at, and that is the
-    // test for a tag alone: no need to decode the fields.
-    bool overwrite = false;
-    if (const Error error = ReadId3v1(file, old, overwrite); error != Error::None)
+    bool isTag = false;
+    if (const Error error = ReadId3v1(file, old, isTag); error != Error::None)
         return error;
+    return WriteTagOpened(file, path, tag, observer, old, isTag);
+}
+
+Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag, WriteObserver* observer,
+                     const TrailerBytes& old, bool isTag)
+{
+    // Of the scratch record only HasTag would be looked at, and that is the
+    // test for a tag alone (isTag): no need to decode the fields.
+    const bool overwrite = isTag;
     const std::uint64_t size = file.Size();
     const TrailerBytes bytes = RecordToTrailer(tag);
     if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes, false}))

@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/FileTimes.h"
+#include "../othertags/TagBytes.h"
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
@@ -45,6 +46,12 @@ std::unique_ptr<Platform::File> MakeTree(const fs::path& top)
             WriteAll(Utf8Path(dir / ("Band - Song " + std::to_string(track) + ".mp3")), Audio(600 + track));
     }
     WriteAll(Utf8Path(top / "Album 2" / "Short - One.mp3"), "tiny");
+    // Tags other programs wrote: values for a run from tags, and an ID3v2
+    // tag that says otherwise than the name.
+    WriteAll(Utf8Path(top / "Album 0" / "Band - Song 0.mp3"),
+             TagBytes::Id3v2(3, 0, TagBytes::Frame(3, "TIT2", std::string("\0Tagged Song", 12)) +
+                                       TagBytes::Frame(3, "TPE1", std::string("\0Tag Band", 9))) + Audio(600));
+    WriteAll(Utf8Path(top / "Album 4" / "Band - Song 1.mp3"), Audio(601) + TagBytes::Ape(2, {{"Title", "Ape Song"}}));
     WriteAll(Utf8Path(top / "Old - Tag.mp3"), Audio(500) + "TAG" + std::string(125, 'x'));
     // Another tagger's tags: every field but the two the default format sets,
     // and a name that sets none of them.
@@ -183,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchJobs,
                          ::testing::Values(JobsCase{"Text", {}}, JobsCase{"Json", {"--json"}},
                                            JobsCase{"PreservingTimes", {"--preserve-mtime"}},
                                            JobsCase{"DryRun", {"--dry-run"}},
+                                           JobsCase{"FromTags", {"--from-tags"}},
+                                           JobsCase{"FromTagsJson", {"--from-tags", "--json"}},
                                            JobsCase{"KeepingExistingFields", {"--keep-existing"}, false, "Old Album"},
                                            JobsCase{"KeepingExistingFieldsJson", {"--keep-existing", "--json"}, false,
                                                     "\"album\":\"Old Album\""},
@@ -296,8 +305,23 @@ INSTANTIATE_TEST_SUITE_P(Jobs, BatchJobsStopped, ::testing::Values(1u, 16u),
                          [](const auto& info) { return std::to_string(info.param) + "Jobs"; });
 
 // Threads take address space for their stacks: under a small limit the run
-// starts those it can have, says so once, and writes every file.
+// starts those it can have, says so once, and writes every file. The limits
+// are counted from what the program needs to start at all (its libraries
+// take more on some systems than on others), in MiB.
 class BatchJobsAddressSpace : public ::testing::TestWithParam<unsigned> {};
+
+rlim_t AddressSpaceToStart(const std::string& home)
+{
+    for (rlim_t mib = 8; mib <= 1024; mib += 4) {
+        Reliability::Launch launch;
+        launch.args = {"--version"};
+        launch.home = home;
+        launch.addressSpaceLimit = mib << 20;
+        if (Reliability::Run(launch).exitCode == 0)
+            return mib;
+    }
+    return 0;
+}
 
 TEST_P(BatchJobsAddressSpace, StartsTheThreadsItCan)
 {
@@ -313,7 +337,9 @@ TEST_P(BatchJobsAddressSpace, StartsTheThreadsItCan)
     launch.args = {"batch", "-q", "-j", "16", Utf8Path(top)};
     launch.home = home.Path().string();
     launch.errPath = home / "err";
-    launch.addressSpaceLimit = rlim_t{GetParam()} << 20;
+    const rlim_t start = AddressSpaceToStart(launch.home);
+    ASSERT_GT(start, 0u) << "the program does not start under any limit tried";
+    launch.addressSpaceLimit = (start + GetParam()) << 20;
     const Reliability::Finished finished = Reliability::Run(launch);
     const std::string err = ReadAll(launch.errPath);
     EXPECT_EQ(finished.exitCode, 0) << err;
@@ -329,8 +355,9 @@ TEST_P(BatchJobsAddressSpace, StartsTheThreadsItCan)
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(MiB, BatchJobsAddressSpace, ::testing::Values(12u, 40u),
-                         [](const auto& info) { return std::to_string(info.param) + "MiB"; });
+// Above what it needs to start: room for no thread's stack or one, and for a few.
+INSTANTIATE_TEST_SUITE_P(MiBMore, BatchJobsAddressSpace, ::testing::Values(8u, 40u),
+                         [](const auto& info) { return std::to_string(info.param) + "MiBMore"; });
 #endif  // !_WIN32
 
 struct UsageCase {

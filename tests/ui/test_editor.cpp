@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include <optional>
-#include <unistd.h>
 
 using namespace UiTest;
 
@@ -117,7 +116,7 @@ private slots:
     void nulPaddedTagIsWrittenBackWithSpaces()
     {
         Window w;
-        const std::string path = w.dir / "nul.mp3";
+        const std::string path = w.dir / "nul-padded.mp3";
         const std::string audio = TestSupport::Audio(400);
         TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, '\0'));
         Browse(w, path);
@@ -245,21 +244,74 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "", "", "", "", 3, ' '));
     }
 
+    // A path typed with a trailing space or dot names the file on Windows,
+    // whose own programs drop them; on Linux it is another name.
+    void typedPathIsWrittenWithoutBrowse_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("written");
+#ifdef _WIN32
+        const bool windows = true;
+#else
+        const bool windows = false;
+#endif
+        QTest::newRow("as it is") << QString() << true;
+        QTest::newRow("trailing space") << QStringLiteral(" ") << windows;
+        QTest::newRow("trailing dots and a space") << QStringLiteral(". .") << windows;
+    }
+
     void typedPathIsWrittenWithoutBrowse()
     {
+        QFETCH(QString, suffix);
+        QFETCH(bool, written);
         Window w;
         const std::string path = w.dir / "typed.mp3";
         const std::string audio = TestSupport::Audio(300);
         TestSupport::WriteAll(path, audio);
         VarnelloUi::frmMain& form = *w.form;
         Control<QPushButton>(form, "btnMenu", 1)->click();
-        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QString::fromStdString(path));
+        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QString::fromStdString(path) + suffix);
         QTest::keyClick(Control<QLineEdit>(form, "txtFile", 1), Qt::Key_Return);  // Enter loads nothing here
         QVERIFY(Control<QLineEdit>(form, "txtTagArtist")->text().isEmpty());
         QTest::keyClicks(Control<QLineEdit>(form, "txtTagArtist"), QStringLiteral("Typed Artist"));
         Write(w);
+        if (!written) {
+            QVERIFY(LastMessageIs(w, Failed, QStringLiteral("Error!"), VarnelloUi::UiServices::Icon::Warning));
+            QCOMPARE(TestSupport::ReadAll(path), audio);
+            return;
+        }
         QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "Typed Artist", "", "", "", 0, ' '));
+    }
+
+    // After the write's own message, what other programs will read otherwise.
+    void writeTellsWhatOtherProgramsReadOtherwise()
+    {
+        Window w;
+        const std::string path = w.dir / "tagged.mp3";
+        const std::string id3v2 = std::string("ID3\3\0\0\0\0\0\x19", 10) + "TPE1" +
+                                  std::string("\0\0\0\x0b\0\0", 6) + std::string("\0Old Artist", 11) +
+                                  std::string(4, '\0');
+        TestSupport::WriteAll(path, id3v2 + TestSupport::Audio(300));
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Fill(*w.form, {"New \u2013 Artist", "", "", "", "", "0"});
+        Write(w);
+        QCOMPARE(w.ui.messages.size(), std::size_t(2));
+        QCOMPARE(w.ui.messages[0].text, Written);
+        QCOMPARE(w.ui.messages[1].title, QStringLiteral("Warning!"));
+        QCOMPARE(w.ui.messages[1].icon, VarnelloUi::UiServices::Icon::Warning);
+        QVERIFY2(w.ui.messages[1].text.contains(
+                     QStringLiteral("Its ID3v2 tag still says Artist 'Old Artist'; players read that first.")),
+                 qPrintable(w.ui.messages[1].text));
+        QVERIFY2(w.ui.messages[1].text.contains(QStringLiteral("only code page 1252 has")),
+                 qPrintable(w.ui.messages[1].text));
+        // A file the other programs read alike: the write's message alone.
+        const std::string plain = w.dir / "plain.mp3";
+        TestSupport::WriteAll(plain, TestSupport::Audio(300));
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(plain));
+        Fill(*w.form, {"New Artist", "", "", "", "", "0"});
+        Write(w);
+        QCOMPARE(w.ui.messages.size(), std::size_t(3));
     }
 
     void failedWritesShowTheErrorBox_data()
@@ -278,6 +330,11 @@ private slots:
     {
         QFETCH(QString, path);
         Window w;
+#ifdef _WIN32
+        // No file can be given to another owner here without the privilege to restore backups.
+        if (path.startsWith(QStringLiteral("<planted>")))
+            QSKIP("needs a file of another user's");
+#else
         std::optional<TestSupport::PlantedLinks> planted;
         if (path.startsWith(QStringLiteral("<planted>"))) {
             if (::geteuid() != 0)
@@ -286,7 +343,8 @@ private slots:
             path.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
         }
         const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
-        path.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+#endif
+        path.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
         Write(w);
@@ -294,8 +352,10 @@ private slots:
         QCOMPARE(w.ui.messages.size(), std::size_t(1));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Kept"));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), path);
+#ifndef _WIN32
         if (planted)
             QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
+#endif
     }
 
     void cancelEmptiesPathAndFields()
