@@ -11,15 +11,20 @@ unsigned DefaultJobs(const std::string& directory)
 }
 
 Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
-                              WriteObserver* observer, Platform::Error& timeError)
+                              WriteObserver* observer, Platform::Error& timeError, MP3Tag* current)
 {
     Platform::Error error = Platform::Error::None;
-    if (steps.keepExisting) {
-        MP3Tag current;
-        error = ReadTagOpened(file, current);
-        if (error == Platform::Error::TooShort)
-            error = Platform::Error::None;  // the write says so
-        KeepExistingFields(current, tag, steps.genreSet);
+    if (steps.keepExisting || steps.readCurrent) {
+        MP3Tag own;
+        error = ReadTagOpened(file, own);
+        // A file too short for a tag has none; the write says so. A dry run
+        // that reads for its caller says it as the write would.
+        if (error == Platform::Error::TooShort && (steps.write || !steps.readCurrent))
+            error = Platform::Error::None;
+        if (steps.keepExisting)
+            KeepExistingFields(own, tag, steps.genreSet);
+        if (current)
+            *current = own;
     }
     if (error == Platform::Error::None && steps.write)
         error = WriteTagOpened(file, path, tag, observer);

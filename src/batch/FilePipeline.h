@@ -33,14 +33,16 @@ struct FileSteps {
     bool genreSet = false;              // with keepExisting: the record's genre stands, set or parsed
     bool write = true;                  // false (a dry run): the tag is read where needed, nothing written
     bool keepModificationTime = false;  // put back the file's time after a success
+    bool readCurrent = false;           // the file's tag is read for the caller (TagOpenedFile's `current`)
 };
 
 // The file's own tag read first where the record keeps existing fields (a
 // file too short for one keeps none), through the same open as the write;
 // then the record written, the observer told first; then the time put back.
-// `tag` is left as written.
+// `tag` is left as written; `current`, when given, holds the file's own tag
+// wherever it was read (steps.readCurrent or keepExisting).
 Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
-                              WriteObserver* observer, Platform::Error& timeError);
+                              WriteObserver* observer, Platform::Error& timeError, MP3Tag* current = nullptr);
 
 // One file of a run with jobs: built by the walk, opened, written and closed
 // on a worker, then told by the walk in its own order.

@@ -207,6 +207,7 @@ public:
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
         steps_.keepModificationTime = options.keepModificationTime;
+        steps_.readCurrent = options.dryRun && options.readCurrent;
         if (options.jobs > 1 && !options.dryRun) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
@@ -439,31 +440,37 @@ private:
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+        MP3Tag current;
+        bool currentRead = false;
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(name, tag, file, error, timeError);
+                    currentRead = Write(name, tag, file, error, timeError, current);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(name, tag, file, error, timeError);
+                currentRead = Write(name, tag, file, error, timeError, current);
             }
         }
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError,
+                                     currentRead ? &current : nullptr});
         path_.resize(directoryLength);
     }
 
     // Opens the file at path_ (the entry `name` of the directory at hand),
     // reads what the options need, writes the tag and puts back the time.
-    void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError)
+    // True when the file's own tag was read for the front end into `current`.
+    bool Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+               Error& timeError, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-        if (file)
-            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
+        if (!file)
+            return false;
+        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &current);
+        return steps_.readCurrent && error == Error::None;
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done

@@ -33,6 +33,7 @@ struct BatchChoices {
     bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
+    bool readCurrent = false;             // with dryRun: each file's tag as it is now (FileOutcome::current)
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
     bool keepModificationTime = false;    // put back each written file's time (FileOutcome::timeError)
     // Files in flight at once (opened, written and closed on worker threads);
@@ -58,6 +59,8 @@ struct FileOutcome {
     Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
                                           // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
+    const MP3Tag* current = nullptr;      // with readCurrent: the file's tag before the run (HasTag false when it
+                                          // has none); null when it was not read (the error says why)
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
