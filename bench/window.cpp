@@ -29,10 +29,10 @@ class QuietServices final : public VarnelloUi::UiServices {
 public:
     void ShowMessage(QWidget*, const QString&, const QString&, Icon) override {}
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString SelectMp3File(QWidget*) override { return {}; }
+    QString SelectMp3File(QWidget*, const QString&) override { return {}; }
     QString SelectFolder(QWidget*) override { return {}; }
     void OpenUrl(const QString&) override {}
-    void ShowTips() override {}
+    void ShowTips(QWidget*) override {}
     void CloseTips() override {}
 };
 

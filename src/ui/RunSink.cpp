@@ -1,6 +1,7 @@
 #include "ui/RunSink.h"
 
 #include "ui/LogBatcher.h"
+#include "ui/Warnings.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -18,6 +19,32 @@ void RunSink::ReplaceLog(std::u16string_view text)
 void RunSink::AppendLogLine(std::u16string_view line)
 {
     log_.AppendLogLine(line);
+    for (std::u16string_view suffix : {TaggerModule::SuccessSuffix, TaggerModule::ErrorSuffix})
+        if (line.ends_with(suffix))
+            line.remove_suffix(suffix.size());
+    lastFile_.assign(line);
+}
+
+QString RunSink::LastFile() const
+{
+    return FromU16(lastFile_);
+}
+
+void RunSink::FileDone(const TaggerModule::FileOutcome& outcome)
+{
+    // A file that was not written has no tag to warn about: its line says so.
+    if (outcome.error == Platform::Error::None && !outcome.warnings.empty())
+        log_.AppendWarnings(WarningTexts(outcome.warnings), true);
+    if (!formatWarnings_.isEmpty()) {
+        log_.AppendWarnings(formatWarnings_, false);
+        formatWarnings_.clear();
+    }
+}
+
+void RunSink::StartRun(QStringList formatWarnings)
+{
+    formatWarnings_ = std::move(formatWarnings);
+    lastFile_.clear();
 }
 
 bool RunSink::LogIs(std::u16string_view text) const

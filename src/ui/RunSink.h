@@ -2,6 +2,11 @@
 
 #include "batch/TagAllFiles.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
 class QWidget;
 
 namespace VarnelloUi {
@@ -26,6 +31,13 @@ public:
     bool WritesAside() const override { return true; }
     void WhileWriting() override;
     void WritingEnded() override;
+    void FileDone(const TaggerModule::FileOutcome& outcome) override;
+
+    // The format's own warnings, shown once under the first file's line of
+    // the run about to start.
+    void StartRun(QStringList formatWarnings);
+    // The newest file's line without its outcome; empty before the first.
+    QString LastFile() const;
 
     // Whether a file is being written: a close asked for now is held (true),
     // and asked for again once the file is done.
@@ -36,6 +48,8 @@ private:
     QWidget& window_;
     bool writing_ = false;
     bool closeHeld_ = false;
+    QStringList formatWarnings_;  // still to be shown
+    std::u16string lastFile_;  // kept from line to line: no allocation per file
 };
 
 }  // namespace VarnelloUi

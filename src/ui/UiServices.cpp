@@ -69,9 +69,32 @@ bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& 
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtUiServices::SelectMp3File(QWidget* owner)
+QString QtUiServices::StartFolder(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    const QFileInfo given(QDir::fromNativeSeparators(path));
+    QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder)
+            return {};
+        folder = above;
+    }
+    return QDir::cleanPath(folder);
+}
+
+QString QtUiServices::SelectMp3File(QWidget* owner, const QString& near)
 {
     Mp3FileDialog dialog(owner, *this);
+    const QString start = StartFolder(near);
+    if (!start.isEmpty()) {
+        dialog.setDirectory(start);
+        // The file in the box, when it is there, is the one offered.
+        const QFileInfo file(QDir::fromNativeSeparators(near));
+        if (file.isFile() && QDir::cleanPath(file.absolutePath()) == start)
+            dialog.selectFile(file.fileName());
+    }
     TakeOwnersLook(dialog, owner);
     dialog.setWindowTitle(QStringLiteral("Select Mp3 File..."));
     dialog.setWindowModality(Qt::WindowModal);
@@ -125,10 +148,16 @@ void QtUiServices::OpenUrl(const QString& address)
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void QtUiServices::ShowTips()
+void QtUiServices::ShowTips(QWidget* beside)
 {
-    if (!tips_)
+    if (!tips_) {
         tips_ = new frmHelpPopup();
+        // A window manager places a new window itself (and gives it a frame
+        // to move and close it by); without one it would open at the
+        // screen's corner, over the main window.
+        if (beside && beside->isVisible() && beside->frameGeometry() == beside->geometry())
+            tips_->PlaceBeside(*beside);
+    }
     tips_->show();
 }
 

@@ -65,6 +65,7 @@ struct frmMainControls {
     QCheckBox* chkTrimSpaces = nullptr;
     QCheckBox* chkSubDirs = nullptr;
     QPushButton* btnStartTagging = nullptr;
+    QPushButton* btnPreview = nullptr;  // beyond the layout tables: what a run would write, before it does
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;
     LogView* txtProgress = nullptr;

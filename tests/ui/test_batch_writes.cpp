@@ -4,7 +4,9 @@
 
 #include "UiTest.h"
 
+#include "journal/Undo.h"
 #include "platform/Directory.h"
+#include "platform/JournalStore.h"
 #include "ui/LogView.h"
 #include "ui/frmSplashOut.h"
 
@@ -218,43 +220,73 @@ private slots:
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < FileCount; ++i)
             expected << SuccessLine(held.root, i);
+        expected << QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(FileCount);
         QCOMPARE(Log(form), expected);
         for (int i = 0; i < FileCount; ++i)
             QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
     }
 
-    void aClickDuringAHeldWriteStartsTheSecondRunAtTheNextYield()
+    // A click on the button ("Stop Tagging" while a run goes) or Escape
+    // while a file is held: that file is finished, and the run stops at the
+    // yield after it, starting nothing of its own.
+    void aStopDuringAHeldWriteEndsTheRunAfterThatFile_data()
     {
-        HeldWindow held("Click");
+        QTest::addColumn<bool>("escape");  // else the button
+        QTest::newRow("the button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void aStopDuringAHeldWriteEndsTheRunAfterThatFile()
+    {
+        QFETCH(bool, escape);
+        OwnJournal journal;
+        HeldWindow held(escape ? "Escape" : "Click");
         VarnelloUi::frmMain& form = held.form;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
 
         // Every run begins by replacing the log, which takes its old text away.
         int resets = 0;
         connect(Control<VarnelloUi::LogView>(form, "txtProgress"), &VarnelloUi::LogView::contentsChange, this,
                 [&](qsizetype, qsizetype removed, qsizetype) { resets += removed > 0 ? 1 : 0; });
         int resetsAtClick = -1;
-        int resetsWhileHeld = -1;
+        bool runningWhileHeld = false;
         WhileHeld ticks(held.files, [&](int tick) {
             if (tick == 1) {
                 resetsAtClick = resets;
-                ClickAsTheUserDoes(form, *Control<QPushButton>(form, "btnStartTagging"));
+                if (escape) {
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        form.windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        form.windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                } else {
+                    ClickAsTheUserDoes(form, *Control<QPushButton>(form, "btnStartTagging"));
+                }
             } else if (tick == SettleTicks) {
-                resetsWhileHeld = resets - resetsAtClick;
+                runningWhileHeld = form.IsRunning();
                 held.files.Release();
             }
         });
         StartAsTheUserDoes(form);
 
         QVERIFY2(held.files.ReleasedInTime(), "the window's timer never ran while the write was held");
-        QCOMPARE(resetsWhileHeld, 0);
-        // The held file's line came first; then the second run, whole, at the
-        // yield after it; then the first walk went on after the held file.
+        QVERIFY(runningWhileHeld);
+        QCOMPARE(resets - resetsAtClick, 0);
         QStringList expected{QStringLiteral("Progress...")};
-        for (int i = 0; i < FileCount; ++i)
+        for (int i = 0; i <= HeldIndex; ++i) {
             expected << SuccessLine(held.root, i);
+            QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
+        }
         for (int i = HeldIndex + 1; i < FileCount; ++i)
-            expected << SuccessLine(held.root, i);
+            QVERIFY(!TagOf(held.root + "/" + FileName(i)).HasTag);
+        expected << QStringLiteral("Stopped by the user after %1.")
+                        .arg(QString::fromStdString(held.root + "/" + FileName(HeldIndex)));
+        expected << QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(HeldIndex + 1);
         QCOMPARE(Log(form), expected);
+        Platform::Error error = Platform::Error::None;
+        const auto runs = TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error);
+        QCOMPARE(runs.size(), std::size_t{1});
+        QCOMPARE(runs[0].Files, static_cast<std::size_t>(HeldIndex + 1));
     }
 
     void closingDuringAHeldWriteFinishesThatFileOnly_data()

@@ -312,7 +312,7 @@ private slots:
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
                                               "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "chkSubDirs",      "chkComment",    "txtComment",
+                                              "btnPreview",      "chkSubDirs",    "chkComment",    "txtComment",
                                               "Command1",        "txtProgress"};
     }
 

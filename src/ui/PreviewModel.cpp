@@ -1,0 +1,293 @@
+#include "ui/PreviewModel.h"
+
+#include "ui/LogView.h"
+
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace VarnelloUi {
+
+// Blocks of bytes that never move once written: a row's place stays valid
+// however many rows follow it.
+class PreviewModel::Store {
+public:
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
+    std::uint64_t Add(std::string_view bytes)
+    {
+        if (blocks_.empty() || used_ + bytes.size() > capacity_) {
+            capacity_ = std::max(BlockSize, bytes.size());
+            blocks_.push_back(std::make_unique<char[]>(capacity_));
+            used_ = 0;
+        }
+        std::memcpy(blocks_.back().get() + used_, bytes.data(), bytes.size());
+        const std::uint64_t place = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_;
+        used_ += bytes.size();
+        return place;
+    }
+
+    const char* At(std::uint64_t place) const
+    {
+        return blocks_[static_cast<std::size_t>(place >> 32)].get() + (place & 0xFFFFFFFFu);
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
+namespace {
+
+// The cells of a row, each ended by a NUL: the caller's, then the warnings
+// joined by line feeds.
+constexpr char CellEnd = '\0';
+constexpr char WarningBreak = '\n';
+
+void AppendCell(std::string& row, QString text)
+{
+    // A NUL would end the cell early: it is shown as what it is, a character
+    // that cannot be shown.
+    text.replace(QChar(u'\0'), QChar(0xFFFD));
+    row += text.toStdString();
+    row += CellEnd;
+}
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+unsigned char Folded(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// -1, 0 or 1: letters first without regard to their case, then as they are.
+int Compare(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = Folded(a[i]);
+        const unsigned char y = Folded(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int exact = a.compare(b);
+    return exact < 0 ? -1 : exact > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+PreviewModel::PreviewModel(QStringList columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(std::move(columns)), store_(std::make_unique<Store>())
+{
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(FlushMilliseconds);
+    connect(&flushTimer_, &QTimer::timeout, this, &PreviewModel::Flush);
+}
+
+PreviewModel::~PreviewModel() = default;
+
+void PreviewModel::AddRow(const QStringList& cells, const QStringList& warnings)
+{
+    std::string row;
+    for (qsizetype i = 0; i < columns_.size(); ++i)
+        AppendCell(row, cells.value(i));
+    QStringList lines;
+    for (const QString& warning : warnings)
+        lines << QString(warning).replace(QLatin1Char(WarningBreak), QLatin1Char(' '));
+    AppendCell(row, lines.join(QLatin1Char(WarningBreak)));
+    waiting_.push_back(store_->Add(row));
+    waitingWarned_.push_back(!warnings.isEmpty());
+    withWarnings_ += warnings.isEmpty() ? 0 : 1;
+    if (!flushTimer_.isActive())
+        flushTimer_.start();
+}
+
+std::string_view PreviewModel::Cell(std::uint32_t row, int column) const
+{
+    const char* at = store_->At(rows_[row]);
+    for (int i = 0; i < column; ++i)
+        at += std::strlen(at) + 1;
+    return std::string_view(at);
+}
+
+bool PreviewModel::Before(std::uint32_t a, std::uint32_t b) const
+{
+    const int by = Compare(Cell(a, sortColumn_), Cell(b, sortColumn_));
+    if (by != 0)
+        return sortOrder_ == Qt::AscendingOrder ? by < 0 : by > 0;
+    return a < b;  // the walk's order: the sort is stable
+}
+
+std::vector<std::uint32_t> PreviewModel::Arrange(std::uint32_t first) const
+{
+    std::vector<std::uint32_t> shown;
+    const auto count = static_cast<std::uint32_t>(rows_.size());
+    shown.reserve(count - first);
+    for (std::uint32_t row = first; row < count; ++row)
+        if (!onlyWithWarnings_ || Warned(row))
+            shown.push_back(row);
+    if (sortColumn_ < 0)
+        return shown;
+    // The column's cells found once, not at every comparison.
+    std::vector<std::string_view> keys(count - first);
+    for (std::uint32_t row : shown)
+        keys[row - first] = Cell(row, sortColumn_);
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    std::sort(shown.begin(), shown.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int by = Compare(keys[a - first], keys[b - first]);
+        if (by != 0)
+            return ascending ? by < 0 : by > 0;
+        return a < b;
+    });
+    return shown;
+}
+
+void PreviewModel::Flush()
+{
+    flushTimer_.stop();
+    if (waiting_.empty())
+        return;
+    const auto first = static_cast<std::uint32_t>(rows_.size());
+    rows_.insert(rows_.end(), waiting_.begin(), waiting_.end());
+    warned_.insert(warned_.end(), waitingWarned_.begin(), waitingWarned_.end());
+    waiting_.clear();
+    waitingWarned_.clear();
+    if (identity_) {
+        beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(rows_.size()) - 1);
+        endInsertRows();
+        return;
+    }
+    std::vector<std::uint32_t> added = Arrange(first);
+    if (added.empty())
+        return;
+    if (sortColumn_ < 0) {
+        const int at = static_cast<int>(order_.size());
+        beginInsertRows(QModelIndex(), at, at + static_cast<int>(added.size()) - 1);
+        order_.insert(order_.end(), added.begin(), added.end());
+        endInsertRows();
+        return;
+    }
+    // Sorted: the new rows go in among the others.
+    std::vector<std::uint32_t> merged;
+    merged.reserve(order_.size() + added.size());
+    std::merge(order_.begin(), order_.end(), added.begin(), added.end(), std::back_inserter(merged),
+               [this](std::uint32_t a, std::uint32_t b) { return Before(a, b); });
+    Reorder(std::move(merged));
+}
+
+void PreviewModel::Reorder(std::vector<std::uint32_t> order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> held;
+    held.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        held.push_back(RowAt(index.row()));
+    const bool identity = sortColumn_ < 0 && !onlyWithWarnings_;
+    // Where each held row is now, found in one pass.
+    std::unordered_map<std::uint32_t, int> places;
+    for (std::uint32_t row : held)
+        places.emplace(row, -1);
+    if (identity) {
+        for (auto& [row, place] : places)
+            place = static_cast<int>(row);
+    } else {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (auto found = places.find(order[i]); found != places.end())
+                found->second = static_cast<int>(i);
+    }
+    identity_ = identity;
+    order_ = identity ? std::vector<std::uint32_t>() : std::move(order);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int place = places[held[static_cast<std::size_t>(i)]];
+        after << (place < 0 ? QModelIndex() : index(place, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void PreviewModel::SetOnlyWithWarnings(bool only)
+{
+    if (only == onlyWithWarnings_)
+        return;
+    Flush();
+    beginResetModel();
+    onlyWithWarnings_ = only;
+    identity_ = !onlyWithWarnings_ && sortColumn_ < 0;
+    order_ = identity_ ? std::vector<std::uint32_t>() : Arrange(0);
+    endResetModel();
+}
+
+void PreviewModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= columnCount())
+        return;
+    if (column < 0)
+        column = -1;
+    if (column == sortColumn_ && (column < 0 || order == sortOrder_))
+        return;
+    Flush();
+    sortColumn_ = column;
+    sortOrder_ = order;
+    Reorder(sortColumn_ < 0 && !onlyWithWarnings_ ? std::vector<std::uint32_t>() : Arrange(0));
+}
+
+int PreviewModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return static_cast<int>(identity_ ? rows_.size() : order_.size());
+}
+
+int PreviewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size()) + 1;
+}
+
+QVariant PreviewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const std::uint32_t row = RowAt(index.row());
+    const bool warnings = index.column() == WarningsColumn();
+    switch (role) {
+    case Qt::DisplayRole: {
+        QString text = FromUtf8(Cell(row, index.column()));
+        if (warnings)
+            text.replace(QLatin1Char(WarningBreak), QStringLiteral("; "));
+        return text;
+    }
+    case Qt::ToolTipRole:
+        return FromUtf8(Cell(row, index.column()));
+    case Qt::ForegroundRole:
+        if (warnings)
+            return QBrush(LogView::WarningColour(QGuiApplication::palette()));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == WarningsColumn())
+        return QStringLiteral("Warnings");
+    return columns_.value(section);
+}
+
+}  // namespace VarnelloUi
