@@ -57,7 +57,14 @@ public:
                             .arg(QString::fromUtf8(std::string(Platform::Describe(outcome.error))));
         else
             warnings = WarningTexts(outcome.warnings);
-        feed_.AddRow({Relative(outcome.path, directory_), current, TagLine(outcome.tag)}, warnings);
+        const TaggerModule::MP3Tag& tag = outcome.tag;
+        QString comment = Shown(TaggerModule::CommentWithoutTrack(tag));
+        if (const int track = TaggerModule::TrackOf(tag); track != 0)
+            comment += QStringLiteral(" (track %1)").arg(track);
+        feed_.AddRow({Relative(outcome.path, directory_), Shown(tag.Artist.View()), Shown(tag.Title.View()),
+                      Shown(tag.Album.View()), Shown(tag.Year.View()), comment.trimmed(), QString::number(tag.Genre),
+                      current},
+                     warnings);
     }
 
     void DirectoryFailed(const std::string& path, Platform::Error error) override
@@ -66,8 +73,7 @@ public:
             topFailed_ = true;
             return;
         }
-        feed_.AddRow({Relative(path, directory_) + QLatin1Char(static_cast<char>(Platform::PathSeparator)), QString(),
-                      QString()},
+        feed_.AddRow({Relative(path, directory_) + QLatin1Char(static_cast<char>(Platform::PathSeparator))},
                      {QStringLiteral("This folder cannot be read (%1): its files are not tagged")
                           .arg(QString::fromUtf8(std::string(Platform::Describe(error))))});
     }
@@ -94,7 +100,16 @@ private:
 
 QStringList BatchPreviewColumns()
 {
-    return {QStringLiteral("File"), QStringLiteral("Current Tag"), QStringLiteral("New Tag")};
+    // The fields the run writes, one column each, so that the list sorts by
+    // any of them; the file's tag as it is now in one.
+    return {QStringLiteral("File"),    QStringLiteral("Artist"), QStringLiteral("Title"),
+            QStringLiteral("Album"),   QStringLiteral("Year"),   QStringLiteral("Comment"),
+            QStringLiteral("Genre"),   QStringLiteral("Current Tag")};
+}
+
+std::vector<int> BatchPreviewWidths()
+{
+    return {2100, 1200, 1200, 900, 540, 900, 540, 1500};
 }
 
 QString TagLine(const TaggerModule::MP3Tag& tag)

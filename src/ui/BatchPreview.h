@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace TaggerModule {
 struct MP3Tag;
 }
@@ -13,8 +15,11 @@ namespace VarnelloUi {
 
 class PreviewFeed;
 
-// The columns of a batch run's preview, before its warnings.
+// The columns of a batch run's preview, before its warnings: the file, the
+// six fields the run would write, and the file's tag as it is now.
 QStringList BatchPreviewColumns();
+// Their widths in twips: room for a usual value each.
+std::vector<int> BatchPreviewWidths();
 
 // Walks as the run with these settings would, writing nothing: the engine's
 // dry run, with each file's tag as it is now read beside the one the run

@@ -159,15 +159,20 @@ void PreviewModel::Flush()
     if (waiting_.empty())
         return;
     const auto first = static_cast<std::uint32_t>(rows_.size());
-    rows_.insert(rows_.end(), waiting_.begin(), waiting_.end());
-    warned_.insert(warned_.end(), waitingWarned_.begin(), waitingWarned_.end());
-    waiting_.clear();
-    waitingWarned_.clear();
+    const auto take = [this] {
+        rows_.insert(rows_.end(), waiting_.begin(), waiting_.end());
+        warned_.insert(warned_.end(), waitingWarned_.begin(), waitingWarned_.end());
+        waiting_.clear();
+        waitingWarned_.clear();
+    };
     if (identity_) {
-        beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(rows_.size()) - 1);
+        beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + waiting_.size()) - 1);
+        take();
         endInsertRows();
         return;
     }
+    // Shown through order_: the rows can be taken before the views hear of any.
+    take();
     std::vector<std::uint32_t> added = Arrange(first);
     if (added.empty())
         return;

@@ -444,6 +444,7 @@ void frmMain::btnPreview_Click()
     texts.heading = QStringLiteral("What \"Start Tagging...\" would write into each file of %1, before anything is written:")
                         .arg(txtFile[2]->text());
     texts.notes = FormatWarningTexts(settings.format);
+    texts.widths = BatchPreviewWidths();
     frmPreview preview(this, texts, BatchPreviewColumns(),
                        [&settings](PreviewFeed& feed) { return FillBatchPreview(settings, feed); });
     if (preview.exec() == QDialog::Accepted && !closing_)

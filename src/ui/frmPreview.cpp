@@ -19,7 +19,8 @@ namespace VarnelloUi {
 namespace {
 
 // Places and sizes in twips, as the program's other windows.
-constexpr int WindowWidth = 9600;
+constexpr int WindowWidth = 10800;
+constexpr int DefaultColumnWidth = 1500;
 constexpr int WindowHeight = 6300;
 constexpr int Margin = 120;
 constexpr int ButtonWidth = 1815;
@@ -83,7 +84,7 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFiles->setWordWrap(false);
-    grdFiles->setTextElideMode(Qt::ElideMiddle);
+    grdFiles->setTextElideMode(Qt::ElideRight);  // the whole text is the cell's tooltip
     grdFiles->setTabKeyNavigation(false);
     grdFiles->verticalHeader()->hide();
     // One height for every row: a million rows are never measured.
@@ -94,10 +95,26 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     // In the walk's order until a column is chosen.
     grdFiles->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grdFiles->setSortingEnabled(true);
-    const int listWidth = Px(WindowWidth - 2 * Margin);
     for (int column = 0; column < model_->WarningsColumn(); ++column)
-        grdFiles->setColumnWidth(column, listWidth * (column == 0 ? 30 : 22) / 100);
+        grdFiles->setColumnWidth(column, Px(texts.widths.size() > static_cast<std::size_t>(column)
+                                                ? texts.widths[static_cast<std::size_t>(column)]
+                                                : DefaultColumnWidth));
     layout->addWidget(grdFiles, 1);
+
+    // The chosen row's warnings in full: a cell shows only their start.
+    lblDetails = new QLabel(this);
+    lblDetails->setObjectName(QStringLiteral("lblDetails"));
+    lblDetails->setTextFormat(Qt::PlainText);
+    lblDetails->setWordWrap(true);
+    lblDetails->setPalette(notes);
+    lblDetails->setFixedHeight(2 * fontMetrics().lineSpacing() + 2);
+    lblDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(lblDetails);
+    connect(grdFiles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { ShowDetails(current); });
+    connect(model_, &QAbstractItemModel::layoutChanged, this,
+            [this] { ShowDetails(grdFiles->currentIndex()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { ShowDetails(QModelIndex()); });
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(Px(Margin));
@@ -200,6 +217,19 @@ void frmPreview::reject()
         return;
     }
     QDialog::reject();
+}
+
+void frmPreview::ShowDetails(const QModelIndex& current)
+{
+    if (!current.isValid()) {
+        lblDetails->clear();
+        return;
+    }
+    const QString warnings =
+        model_->data(model_->index(current.row(), model_->WarningsColumn()), Qt::ToolTipRole).toString();
+    lblDetails->setText(warnings.isEmpty() ? QString()
+                                           : model_->data(model_->index(current.row(), 0)).toString() +
+                                                 QStringLiteral(": ") + QString(warnings).replace(QLatin1Char('\n'), QStringLiteral("; ")));
 }
 
 void frmPreview::ShowStatus()

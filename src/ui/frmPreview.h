@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -49,6 +50,7 @@ public:
         QString heading;                                 // above the list
         QString start = QStringLiteral("Start Tagging...");
         QStringList notes;                               // warnings about the whole run, above the list
+        std::vector<int> widths;                         // of the caller's columns, in twips
     };
 
     frmPreview(QWidget* owner, const Texts& texts, QStringList columns, PreviewFill fill);
@@ -56,8 +58,9 @@ public:
 
     void reject() override;
 
-    // Whether the walk is still going.
+    // Whether the walk is still going; whether it has come to its end.
     bool Filling() const { return filling_; }
+    bool WalkEnded() const { return started_ && !filling_; }
     // Found by object name as the main window's controls are; the model for
     // the tests and for a caller that looks at what was listed.
     const PreviewModel& Model() const { return *model_; }
@@ -74,6 +77,7 @@ private:
     void Fill();
     void btnStart_Click();
     void ShowStatus();
+    void ShowDetails(const QModelIndex& current);
 
     enum class Ending { None, Start, Drop };
 
@@ -84,6 +88,7 @@ private:
     QTableView* grdFiles = nullptr;
     QCheckBox* chkOnlyWarnings = nullptr;
     QLabel* lblStatus = nullptr;
+    QLabel* lblDetails = nullptr;
     QPushButton* btnStart = nullptr;
     QPushButton* btnCancel = nullptr;
     QTimer statusTimer_;

@@ -415,9 +415,9 @@ private slots:
         QCOMPARE(CountTagged(root, names), taggedAtStop);
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < taggedAtStop; ++i)
-            expected << QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success");
+            expected << QString::fromStdString(TestSupport::Native(root + "/" + names[i])) + QStringLiteral(" - Success");
         expected << QStringLiteral("Stopped by the user after %1.")
-                        .arg(QString::fromStdString(root + "/" + names[taggedAtStop - 1]));
+                        .arg(QString::fromStdString(TestSupport::Native(root + "/" + names[taggedAtStop - 1])));
         expected << QStringLiteral("%1 %2: %1 tagged, 0 errors, 0 with warnings")
                         .arg(taggedAtStop)
                         .arg(taggedAtStop == 1 ? QStringLiteral("file") : QStringLiteral("files"));
