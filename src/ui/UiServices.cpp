@@ -51,13 +51,21 @@ private:
 
 }  // namespace
 
+int RunModalDialog(QDialog& dialog, QWidget* owner)
+{
+    const int result = dialog.exec();
+    if (owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+    return result;
+}
+
 void QtUiServices::ShowMessage(QWidget* owner, const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
                     QMessageBox::Ok, owner);
     TakeOwnersLook(box, owner);
     box.setWindowModality(Qt::WindowModal);
-    box.exec();
+    RunModalDialog(box, owner);
 }
 
 bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& title)
@@ -66,7 +74,7 @@ bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& 
     TakeOwnersLook(box, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::WindowModal);
-    return box.exec() == QMessageBox::Yes;
+    return RunModalDialog(box, owner) == QMessageBox::Yes;
 }
 
 QString QtUiServices::StartFolder(const QString& path)
@@ -113,7 +121,7 @@ QString QtUiServices::SelectMp3File(QWidget* owner, const QString& near)
         types->setItemText(1, QStringLiteral("All Files (*.*)"));
         types->setCurrentIndex(0);
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog, owner) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }
@@ -134,7 +142,7 @@ QString QtUiServices::SelectFolder(QWidget* owner)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog, owner) != QDialog::Accepted)
         return {};
     const QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())

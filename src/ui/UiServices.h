@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace VarnelloUi {
@@ -64,5 +65,9 @@ public:
 private:
     QPointer<frmHelpPopup> tips_;
 };
+
+// Runs a dialog modal to its owner, then gives the owner's window the
+// keyboard back (a desktop without a window manager would not).
+int RunModalDialog(QDialog& dialog, QWidget* owner);
 
 }  // namespace VarnelloUi

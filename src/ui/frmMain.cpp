@@ -447,7 +447,7 @@ void frmMain::btnPreview_Click()
     texts.widths = BatchPreviewWidths();
     frmPreview preview(this, texts, BatchPreviewColumns(),
                        [&settings](PreviewFeed& feed) { return FillBatchPreview(settings, feed); });
-    if (preview.exec() == QDialog::Accepted && !closing_)
+    if (RunModalDialog(preview, this) == QDialog::Accepted && !closing_)
         StartRun(std::move(settings));
 }
 

@@ -805,8 +805,9 @@ private slots:
     }
 
     // With no window manager, the tips window opens beside the main window,
-    // not over it at the screen's corner, and Escape in the batch view
-    // closes it. (The last test: the window manager does not come back.)
+    // not over it at the screen's corner, the keyboard comes back to the main
+    // window after a dialog, and Escape in the batch view closes the tips.
+    // (The last test: the window manager does not come back.)
     void withoutAWindowManagerTheTipsStandBeside()
     {
         windowManager_.terminate();
@@ -825,7 +826,13 @@ private slots:
                                 .arg(mainRect.x()).arg(mainRect.y()).arg(mainRect.width()).arg(mainRect.height())));
         QCOMPARE(tipsRect.top(), mainRect.top());
         Screenshot(QStringLiteral("no-window-manager"));
-        Click(PathBox);
+        // A preview opened and dropped gives the main window the keyboard
+        // back, which no window manager does here: Escape then reaches it.
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Preview$")); }, 5000), "no preview window");
+        QTest::qWait(300);
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Preview$")); }, 5000), "Escape left the preview open");
         Key(QStringLiteral("Escape"));
         QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Tips...$")); }, 5000), "Escape left the tips open");
         EndProgram();
