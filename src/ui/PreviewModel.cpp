@@ -7,40 +7,13 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <unordered_map>
 
 namespace VarnelloUi {
-
-// Blocks of bytes that never move once written: a row's place stays valid
-// however many rows follow it.
-class PreviewModel::Store {
-public:
-    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
-
-    std::uint64_t Add(std::string_view bytes)
-    {
-        if (blocks_.empty() || used_ + bytes.size() > capacity_) {
-            capacity_ = std::max(BlockSize, bytes.size());
-            blocks_.push_back(std::make_unique<char[]>(capacity_));
-            used_ = 0;
-        }
-        std::memcpy(blocks_.back().get() + used_, bytes.data(), bytes.size());
-        const std::uint64_t place = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_;
-        used_ += bytes.size();
-        return place;
-    }
-
-    const char* At(std::uint64_t place) const
-    {
-        return blocks_[static_cast<std::size_t>(place >> 32)].get() + (place & 0xFFFFFFFFu);
-    }
-
-private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::size_t capacity_ = 0;
-    std::size_t used_ = 0;
-};
 
 namespace {
 
@@ -48,6 +21,7 @@ namespace {
 // joined by line feeds.
 constexpr char CellEnd = '\0';
 constexpr char WarningBreak = '\n';
+constexpr int JobMilliseconds = 10;
 
 void AppendCell(std::string& row, QString text)
 {
@@ -85,7 +59,96 @@ int Compare(std::string_view a, std::string_view b)
     return exact < 0 ? -1 : exact > 0 ? 1 : 0;
 }
 
+std::string_view CellOf(const char* row, int column)
+{
+    for (int i = 0; i < column; ++i)
+        row += std::strlen(row) + 1;
+    return std::string_view(row);
+}
+
+// Rows as a thread of its own can read them: the places, the flags and the
+// blocks' addresses copied, the blocks themselves never written where a row is.
+struct Rows {
+    const std::vector<std::uint64_t>& places;
+    const std::vector<bool>& warned;
+    const std::vector<const char*>& blocks;
+
+    const char* At(std::uint32_t row) const
+    {
+        const std::uint64_t place = places[row];
+        return blocks[static_cast<std::size_t>(place >> 32)] + (place & 0xFFFFFFFFu);
+    }
+};
+
+// The rows from `first` to `count` that are shown, in their order.
+template <typename Arrangement>
+std::vector<std::uint32_t> ArrangeRows(const Rows& rows, std::uint32_t first, std::uint32_t count,
+                                       const Arrangement& how)
+{
+    std::vector<std::uint32_t> shown;
+    shown.reserve(count - first);
+    for (std::uint32_t row = first; row < count; ++row)
+        if (!how.onlyWarned || rows.warned[row])
+            shown.push_back(row);
+    if (how.column < 0)
+        return shown;
+    // The column's cells found once, not at every comparison.
+    std::vector<std::string_view> keys(count - first);
+    for (std::uint32_t row : shown)
+        keys[row - first] = CellOf(rows.At(row), how.column);
+    const bool ascending = how.order == Qt::AscendingOrder;
+    std::sort(shown.begin(), shown.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int by = Compare(keys[a - first], keys[b - first]);
+        if (by != 0)
+            return ascending ? by < 0 : by > 0;
+        return a < b;  // the walk's order: the sort is stable
+    });
+    return shown;
+}
+
 }  // namespace
+
+// Blocks of bytes that never move once written: a row's place stays valid
+// however many rows follow it.
+class PreviewModel::Store {
+public:
+    static constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
+    std::uint64_t Add(std::string_view bytes)
+    {
+        if (blocks_.empty() || used_ + bytes.size() > capacity_) {
+            capacity_ = std::max(BlockSize, bytes.size());
+            owned_.push_back(std::make_unique<char[]>(capacity_));
+            blocks_.push_back(owned_.back().get());
+            used_ = 0;
+        }
+        std::memcpy(owned_.back().get() + used_, bytes.data(), bytes.size());
+        const std::uint64_t place = (static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | used_;
+        used_ += bytes.size();
+        return place;
+    }
+
+    const std::vector<const char*>& Blocks() const { return blocks_; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> owned_;
+    std::vector<const char*> blocks_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
+// A new order worked out on a thread of its own, over the rows there were
+// when it began.
+struct PreviewModel::Job {
+    Arrangement how;
+    std::uint32_t count = 0;
+    std::vector<std::uint64_t> places;
+    std::vector<bool> warned;
+    std::vector<const char*> blocks;
+    std::vector<std::uint32_t> order;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
 
 PreviewModel::PreviewModel(QStringList columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)), store_(std::make_unique<Store>())
@@ -93,9 +156,18 @@ PreviewModel::PreviewModel(QStringList columns, QObject* parent)
     flushTimer_.setSingleShot(true);
     flushTimer_.setInterval(FlushMilliseconds);
     connect(&flushTimer_, &QTimer::timeout, this, &PreviewModel::Flush);
+    jobTimer_.setInterval(JobMilliseconds);
+    connect(&jobTimer_, &QTimer::timeout, this, [this] {
+        if (job_ && job_->done.load(std::memory_order_acquire))
+            JobDone();
+    });
 }
 
-PreviewModel::~PreviewModel() = default;
+PreviewModel::~PreviewModel()
+{
+    if (job_)
+        job_->thread.join();
+}
 
 void PreviewModel::AddRow(const QStringList& cells, const QStringList& warnings)
 {
@@ -115,42 +187,35 @@ void PreviewModel::AddRow(const QStringList& cells, const QStringList& warnings)
 
 std::string_view PreviewModel::Cell(std::uint32_t row, int column) const
 {
-    const char* at = store_->At(rows_[row]);
-    for (int i = 0; i < column; ++i)
-        at += std::strlen(at) + 1;
-    return std::string_view(at);
+    return CellOf(Rows{rows_, warned_, store_->Blocks()}.At(row), column);
 }
 
-bool PreviewModel::Before(std::uint32_t a, std::uint32_t b) const
+std::vector<std::uint32_t> PreviewModel::Arrange(std::uint32_t first, const Arrangement& how) const
 {
-    const int by = Compare(Cell(a, sortColumn_), Cell(b, sortColumn_));
-    if (by != 0)
-        return sortOrder_ == Qt::AscendingOrder ? by < 0 : by > 0;
-    return a < b;  // the walk's order: the sort is stable
+    return ArrangeRows(Rows{rows_, warned_, store_->Blocks()}, first, static_cast<std::uint32_t>(rows_.size()), how);
 }
 
-std::vector<std::uint32_t> PreviewModel::Arrange(std::uint32_t first) const
+std::vector<std::uint32_t> PreviewModel::Merge(std::vector<std::uint32_t> earlier, std::uint32_t first,
+                                               const Arrangement& how) const
 {
-    std::vector<std::uint32_t> shown;
-    const auto count = static_cast<std::uint32_t>(rows_.size());
-    shown.reserve(count - first);
-    for (std::uint32_t row = first; row < count; ++row)
-        if (!onlyWithWarnings_ || Warned(row))
-            shown.push_back(row);
-    if (sortColumn_ < 0)
-        return shown;
-    // The column's cells found once, not at every comparison.
-    std::vector<std::string_view> keys(count - first);
-    for (std::uint32_t row : shown)
-        keys[row - first] = Cell(row, sortColumn_);
-    const bool ascending = sortOrder_ == Qt::AscendingOrder;
-    std::sort(shown.begin(), shown.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int by = Compare(keys[a - first], keys[b - first]);
+    std::vector<std::uint32_t> added = Arrange(first, how);
+    if (added.empty())
+        return earlier;
+    if (how.column < 0) {
+        earlier.insert(earlier.end(), added.begin(), added.end());
+        return earlier;
+    }
+    const bool ascending = how.order == Qt::AscendingOrder;
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const int by = Compare(Cell(a, how.column), Cell(b, how.column));
         if (by != 0)
             return ascending ? by < 0 : by > 0;
         return a < b;
-    });
-    return shown;
+    };
+    std::vector<std::uint32_t> merged;
+    merged.reserve(earlier.size() + added.size());
+    std::merge(earlier.begin(), earlier.end(), added.begin(), added.end(), std::back_inserter(merged), before);
+    return merged;
 }
 
 void PreviewModel::Flush()
@@ -173,10 +238,10 @@ void PreviewModel::Flush()
     }
     // Shown through order_: the rows can be taken before the views hear of any.
     take();
-    std::vector<std::uint32_t> added = Arrange(first);
-    if (added.empty())
-        return;
-    if (sortColumn_ < 0) {
+    if (shown_.column < 0) {
+        const std::vector<std::uint32_t> added = Arrange(first, shown_);
+        if (added.empty())
+            return;
         const int at = static_cast<int>(order_.size());
         beginInsertRows(QModelIndex(), at, at + static_cast<int>(added.size()) - 1);
         order_.insert(order_.end(), added.begin(), added.end());
@@ -184,22 +249,76 @@ void PreviewModel::Flush()
         return;
     }
     // Sorted: the new rows go in among the others.
-    std::vector<std::uint32_t> merged;
-    merged.reserve(order_.size() + added.size());
-    std::merge(order_.begin(), order_.end(), added.begin(), added.end(), std::back_inserter(merged),
-               [this](std::uint32_t a, std::uint32_t b) { return Before(a, b); });
-    Reorder(std::move(merged));
+    const std::size_t before = order_.size();
+    std::vector<std::uint32_t> merged = Merge(order_, first, shown_);
+    if (merged.size() != before)
+        Show(std::move(merged), shown_);
 }
 
-void PreviewModel::Reorder(std::vector<std::uint32_t> order)
+void PreviewModel::Rearrange()
 {
+    Flush();
+    if (job_)
+        return;  // when it is done, the newest wish is looked at again
+    if (wanted_ == shown_)
+        return;
+    if (static_cast<qsizetype>(rows_.size()) >= asideFrom_ && !wanted_.Identity()) {
+        StartJob();
+        return;
+    }
+    Show(wanted_.Identity() ? std::vector<std::uint32_t>() : Arrange(0, wanted_), wanted_);
+}
+
+void PreviewModel::StartJob()
+{
+    job_ = std::make_unique<Job>();
+    Job& job = *job_;
+    job.how = wanted_;
+    job.count = static_cast<std::uint32_t>(rows_.size());
+    job.places = rows_;
+    job.warned = warned_;
+    job.blocks = store_->Blocks();
+    job.thread = std::thread([&job] {
+        job.order = ArrangeRows(Rows{job.places, job.warned, job.blocks}, 0, job.count, job.how);
+        job.done.store(true, std::memory_order_release);
+    });
+    jobTimer_.start();
+}
+
+void PreviewModel::JobDone()
+{
+    jobTimer_.stop();
+    job_->thread.join();
+    std::unique_ptr<Job> job = std::move(job_);
+    // Something else was asked for meanwhile: that is worked out instead.
+    if (!(job->how == wanted_)) {
+        Rearrange();
+        return;
+    }
+    Flush();
+    // The rows that came in meanwhile go in their place.
+    Show(Merge(std::move(job->order), job->count, job->how), job->how);
+}
+
+void PreviewModel::Show(std::vector<std::uint32_t> order, const Arrangement& how)
+{
+    const bool identity = how.Identity();
+    if (how.onlyWarned != shown_.onlyWarned) {
+        // Rows come and go: the views start over.
+        beginResetModel();
+        shown_ = how;
+        identity_ = identity;
+        order_ = identity ? std::vector<std::uint32_t>() : std::move(order);
+        endResetModel();
+        emit arranged();
+        return;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<std::uint32_t> held;
     held.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before)
         held.push_back(RowAt(index.row()));
-    const bool identity = sortColumn_ < 0 && !onlyWithWarnings_;
     // Where each held row is now, found in one pass.
     std::unordered_map<std::uint32_t, int> places;
     for (std::uint32_t row : held)
@@ -212,6 +331,7 @@ void PreviewModel::Reorder(std::vector<std::uint32_t> order)
             if (auto found = places.find(order[i]); found != places.end())
                 found->second = static_cast<int>(i);
     }
+    shown_ = how;
     identity_ = identity;
     order_ = identity ? std::vector<std::uint32_t>() : std::move(order);
     QModelIndexList after;
@@ -222,32 +342,30 @@ void PreviewModel::Reorder(std::vector<std::uint32_t> order)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit arranged();
 }
 
 void PreviewModel::SetOnlyWithWarnings(bool only)
 {
-    if (only == onlyWithWarnings_)
+    if (only == wanted_.onlyWarned)
         return;
-    Flush();
-    beginResetModel();
-    onlyWithWarnings_ = only;
-    identity_ = !onlyWithWarnings_ && sortColumn_ < 0;
-    order_ = identity_ ? std::vector<std::uint32_t>() : Arrange(0);
-    endResetModel();
+    wanted_.onlyWarned = only;
+    Rearrange();
 }
 
 void PreviewModel::sort(int column, Qt::SortOrder order)
 {
     if (column >= columnCount())
         return;
-    if (column < 0)
+    if (column < 0) {
         column = -1;
-    if (column == sortColumn_ && (column < 0 || order == sortOrder_))
+        order = Qt::AscendingOrder;
+    }
+    if (column == wanted_.column && order == wanted_.order)
         return;
-    Flush();
-    sortColumn_ = column;
-    sortOrder_ = order;
-    Reorder(sortColumn_ < 0 && !onlyWithWarnings_ ? std::vector<std::uint32_t>() : Arrange(0));
+    wanted_.column = column;
+    wanted_.order = order;
+    Rearrange();
 }
 
 int PreviewModel::rowCount(const QModelIndex& parent) const

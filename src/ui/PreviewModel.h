@@ -12,18 +12,21 @@
 namespace VarnelloUi {
 
 // The rows of a preview: one per file a run would touch, with the columns
-// its caller names (a path and two tags for a batch run; old and new names
-// for a rename), then the row's warnings as the model's own last column.
-// Rows come in as a walk finds them and are handed to the views in batches,
-// as the log's lines are; they can be sorted by any column and filtered to
-// those with warnings. A row is held once, as UTF-8 in blocks of memory that
-// never move (about its text's size plus 12 bytes), so that a million of
-// them stay small.
+// its caller names (a path and the fields of a tag for a batch run; old and
+// new names for a rename), then the row's warnings as the model's own last
+// column. Rows come in as a walk finds them and are handed to the views in
+// batches, as the log's lines are; they can be sorted by any column and
+// filtered to those with warnings. A row is held once, as UTF-8 in blocks of
+// memory that never move (its text's size plus about 13 bytes), so that a
+// million of them stay small; sorting that many is done on a thread of its
+// own while the views go on showing the order they had.
 class PreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // How often at most the views are handed new rows.
     static constexpr int FlushMilliseconds = 50;
+    // From this many rows on, a new order is worked out aside.
+    static constexpr qsizetype AsideFromRows = 50000;
 
     explicit PreviewModel(QStringList columns, QObject* parent = nullptr);
     ~PreviewModel() override;
@@ -36,15 +39,19 @@ public:
 
     // Only the rows with warnings, or all.
     void SetOnlyWithWarnings(bool only);
-    bool OnlyWithWarnings() const { return onlyWithWarnings_; }
+    bool OnlyWithWarnings() const { return wanted_.onlyWarned; }
 
     // Every row added (shown or not, handed over or waiting), and those of them with warnings.
     qsizetype RowsAdded() const { return static_cast<qsizetype>(rows_.size() + waiting_.size()); }
     qsizetype RowsWithWarnings() const { return withWarnings_; }
 
-    // The column the rows are sorted by; -1 for the order the walk found them.
-    int SortColumn() const { return sortColumn_; }
-    Qt::SortOrder SortOrder() const { return sortOrder_; }
+    // The column the rows are (to be) sorted by; -1 for the order the walk found them.
+    int SortColumn() const { return wanted_.column; }
+    Qt::SortOrder SortOrder() const { return wanted_.order; }
+    // Whether a new order is being worked out aside; `arranged` tells when it is shown.
+    bool Arranging() const { return job_ != nullptr; }
+    // Tests make small lists take the way aside too.
+    void SetAsideFromRows(qsizetype rows) { asideFrom_ = rows; }
 
     // The warnings' column, after the caller's.
     int WarningsColumn() const { return static_cast<int>(columns_.size()); }
@@ -57,21 +64,40 @@ public:
     // without regard to case first.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+signals:
+    // A new order, or filter, is shown.
+    void arranged();
+
 private:
     class Store;
+    struct Job;
+    // Which rows are shown, in which order.
+    struct Arrangement {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        bool onlyWarned = false;
+        bool Identity() const { return column < 0 && !onlyWarned; }
+        bool operator==(const Arrangement&) const = default;
+    };
 
     std::string_view Cell(std::uint32_t row, int column) const;
-    bool Warned(std::uint32_t row) const { return warned_[row]; }
     // The row shown at a place.
     std::uint32_t RowAt(int place) const
     {
         return identity_ ? static_cast<std::uint32_t>(place) : order_[static_cast<std::size_t>(place)];
     }
-    bool Before(std::uint32_t a, std::uint32_t b) const;
-    // The shown order of the rows from `first` on, as the filter and the sort say.
-    std::vector<std::uint32_t> Arrange(std::uint32_t first) const;
-    // Shows the rows in this order (empty with identity), the views' selection kept.
-    void Reorder(std::vector<std::uint32_t> order);
+    // The rows from `first` on, as `how` shows them.
+    std::vector<std::uint32_t> Arrange(std::uint32_t first, const Arrangement& how) const;
+    // The rows of `earlier` (arranged as `how`) with those from `first` on put in their place.
+    std::vector<std::uint32_t> Merge(std::vector<std::uint32_t> earlier, std::uint32_t first,
+                                     const Arrangement& how) const;
+    // Shows wanted_: at once for a short list, else once worked out aside.
+    void Rearrange();
+    void StartJob();
+    void JobDone();
+    // Shows the rows in this order (empty with identity), as `how` arranges them,
+    // the views' current row and selection kept.
+    void Show(std::vector<std::uint32_t> order, const Arrangement& how);
 
     QStringList columns_;
     std::unique_ptr<Store> store_;
@@ -80,12 +106,14 @@ private:
     std::vector<std::uint64_t> waiting_;  // not yet handed over
     std::vector<bool> waitingWarned_;
     qsizetype withWarnings_ = 0;
+    Arrangement shown_;   // what order_ holds
+    Arrangement wanted_;  // what was asked for last
     bool identity_ = true;  // every row in the walk's order: order_ is not needed
     std::vector<std::uint32_t> order_;
-    bool onlyWithWarnings_ = false;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::unique_ptr<Job> job_;
+    qsizetype asideFrom_ = AsideFromRows;
     QTimer flushTimer_;
+    QTimer jobTimer_;
 };
 
 }  // namespace VarnelloUi

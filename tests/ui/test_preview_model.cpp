@@ -100,36 +100,56 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
         QTest::addColumn<bool>("onlyWarned");
-        QTest::newRow("the walk's order") << -1 << int(Qt::AscendingOrder) << false;
-        QTest::newRow("by name") << 0 << int(Qt::AscendingOrder) << false;
-        QTest::newRow("by name, descending") << 0 << int(Qt::DescendingOrder) << false;
-        QTest::newRow("by value, ties in the walk's order") << 1 << int(Qt::AscendingOrder) << false;
-        QTest::newRow("by warnings") << 2 << int(Qt::AscendingOrder) << false;
-        QTest::newRow("with warnings only") << -1 << int(Qt::AscendingOrder) << true;
-        QTest::newRow("with warnings only, by value") << 1 << int(Qt::DescendingOrder) << true;
+        QTest::addColumn<bool>("aside");  // worked out on a thread of its own, as for a long list
+        QTest::newRow("the walk's order") << -1 << int(Qt::AscendingOrder) << false << false;
+        QTest::newRow("by name") << 0 << int(Qt::AscendingOrder) << false << false;
+        QTest::newRow("by name, descending") << 0 << int(Qt::DescendingOrder) << false << false;
+        QTest::newRow("by value, ties in the walk's order") << 1 << int(Qt::AscendingOrder) << false << false;
+        QTest::newRow("by warnings") << 2 << int(Qt::AscendingOrder) << false << false;
+        QTest::newRow("with warnings only") << -1 << int(Qt::AscendingOrder) << true << false;
+        QTest::newRow("with warnings only, by value") << 1 << int(Qt::DescendingOrder) << true << false;
+        QTest::newRow("aside: by name") << 0 << int(Qt::AscendingOrder) << false << true;
+        QTest::newRow("aside: with warnings only, by value") << 1 << int(Qt::DescendingOrder) << true << true;
     }
 
-    // Sorted and filtered first, then more rows come in: they go in their place.
+    // Sorted and filtered first, then more rows come in: they go in their
+    // place. Aside, they come in while the new order is worked out.
     void sortsAndFiltersAsThePlainWayDoes()
     {
         QFETCH(int, column);
         QFETCH(int, order);
         QFETCH(bool, onlyWarned);
+        QFETCH(bool, aside);
         const auto sortOrder = Qt::SortOrder(order);
         PreviewModel model({"Name", "Value"});
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        if (aside)
+            model.SetAsideFromRows(0);
         Add(model, FirstRows);
         model.Flush();
+        QSignalSpy arranged(&model, &PreviewModel::arranged);
         model.SetOnlyWithWarnings(onlyWarned);
         model.sort(column, sortOrder);
-        QCOMPARE(Shown(model), Expected(FirstRows, column, sortOrder, onlyWarned));
-        Add(model, LaterRows);
-        model.Flush();
+        QCOMPARE(model.SortColumn(), column);
+        if (aside) {
+            // Until it is done, the views keep the order they had.
+            QVERIFY(model.Arranging());
+            QCOMPARE(Shown(model), Expected(FirstRows, -1, Qt::AscendingOrder, false));
+            Add(model, LaterRows);
+            model.Flush();
+            QTRY_VERIFY_WITH_TIMEOUT(!model.Arranging(), 5000);
+            QCOMPARE(arranged.count(), 1);
+        } else {
+            QCOMPARE(Shown(model), Expected(FirstRows, column, sortOrder, onlyWarned));
+            Add(model, LaterRows);
+            model.Flush();
+        }
         QCOMPARE(Shown(model), Expected(FirstRows + LaterRows, column, sortOrder, onlyWarned));
         QCOMPARE(model.RowsAdded(), FirstRows.size() + LaterRows.size());
         // And back: every row, in the walk's order.
         model.SetOnlyWithWarnings(false);
         model.sort(-1);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.Arranging(), 5000);
         QCOMPARE(Shown(model), Expected(FirstRows + LaterRows, -1, Qt::AscendingOrder, false));
     }
 
