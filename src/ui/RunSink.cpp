@@ -33,18 +33,35 @@ QString RunSink::LastFile() const
 void RunSink::FileDone(const TaggerModule::FileOutcome& outcome)
 {
     // A file that was not written has no tag to warn about: its line says so.
-    if (outcome.error == Platform::Error::None && !outcome.warnings.empty())
-        log_.AppendWarnings(WarningTexts(outcome.warnings), true);
+    if (outcome.error == Platform::Error::None && !outcome.warnings.empty()) {
+        QStringList texts;
+        for (const std::string& warning : outcome.warnings)
+            texts << Worded(warning);
+        log_.AppendWarnings(texts, true);
+    }
     if (!formatWarnings_.isEmpty()) {
         log_.AppendWarnings(formatWarnings_, false);
         formatWarnings_.clear();
     }
 }
 
+const QString& RunSink::Worded(const std::string& warning)
+{
+    // A run has few kinds of warning, each on many files: each is worded once.
+    for (const auto& [said, text] : worded_)
+        if (said == warning)
+            return text;
+    if (worded_.size() >= WordedKept)
+        worded_.erase(worded_.begin());
+    worded_.emplace_back(warning, WarningText(warning));
+    return worded_.back().second;
+}
+
 void RunSink::StartRun(QStringList formatWarnings)
 {
     formatWarnings_ = std::move(formatWarnings);
     lastFile_.clear();
+    worded_.clear();  // the code page may have changed since
 }
 
 bool RunSink::LogIs(std::u16string_view text) const

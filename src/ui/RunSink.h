@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -50,6 +52,9 @@ private:
     bool closeHeld_ = false;
     QStringList formatWarnings_;  // still to be shown
     std::u16string lastFile_;  // kept from line to line: no allocation per file
+    static constexpr std::size_t WordedKept = 64;
+    const QString& Worded(const std::string& warning);
+    std::vector<std::pair<std::string, QString>> worded_;
 };
 
 }  // namespace VarnelloUi
