@@ -4,6 +4,7 @@
 #include "UiTest.h"
 
 #include "batch/Formats.h"
+#include "cli/Cli.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "ui/LogView.h"
@@ -16,7 +17,8 @@
 #include <QPushButton>
 
 #include <filesystem>
-#include <sys/stat.h>
+#include <memory>
+#include <sstream>
 
 using namespace UiTest;
 namespace fs = std::filesystem;
@@ -33,20 +35,21 @@ bool Tagged(const std::string& path)
     return TagOf(path).HasTag;
 }
 
-// The tree of the batch example: a file that cannot be written (a FIFO, even for root),
-// names that do not qualify, and one subdirectory.
-std::string MakeExampleTree(const TestSupport::TempDir& dir)
-{
-    const std::string root = dir / "Music";
-    fs::create_directories(root + "/Live");
-    MakeFile(root + "/Alpha - One.mp3");
-    if (::mkfifo((root + "/Beta - Two.MP3").c_str(), 0644) != 0)
-        throw std::runtime_error("mkfifo failed");
-    MakeFile(root + "/Gamma - Three.mp3.txt");
-    MakeFile(root + "/Live/Delta - Four.mp3");
-    MakeFile(root + "/cover.jpg");
-    return root;
-}
+// The tree of the batch example: a file that cannot be written, names that
+// do not qualify, and one subdirectory.
+struct ExampleTree {
+    explicit ExampleTree(const TestSupport::TempDir& dir) : root(dir / "Music")
+    {
+        fs::create_directories(TestSupport::FsPath(root + "/Live"));
+        MakeFile(root + "/Alpha - One.mp3");
+        beta = std::make_unique<UnwritableFile>(root + "/Beta - Two.MP3");
+        MakeFile(root + "/Gamma - Three.mp3.txt");
+        MakeFile(root + "/Live/Delta - Four.mp3");
+        MakeFile(root + "/cover.jpg");
+    }
+    std::string root;
+    std::unique_ptr<UnwritableFile> beta;
+};
 
 QStringList Log(const VarnelloUi::frmMain& form)
 {
@@ -117,14 +120,15 @@ private slots:
         QFETCH(bool, allFiles);
         QFETCH(QStringList, lines);
         Window w;
-        const std::string root = MakeExampleTree(w.dir);
+        const ExampleTree tree(w.dir);
+        const std::string& root = tree.root;
         Control<QCheckBox>(*w.form, "chkSubDirs")->setChecked(subDirs);
         Control<QCheckBox>(*w.form, "chkAllFiles")->setChecked(allFiles);
         Start(*w.form, root);
 
         QStringList expected{QStringLiteral("Progress...")};
         for (const QString& line : lines)
-            expected << QString(line).replace(QStringLiteral("<dir>"), QString::fromStdString(root));
+            expected << (line.startsWith(QLatin1String("<dir>/")) ? NativeJoin(root, line.mid(6).toStdString()) : line);
         QCOMPARE(Log(*w.form), expected);
         // The warnings alone are in the warning colour.
         auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
@@ -182,13 +186,16 @@ private slots:
         QFETCH(QString, directory);
         Window w;
         MakeFile(w.dir / "file.mp3");
-        directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+        directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Start(*w.form, directory.toStdString());
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()
     {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: every one has a text of its own");
+#endif
         Window w;
         const std::string root = w.dir / "Latin1";
         fs::create_directories(root);
@@ -207,14 +214,56 @@ private slots:
         QVERIFY(Tagged(root + "/" + name));
     }
 
+    // Cyrillic and CJK names, outside any one ANSI code page: logged with
+    // their own text, and tagged byte for byte as varnello-cli tags a copy.
+    void namesOfEveryScriptAreTaggedAsTheCliTagsThem()
+    {
+        Window w;
+        // In the order the walk lists them.
+        const std::vector<std::string> names = {
+            "Caf\xC3\xA9 - \xE2\x82\xAC.mp3",
+            "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE - \xD0\x93\xD1\x80\xD1\x83\xD0\xBF\xD0\xBF\xD0\xB0.mp3",
+            "\xE5\xB0\x8F\xE6\xB3\xBD - \xE5\xA4\x9C.mp3"};
+        const std::string folder = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xE9\x9F\xB3\xE6\xA5\xBD";
+        const std::string root = w.dir / folder;
+        const std::string copy = w.dir / (folder + " cli");
+        for (const std::string& dir : {root, copy}) {
+            fs::create_directories(TestSupport::FsPath(dir));
+            for (const std::string& name : names)
+                MakeFile(dir + "/" + name);
+        }
+        const QString format = Control<QComboBox>(*w.form, "cboNameFormats")->currentText();
+        Start(*w.form, root);
+        QStringList expected{QStringLiteral("Progress...")};
+        for (const std::string& name : names)
+            expected << NativeJoin(root, name) + QStringLiteral(" - Success");
+        // The files' lines; the warnings under them (the letters the code
+        // page lacks) and the counts after them are not what is looked at here.
+        QStringList lines = Log(*w.form);
+        QVERIFY(lines.last().startsWith(QStringLiteral("3 files: 3 tagged, 0 errors, ")));
+        lines.removeLast();
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("    ")); });
+        QCOMPARE(lines, expected);
+
+        const std::string formatText = format.toStdString();
+        const char* argv[] = {"varnello-cli", "batch", copy.c_str(), "--format", formatText.c_str()};
+        std::ostringstream out, err;
+        QCOMPARE(VarnelloCli::Run(5, argv, out, err), 0);
+        for (const std::string& name : names) {
+            const std::string bytes = TestSupport::ReadAll(root + "/" + name);
+            QVERIFY2(TagOf(root + "/" + name).HasTag, name.c_str());
+            QVERIFY2(bytes == TestSupport::ReadAll(copy + "/" + name), name.c_str());
+        }
+    }
+
     void aNewRunReplacesTheOldLog()
     {
         Window w;
-        const std::string root = MakeExampleTree(w.dir);
-        Start(*w.form, root);
+        const ExampleTree tree(w.dir);
+        Start(*w.form, tree.root);
         Start(*w.form, w.dir / "does-not-exist");
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
-        Start(*w.form, root);
+        Start(*w.form, tree.root);
         QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
         QCOMPARE(Log(*w.form).size(), 4);
     }
@@ -353,7 +402,7 @@ private slots:
         const QStringList log = Log(*w.form);
         QCOMPARE(log.size(), 302);
         for (int i = 0; i < 300; ++i)
-            QCOMPARE(log[i + 1], QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success"));
+            QCOMPARE(log[i + 1], NativeJoin(root, names[i]) + QStringLiteral(" - Success"));
         QCOMPARE(log.last(), QStringLiteral("300 files: 300 tagged, 0 errors, 0 with warnings"));
     }
 
@@ -415,9 +464,8 @@ private slots:
         QCOMPARE(CountTagged(root, names), taggedAtStop);
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < taggedAtStop; ++i)
-            expected << QString::fromStdString(TestSupport::Native(root + "/" + names[i])) + QStringLiteral(" - Success");
-        expected << QStringLiteral("Stopped by the user after %1.")
-                        .arg(QString::fromStdString(TestSupport::Native(root + "/" + names[taggedAtStop - 1])));
+            expected << NativeJoin(root, names[i]) + QStringLiteral(" - Success");
+        expected << QStringLiteral("Stopped by the user after %1.").arg(NativeJoin(root, names[taggedAtStop - 1]));
         expected << QStringLiteral("%1 %2: %1 tagged, 0 errors, 0 with warnings")
                         .arg(taggedAtStop)
                         .arg(taggedAtStop == 1 ? QStringLiteral("file") : QStringLiteral("files"));
