@@ -109,7 +109,7 @@ QStringList BatchPreviewColumns()
 
 std::vector<int> BatchPreviewWidths()
 {
-    return {2100, 1200, 1200, 900, 540, 900, 540, 1500};
+    return {2100, 1200, 1200, 900, 600, 900, 660, 1500};
 }
 
 QString TagLine(const TaggerModule::MP3Tag& tag)

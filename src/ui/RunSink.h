@@ -38,6 +38,8 @@ public:
     // The format's own warnings, shown once under the first file's line of
     // the run about to start.
     void StartRun(QStringList formatWarnings);
+    // What was not shown of them (a run that met no file) is dropped.
+    void EndRun() { formatWarnings_.clear(); }
     // The newest file's line without its outcome; empty before the first.
     QString LastFile() const;
 

@@ -481,6 +481,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     TaggerModule::BatchRun run(std::move(settings));
     run.Run(*runSink_);
     shownRun_ = run.RunId();
+    runSink_->EndRun();
 
     running_ = false;
     btnStartTagging->setText(StartTaggingText);

@@ -319,7 +319,8 @@ void SetAccessibleNames(frmMainControls& c)
     c.Command1->setAccessibleDescription(QStringLiteral("Moves the keyboard focus to the logo"));
     c.btnPreview->setAccessibleDescription(QStringLiteral("Lists what a run would write, before anything is written"));
     c.txtProgress->setAccessibleName(QStringLiteral("Progress"));
-    c.txtProgress->setAccessibleDescription(QStringLiteral("One line per tagged file"));
+    c.txtProgress->setAccessibleDescription(
+        QStringLiteral("One line per tagged file, its warnings under it, the run's counts in the last line"));
     c.picLogo->setAccessibleName(QStringLiteral("Varnello logo"));
     for (PictureBox* picture : {c.Picture1, c.Picture2}) {
         picture->setAccessibleName(QStringLiteral("Decorative picture"));

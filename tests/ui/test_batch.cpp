@@ -288,6 +288,32 @@ private slots:
         QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
     }
 
+    // A token matched as text because keywords are case-sensitive is said
+    // once, under the first file's line, and counts no file as warned.
+    void theFormatsWarningsComeOnceUnderTheFirstFile()
+    {
+        Window w;
+        const std::string root = w.dir / "Case";
+        fs::create_directories(root);
+        MakeFile(root + "/a - One.mp3");
+        MakeFile(root + "/b - Two.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        auto* formats = Control<QComboBox>(form, "cboNameFormats");
+        formats->setFocus();
+        QTest::keyClick(formats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(formats, QStringLiteral("%Artist% - %title%"));
+        Start(form, root);
+        const QString said = QStringLiteral(
+            "    Keywords are case-sensitive: the format's \"%title%\" is matched as text, not as %Title%");
+        const QStringList log = Log(form);
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[1], NativeJoin(root, "a - One.mp3") + QStringLiteral(" - Success"));
+        QCOMPARE(log[2], said);
+        QCOMPARE(log[3], NativeJoin(root, "b - Two.mp3") + QStringLiteral(" - Success"));
+        QCOMPARE(log[4], QStringLiteral("2 files: 2 tagged, 0 errors, 0 with warnings"));
+    }
+
     void pickedFormatIsUsedByTheRun()
     {
         Window w;

@@ -197,8 +197,7 @@ private slots:
         }
         for (int i = HeldIndex + 1; i < FileCount; ++i)
             QVERIFY(!TagOf(held.root + "/" + FileName(i)).HasTag);
-        expected << QStringLiteral("Stopped by the user after %1.")
-                        .arg(QString::fromStdString(held.root + "/" + FileName(HeldIndex)));
+        expected << QStringLiteral("Stopped by the user after %1.").arg(NativeJoin(held.root, FileName(HeldIndex)));
         expected << QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(HeldIndex + 1);
         QCOMPARE(Log(form), expected);
         Platform::Error error = Platform::Error::None;
