@@ -287,7 +287,7 @@ private:
         QTest::qWait(250);
     }
 
-    // One window alone, its client area, as the README shows the views.
+    // One window alone, its client area, as the README shows the views and the preview.
     void ScreenshotOf(const QString& id, const QString& name)
     {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
@@ -496,7 +496,7 @@ private slots:
         Click(MenuBatch);
         QVERIFY(!WindowShown(QStringLiteral("^Tips...$")));
         ClickSplash();
-        Screenshot(QStringLiteral("welcome"));
+        ScreenshotOf(MainId(), QStringLiteral("welcome"));
     }
 
     void batchViewTagsTheTypedDirectory()
@@ -527,7 +527,7 @@ private slots:
         QCOMPARE(Trimmed(beta.Title.View()), std::string("Two"));
         QCOMPARE(TestSupport::ReadAll(music + "/Alpha - One.mp3").size(), std::size_t(500 + 128));
         QTest::qWait(300);
-        Screenshot(QStringLiteral("batch"));
+        ScreenshotOf(MainId(), QStringLiteral("batch"));
         // The tips window did not take the focus.
         QCOMPARE(ActiveWindow(), MainId());
     }
@@ -699,7 +699,7 @@ private slots:
         TypeInto(TagArtist, QStringLiteral("Typed Artist"));
         TypeInto(TagTitle, QStringLiteral("Typed Title"));
         TypeInto(TagYear, QStringLiteral("2024"));
-        Screenshot(QStringLiteral("editor"));
+        ScreenshotOf(MainId(), QStringLiteral("editor"));
         // From the year: the genre list, then "Write Tag...", clicked by Enter.
         Key(QStringLiteral("Tab"));
         Key(QStringLiteral("Tab"));
@@ -729,7 +729,7 @@ private slots:
         TypeInto(PathBox, QString::fromStdString(path));
         Key(QStringLiteral("Return"));
         QTest::qWait(300);
-        Screenshot(QStringLiteral("info"));
+        ScreenshotOf(MainId(), QStringLiteral("info"));
         // Reading changed nothing.
         TaggerModule::MP3Tag tag;
         TaggerModule::ReadTag(path, tag);
