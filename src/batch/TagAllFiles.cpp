@@ -202,6 +202,19 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.transliterate = options.transliterate;
+        if (options.bFromTags) {
+            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
+            fromTags_.bTrimSpaces = options.bTrimSpaces;
+            fromTags_.bSetComment = options.bSetComment;
+            fromTags_.strComment = options.strComment;
+            fromTags_.bSetGenre = options.bSetGenre;
+            fromTags_.genre = options.genre;
+            fromTags_.transliterate = options.transliterate;
+            steps_.fromTags = &fromTags_;
+        }
+        steps_.withWarnings = options.withWarnings;
+        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
@@ -424,9 +437,12 @@ private:
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
-        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-        if (options_.bSetGenre)
-            tag.Genre = options_.genre;
+        MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
+        if (!options_.bFromTags) {
+            tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+            if (options_.bSetGenre)
+                tag.Genre = options_.genre;
+        }
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, Platform::PathSeparator).append(name);
@@ -440,22 +456,24 @@ private:
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
+        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         MP3Tag current;
         bool currentRead = false;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.readCurrent)) {
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.fromTags ||
+                                     steps_.compareId3v2 || steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    currentRead = Write(name, tag, file, error, timeError, current);
+                    currentRead = Write(name, tag, file, error, timeError, source, current);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                currentRead = Write(name, tag, file, error, timeError, current);
+                currentRead = Write(name, tag, file, error, timeError, source, current);
             }
         }
         events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError,
-                                     currentRead ? &current : nullptr});
+                                     source, currentRead ? &current : nullptr});
         path_.resize(directoryLength);
     }
 
@@ -463,14 +481,21 @@ private:
     // reads what the options need, writes the tag and puts back the time.
     // True when the file's own tag was read for the front end into `current`.
     bool Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError, MP3Tag& current)
+               Error& timeError, RecordSource& source, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+        // A dry run that opens a file only to compare its ID3v2 tag: a file
+        // it cannot open is no error of the run (the comparison says nothing).
+        // One that reads the file's tag for its caller says it, as the write would.
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
+            error = Error::None;
         if (!file)
             return false;
-        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &current);
-        return steps_.readCurrent && error == Error::None;
+        FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source, steps_.readCurrent ? &current : nullptr};
+        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+        source = notes.source;
+        return notes.currentRead;
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
@@ -496,6 +521,7 @@ private:
         job->warnings = warnings_;
         job->directory = level.shared;
         job->error = error;
+        job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         pipeline_->Submit(std::move(job));
         return true;
     }
@@ -503,7 +529,7 @@ private:
     bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError});
+                                     nullptr, job.timeError, job.source});
         return events_.GoOn();
     }
 
@@ -517,6 +543,7 @@ private:
     FileSteps steps_;
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
+    TagRecordOptions fromTags_;  // a run from tags
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::string name_;  // the entry at hand
@@ -551,8 +578,12 @@ public:
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);
-        if (!dryRun_)
-            line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
+        if (outcome.error != Error::None && !dryRun_)
+            line_.append(ErrorSuffix);
+        else if (outcome.source == RecordSource::Nothing)
+            line_.append(LeftAloneSuffix);
+        else if (!dryRun_)
+            line_.append(SuccessSuffix);
         sink_.AppendLogLine(line_);
         sink_.FileDone(outcome);
     }

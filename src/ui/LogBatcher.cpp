@@ -40,6 +40,7 @@ void LogBatcher::ReplaceLog(std::u16string_view text)
         successes_ = 0;
         errors_ = 0;
         directoryErrors_ = 0;
+        leftAlone_ = 0;
         withWarnings_ = 0;
     } else if (text == TaggerModule::ErrorOpeningDirectoryText) {
         ++directoryErrors_;
@@ -54,6 +55,8 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++successes_;
     else if (line.ends_with(TaggerModule::ErrorSuffix))
         ++errors_;
+    else if (line.ends_with(TaggerModule::LeftAloneSuffix))
+        ++leftAlone_;
     Append(BoxText(line));
 }
 
@@ -124,15 +127,18 @@ void LogBatcher::Flush()
 
 QString LogBatcher::CountsText() const
 {
-    const int files = successes_ + errors_;
+    // As varnello-cli's summary words it.
+    const int files = successes_ + errors_ + leftAlone_;
     const int errors = errors_ + directoryErrors_;
-    return QStringLiteral("%1 %2: %3 tagged, %4 %5, %6 with warnings")
-        .arg(files)
-        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(successes_)
-        .arg(errors)
-        .arg(errors == 1 ? QStringLiteral("error") : QStringLiteral("errors"))
-        .arg(withWarnings_);
+    QString text = QStringLiteral("%1 %2: %3 tagged, %4 %5, ")
+                       .arg(files)
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                       .arg(successes_)
+                       .arg(errors)
+                       .arg(errors == 1 ? QStringLiteral("error") : QStringLiteral("errors"));
+    if (countLeftAlone_)
+        text += QStringLiteral("%1 left alone, ").arg(leftAlone_);
+    return text + QStringLiteral("%1 with warnings").arg(withWarnings_);
 }
 
 void LogBatcher::ShowCounts()

@@ -47,8 +47,12 @@ public:
     int Successes() const { return successes_; }
     int Errors() const { return errors_; }
     int WithWarnings() const { return withWarnings_; }
-    // "3 files: 2 tagged, 1 error, 1 with warnings".
+    // Every file's line of the run so far, whatever its outcome.
+    int Files() const { return successes_ + errors_ + leftAlone_; }
+    // "3 files: 2 tagged, 1 error, 1 with warnings"; a run from tags counts
+    // the files it left alone too ("..., 1 left alone, ...").
     QString CountsText() const;
+    void CountLeftAlone(bool counted) { countLeftAlone_ = counted; }
 
 private:
     void Append(const QString& line);
@@ -62,7 +66,9 @@ private:
     int successes_ = 0;
     int errors_ = 0;
     int directoryErrors_ = 0;
+    int leftAlone_ = 0;
     int withWarnings_ = 0;
+    bool countLeftAlone_ = false;
 };
 
 // A text of the engine as Qt text.

@@ -26,17 +26,26 @@ constexpr std::array<FieldWords, 7> Fields = {{
 }};
 
 // Every kind the window words, in one place: %1 the field's name, %2 its
-// width, %3 the code page's number.
+// width (or the width the engine gives: a comment beside a track), %3 the
+// code page's number, %4 the value the engine gives with the warning.
 struct KindWords {
     std::string_view kind;
     const char* text;
     const char* numberText;  // for a field without a width (genre, track); null: as text
 };
 
-constexpr std::array<KindWords, 3> Kinds = {{
+constexpr std::array<KindWords, 8> Kinds = {{
     {"unmatched", "%1 is not set: the text that should end it is not in the name", nullptr},
     {"cut", "%1 is longer than %2 characters and is cut", "%1 is outside 0 to 255 and is cut"},
     {"unencodable", "%1 has characters that code page %3 cannot hold; they are written as \"?\"", nullptr},
+    {"latin1",
+     "%1 has a character that only code page 1252 has (\u20AC, curly quotes, dashes, ...); most other programs "
+     "read ID3v1 as ISO-8859-1 and show another one there",
+     nullptr},
+    {"transliterated", "%1 is written in Latin letters: '%4'", nullptr},
+    {"no-genre-number", "%1 '%4' has no ID3v1 number", nullptr},
+    {"id3v2-differs", "Its ID3v2 tag still says %1 '%4'; players read that first", nullptr},
+    {"no-other-tag", "It has no ID3v2 or APE tag to take the values from: it is left alone", nullptr},
 }};
 
 QString Utf8(std::string_view text)
@@ -63,9 +72,15 @@ QString KindAsWords(std::string_view kind)
 
 QString WarningText(std::string_view warning)
 {
+    // "kind", "kind:field" or "kind:field:value"; the value may hold colons of its own.
     const std::size_t colon = warning.find(':');
     const std::string_view kind = warning.substr(0, colon);
-    const std::string_view subject = colon == std::string_view::npos ? std::string_view() : warning.substr(colon + 1);
+    std::string_view subject = colon == std::string_view::npos ? std::string_view() : warning.substr(colon + 1);
+    std::string_view value;
+    if (const std::size_t second = subject.find(':'); second != std::string_view::npos) {
+        value = subject.substr(second + 1);
+        subject = subject.substr(0, second);
+    }
     const FieldWords* field = nullptr;
     for (const FieldWords& f : Fields)
         if (f.key == subject)
@@ -74,16 +89,25 @@ QString WarningText(std::string_view warning)
     for (const KindWords& words : Kinds) {
         if (words.kind != kind)
             continue;
-        QString text = QString::fromLatin1(field && field->width == 0 && words.numberText ? words.numberText : words.text);
-        // The name last: a subject the engine made up may hold a "%2" of its own.
-        return text.replace(QLatin1String("%2"), QString::number(field ? field->width : 0))
+        const bool number = field && field->width == 0 && words.numberText;
+        QString text = QString::fromUtf8(number ? words.numberText : words.text);
+        const int width = kind == "cut" && !value.empty() ? QString(Utf8(value)).toInt() : (field ? field->width : 0);
+        // The texts from the engine last: a name or a value may hold a "%2" of its own.
+        return text.replace(QLatin1String("%2"), QString::number(width))
             .replace(QLatin1String("%3"), QString::number(Platform::ActiveCodePage().Number()))
-            .replace(QLatin1String("%1"), name.isEmpty() ? QStringLiteral("A value") : name);
+            .replace(QLatin1String("%1"), name.isEmpty() ? QStringLiteral("A value") : name)
+            .replace(QLatin1String("%4"), Utf8(value));
     }
     // A kind of warning this window has no words for yet.
-    if (subject.empty())
-        return KindAsWords(kind);
-    return name + QStringLiteral(": ") + KindAsWords(kind).toLower();
+    QString text = subject.empty() ? KindAsWords(kind) : name + QStringLiteral(": ") + KindAsWords(kind).toLower();
+    if (!value.empty())
+        text += QStringLiteral(" (") + Utf8(value) + QLatin1Char(')');
+    return text;
+}
+
+QString WarningSentence(std::string_view warning)
+{
+    return WarningText(warning) + QLatin1Char('.');
 }
 
 QStringList WarningTexts(const std::vector<std::string>& warnings)

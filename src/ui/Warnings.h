@@ -9,10 +9,14 @@
 
 namespace VarnelloUi {
 
-// The engine's warnings in the window's words: "kind:subject" as the engine
-// reports them per file ("cut:title"), the subject a field in lower case. A
-// kind the window has no words for yet is still shown, from its own name.
+// The engine's warnings in the window's words, all of them here: "kind",
+// "kind:field" or "kind:field:value" as the engine reports them per record
+// ("cut:title", "id3v2-differs:artist:Old Artist"; tag/RecordWarnings.h),
+// the field in lower case. A kind the window has no words for yet is still
+// shown, from its own name.
 QString WarningText(std::string_view warning);
+// The same as a sentence, for a message box.
+QString WarningSentence(std::string_view warning);
 QStringList WarningTexts(const std::vector<std::string>& warnings);
 
 // The format's own warnings (a token that looks like a keyword but is matched

@@ -6,6 +6,7 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
+#include "othertags/TagRecord.h"
 #include "platform/Path.h"
 #include "platform/Settings.h"
 #include "platform/Utf.h"
@@ -135,6 +136,11 @@ void frmMain::ConnectHandlers()
     // desktop without a window manager gives no other way out).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &frmMain::Escape_Pressed);
+    // Values from the tags need no name format: the box says so by being off.
+    connect(chkFromTags, &QCheckBox::toggled, this, [this](bool fromTags) {
+        cboNameFormats->setEnabled(!fromTags);
+        lblNameFormat->setEnabled(!fromTags);
+    });
 
     for (LinkLabel* link : {Label7, Label8, Label9})
         connect(link, &LinkLabel::clicked, this, [this, link] { Label_Click(link); });
@@ -402,11 +408,19 @@ void frmMain::btnTagWrite_Click()
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();
-    if (written)
-        ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
-                        UiServices::Icon::Information);
-    else
+    if (!written) {
         ui_.ShowMessage(this, QStringLiteral("Error writing MP3 Tag."), QStringLiteral("Error!"),
+                        UiServices::Icon::Warning);
+        return;
+    }
+    ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
+                    UiServices::Icon::Information);
+    // What other programs will read otherwise, told after the write's own message.
+    QStringList warnings;
+    for (const std::string& warning : TaggerModule::WarningsForWrite(path, tag, true))
+        warnings << WarningSentence(warning);
+    if (!warnings.isEmpty())
+        ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), QStringLiteral("Warning!"),
                         UiServices::Icon::Warning);
 }
 
@@ -443,7 +457,7 @@ void frmMain::btnPreview_Click()
     frmPreview::Texts texts;
     texts.heading = QStringLiteral("What \"Start Tagging...\" would write into each file of %1, before anything is written:")
                         .arg(txtFile[2]->text());
-    texts.notes = FormatWarningTexts(settings.format);
+    texts.notes = settings.bFromTags ? QStringList() : FormatWarningTexts(settings.format);
     texts.widths = BatchPreviewWidths();
     frmPreview preview(this, texts, BatchPreviewColumns(),
                        [&settings](PreviewFeed& feed) { return FillBatchPreview(settings, feed); });
@@ -463,6 +477,7 @@ TaggerModule::BatchSettings frmMain::BatchViewSettings() const
     settings.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
     settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
     settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
+    settings.bFromTags = chkFromTags->checkState() == Qt::Checked;
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
     settings.withWarnings = true;  // shown under each file's line
@@ -476,7 +491,9 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     stopAsked_ = false;
     btnStartTagging->setText(StopTaggingText);
     btnPreview->setEnabled(false);
-    runSink_->StartRun(FormatWarningTexts(settings.format));
+    // A run from the tags reads no format, and leaves alone the files without tags.
+    runSink_->StartRun(settings.bFromTags ? QStringList() : FormatWarningTexts(settings.format));
+    log_->CountLeftAlone(settings.bFromTags);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.Run(*runSink_);
@@ -494,7 +511,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
                                             : QStringLiteral("Stopped by the user after %1.").arg(last));
         }
         // The counts, where a screen reader and the keyboard find them too.
-        if (log_->Successes() + log_->Errors() > 0)
+        if (log_->Files() > 0)
             log_->AppendNote(log_->CountsText());
     }
     stopAsked_ = false;

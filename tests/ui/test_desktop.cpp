@@ -307,8 +307,9 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        // The layout's 30, the preview button, and the three links (by a click or a mnemonic).
-        QCOMPARE(focusable, 34);
+        // The layout's 30, the check box for values from tags, the preview
+        // button, and the three links (by a click or a mnemonic).
+        QCOMPARE(focusable, 35);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.

@@ -25,8 +25,20 @@ private slots:
         QTest::newRow("cut genre") << "cut:genre" << "Genre is outside 0 to 255 and is cut";
         QTest::newRow("unencodable") << "unencodable:comment"
                                      << "Comment has characters that code page 1252 cannot hold; they are written as \"?\"";
-        // Kinds other work adds: shown by their own names until they get words.
-        QTest::newRow("unknown kind of a field") << "id3v2-differs:artist" << "Artist: id3v2 differs";
+        QTest::newRow("cut beside a track") << "cut:comment:28" << "Comment is longer than 28 characters and is cut";
+        QTest::newRow("the ID3v2 tag says otherwise")
+            << "id3v2-differs:artist:Old: Artist" << "Its ID3v2 tag still says Artist 'Old: Artist'; players read that first";
+        QTest::newRow("1252 only")
+            << "latin1:title"
+            << "Title has a character that only code page 1252 has (\u20AC, curly quotes, dashes, ...); most other "
+               "programs read ID3v1 as ISO-8859-1 and show another one there";
+        QTest::newRow("transliterated") << "transliterated:artist:Pyotr" << "Artist is written in Latin letters: 'Pyotr'";
+        QTest::newRow("genre without a number") << "no-genre-number:genre:Chiptune" << "Genre 'Chiptune' has no ID3v1 number";
+        QTest::newRow("nothing to take values from")
+            << "no-other-tag:" << "It has no ID3v2 or APE tag to take the values from: it is left alone";
+        // Kinds still to come: shown by their own names until they get words.
+        QTest::newRow("unknown kind of a field") << "plain-split:artist" << "Artist: plain split";
+        QTest::newRow("unknown kind with a value") << "plain-split:artist:Jay-Z" << "Artist: plain split (Jay-Z)";
         QTest::newRow("unknown kind, no field") << "whole_separators" << "Whole separators";
         QTest::newRow("unknown kind and subject") << "latin1-only:%2 odd" << "%2 odd: latin1 only";
         QTest::newRow("a field of the extended formats") << "unmatched:track"
