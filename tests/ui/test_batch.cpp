@@ -179,8 +179,8 @@ private slots:
         QVERIFY(!Control<QComboBox>(form, "cboNameFormats")->isEnabled());
         Start(form, root);
         QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
-                                         QString::fromStdString(root) + "/Name Artist - Name Title.mp3 - Success",
-                                         QString::fromStdString(root) + "/Untagged - Song.mp3 - Left Alone",
+                                         NativeJoin(root, "Name Artist - Name Title.mp3") + " - Success",
+                                         NativeJoin(root, "Untagged - Song.mp3") + " - Left Alone",
                                          "    It has no ID3v2 or APE tag to take the values from: it is left alone",
                                          "2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings"}));
         const auto tag = TagOf(root + "/Name Artist - Name Title.mp3");
