@@ -30,6 +30,13 @@ for f in varnello.exe varnello-cli.exe README.md LICENSE platforms/qwindows.dll 
   [ -f "$dir/$f" ] || fail "$f is not in the zip"
 done
 
+# Explorer's icon and version information survive the stripping of the release.
+for program in varnello.exe varnello-cli.exe; do
+  if [ -f "$dir/$program" ] && ! grep -q ' \.rsrc ' <<<"$("$objdump" -h "$dir/$program")"; then
+    fail "$program in the zip has no resources (icon, version)"
+  fi
+done
+
 # An X server of the test's own, there before the profile's first Wine
 # process, which makes the desktop every later window is drawn on.
 exec 5< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
