@@ -51,11 +51,6 @@ if(TARGET varnello)
             ${stage}/notices/mingw-w64-runtime/gcc-copyright
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
             ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright)
-  if(VARNELLO_WINDOWS_QT_STYLES)
-    list(APPEND copy_window
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/styles
-      COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_STYLES} ${stage}/styles)
-  endif()
 endif()
 
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package)
