@@ -1,30 +1,62 @@
 #!/usr/bin/env bash
-# Checks the Debian packages the build and the tests need. As root with apt-get
-# it installs what is missing; otherwise it prints the apt-get line and fails.
-# With --bench it checks the peers `make bench` runs against instead; without
-# them the benchmark leaves their rows out, so then it only prints the line.
+# Checks the Debian packages a make target needs, and only those:
+#   scripts/deps.sh [build|test|fuzz|bench|package|windows]...   (default: build)
+# As root with apt-get it installs what is missing; otherwise it prints the
+# apt-get line and fails. The peers of `bench` are optional: without them the
+# benchmark leaves their rows out, so for them it only prints the line.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+# The programs and their tests configure together (one build directory): the
+# test libraries are part of a build.
+build=(
+  build-essential cmake pkg-config
   libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev
   qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev fonts-liberation
-  xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+)
+# What the tests run: a display, a window manager and X input for the real
+# window; FUSE; the peer taggers; the checkers of the desktop files, manual
+# pages and completions; the static checks; git for the source-tree test.
+test=(
+  xvfb xauth xdotool x11-apps imagemagick openbox
   libfuse3-dev fuse3
   id3v2 python3-mutagen
-  clang libclang-rt-14-dev cppcheck
-  desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
-  g++-mingw-w64-x86-64-posix wine64 zip
+  desktop-file-utils appstream man-db zsh fish cppcheck git
 )
-optional=0
-if [ "${1:-}" = "--bench" ]; then
-  packages=(kid3-cli)
-  optional=1
-fi
+fuzz=(clang libclang-rt-14-dev)
+bench=(kid3-cli)
+# What scripts/ci-package.sh runs on the packages.
+package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb xauth xdotool)
+# The cross-build needs the headers the Linux build takes (copied for mingw)
+# and GoogleTest's sources, but no Qt of the host.
+windows=(
+  cmake make
+  libcli11-dev nlohmann-json3-dev libxxhash-dev googletest
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 zip
+)
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(build)
+packages=()
+optional=1
+for target in "${targets[@]}"; do
+  case $target in
+    build) packages+=("${build[@]}") ;;
+    test) packages+=("${build[@]}" "${test[@]}") ;;
+    fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
+    package) packages+=("${build[@]}" "${package[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    # Kept for callers of the old spelling.
+    --bench) packages+=("${bench[@]}") ;;
+    *) echo "scripts/deps.sh: unknown target '$target' (build, test, fuzz, bench, package, windows)" >&2; exit 2 ;;
+  esac
+  case $target in bench | --bench) ;; *) optional=0 ;; esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
+  case " ${missing[*]} " in *" $p "*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
@@ -36,15 +68,15 @@ line="apt-get install -y ${missing[*]}"
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
   if [ "$optional" -eq 1 ]; then
     echo "Peers for the benchmark are missing; their rows are left out. Install them with:" >&2
     echo "  sudo $line" >&2
     exit 0
   fi
-  echo "Missing build dependencies. Install them with:" >&2
+  echo "Missing packages for ${targets[*]}. Install them with:" >&2
   echo "  sudo $line" >&2
   exit 1
 fi

@@ -132,13 +132,14 @@ public:
     void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
     {
         const Platform::Error error = outcome.error;
+        // Quiet means no line per file, in a dry run as in a run that writes.
+        if (options_.quiet)
+            return;
         if (options_.dryRun) {
             // The format's warnings are on standard error already.
             VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
             return;
         }
-        if (options_.quiet)
-            return;
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
         // One insertion per line: a terminal (unitbuf) still gets each line
@@ -251,8 +252,7 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.strComment = Platform::DecodeUtf8(options.record.comment);
     settings.bKeepExisting = options.keepExisting;
     settings.dryRun = options.dryRun;
-    // A quiet run shows no warnings, so it spares their making.
-    settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
+    // Warnings are made in a quiet run too: its summary counts them.
     const std::vector<Warning> formatWarnings = FormatWarnings(settings.format);
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
@@ -273,19 +273,19 @@ void RegisterBatch(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<BatchCommandOptions>();
     CLI::App* sub = app.add_subcommand(
-        "batch", "Tags every MP3 file of a directory from its file name, as the batch view does.");
+        "batch", "Tag every MP3 file of a directory from its file name, as the batch view does.");
     sub->add_option("DIR", options->directory, "The directory to walk")->required();
     AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
-    sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    sub->add_flag("--subdirs", options->subDirs, "Walk the subdirectories too");
     sub->add_flag("--keep-existing", options->keepExisting,
-                  "Fields the format does not set (or could not match) keep the file's values, track included");
+                  "Keep the file's values in the fields the format does not set or could not match, track included");
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
-    sub->add_flag("-q,--quiet", options->quiet, "No line per file and no warnings; errors and the summary stay");
+    sub->add_flag("-q,--quiet", options->quiet, "Print no line per file and no warnings; errors and the summary stay");
     sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
     sub->add_option("-j,--jobs", options->jobs,
-                    "Files written at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
-                        " on a network share, else 1; 1 forces one at a time)")
+                    "Write up to N files at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " on a network file system, else 1; 1 forces one at a time)")
         ->type_name("N")
         ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     sub->callback([options, &context] { RunBatch(*options, context); });

@@ -17,7 +17,7 @@ bool RecordCommandOptions::SetsGenre() const
 void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
 {
     command.add_option("-f,--format", options.format,
-                       "Name format of the name without its extension (default \"%Artist% - %Title%\")");
+                       "Read each name by FORMAT, which describes it without its extension (default \"%Artist% - %Title%\")");
     command.add_flag("--trunc-last-space", options.truncLastSpace,
                      "Cut a value over 30 characters at its last space instead of its last character");
     command.add_flag("--trim-spaces", options.trimSpaces,
@@ -28,7 +28,7 @@ void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
     options.genreOption = command.add_option(
         "--genre", options.genre, "Set the genre: a number from 0 to 255 or a name (see varnello-cli genres)");
     options.genreOption->type_name("N|NAME");
-    command.add_flag("--json", options.json, "One JSON object per line (see docs/json.md)");
+    command.add_flag("--json", options.json, "Print one JSON object per line (see " VARNELLO_JSON_DOC ")");
 }
 
 }  // namespace VarnelloCli
