@@ -1,12 +1,16 @@
 # `make package`: the Debian packages of what cmake/Install.cmake installs,
-# one per component, their binaries stripped:
+# one per component, their binaries stripped; the first line of each
+# component's description is its summary:
 #   varnello-cli_<version>_<arch>.deb  the command-line program, no Qt;
 #   varnello_<version>_<arch>.deb      the window program, which depends on it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnello)
 set(CPACK_PACKAGE_VENDOR "The Varnello developers")
+# CPackDeb puts this summary before each component's description unless it is
+# CPack's default; set to that, each package's summary is the first line of
+# its component's description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_CONTACT "${VARNELLO_CONTACT}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
