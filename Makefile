@@ -62,8 +62,8 @@ run: build
 # them out). BENCH_ARGS passes options to the local runs, e.g.
 # BENCH_ARGS="--sizes 10000 --reps 3", LATENCY_ARGS to those over the share.
 LATENCY_MS ?= 1
+bench: DEPS = bench
 bench: build
-	@scripts/deps.sh bench
 	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
 	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
 ifneq ($(LATENCY_MS),)

@@ -2,8 +2,9 @@
 # Checks the Debian packages a make target needs, and only those:
 #   scripts/deps.sh [build|test|fuzz|bench|package|windows]...   (default: build)
 # As root with apt-get it installs what is missing; otherwise it prints the
-# apt-get line and fails. The peers of `bench` are optional: without them the
-# benchmark leaves their rows out, so for them it only prints the line.
+# apt-get line and fails. The peer taggers of `bench` are optional: without
+# them the benchmark leaves their rows out, so for them alone it only prints
+# the line.
 set -euo pipefail
 
 # The programs and their tests configure together (one build directory): the
@@ -24,7 +25,9 @@ test=(
   desktop-file-utils appstream man-db zsh fish cppcheck git
 )
 fuzz=(clang libclang-rt-14-dev)
-bench=(kid3-cli)
+# The runs over a share with latency are a FUSE file system of the benchmark's own.
+bench=(libfuse3-dev fuse3)
+bench_peers=(kid3-cli)
 # What scripts/ci-package.sh runs on the packages.
 package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb xauth xdotool)
 # The cross-build needs the headers the Linux build takes (copied for mingw)
@@ -38,7 +41,7 @@ windows=(
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(build)
 packages=()
-optional=1
+optional=()
 for target in "${targets[@]}"; do
   case $target in
     build) packages+=("${build[@]}") ;;
@@ -46,20 +49,24 @@ for target in "${targets[@]}"; do
     fuzz) packages+=("${build[@]}" "${fuzz[@]}") ;;
     package) packages+=("${build[@]}" "${package[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
-    bench) packages+=("${bench[@]}") ;;
-    # Kept for callers of the old spelling.
-    --bench) packages+=("${bench[@]}") ;;
+    bench) packages+=("${build[@]}" "${bench[@]}"); optional+=("${bench_peers[@]}") ;;
     *) echo "scripts/deps.sh: unknown target '$target' (build, test, fuzz, bench, package, windows)" >&2; exit 2 ;;
   esac
-  case $target in bench | --bench) ;; *) optional=0 ;; esac
 done
 
+is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
+missing_required=0
 for p in "${packages[@]}"; do
   case " ${missing[*]} " in *" $p "*) continue ;; esac
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! is_installed "$p"; then
     missing+=("$p")
+    missing_required=1
   fi
+done
+for p in "${optional[@]}"; do
+  case " ${missing[*]} " in *" $p "*) continue ;; esac
+  is_installed "$p" || missing+=("$p")
 done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -71,7 +78,7 @@ if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   apt-get -o DPkg::Lock::Timeout=900 update -qq
   apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
-  if [ "$optional" -eq 1 ]; then
+  if [ "$missing_required" -eq 0 ]; then
     echo "Peers for the benchmark are missing; their rows are left out. Install them with:" >&2
     echo "  sudo $line" >&2
     exit 0

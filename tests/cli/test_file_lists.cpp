@@ -100,7 +100,11 @@ TEST_F(FileLists, EachCommandTakesTheListAfterItsArguments)
 
 TEST_F(FileLists, AListFromStandardInputIsOneRunThatOneUndoTakesBack)
 {
+#ifdef _WIN32
+    const std::string weird = dir / "semi;colon, \xC3\xA9.mp3";  // Windows takes no control characters in names
+#else
     const std::string weird = dir / "new\nline.mp3";
+#endif
     WriteAll(weird, Audio(300));
     const std::string input = dir / "a.mp3" + '\0' + weird + '\0' + dir / "b c.mp3" + '\0';
     const std::size_t before = RunsInTheJournal();
