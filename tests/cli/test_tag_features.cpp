@@ -345,3 +345,25 @@ TEST(InfoTrack, TheTrackHasALineOfItsOwn)
 }
 
 }  // namespace
+
+namespace {
+
+// --help names where the description of the JSON lines is installed, in the
+// system's own spelling of a path: /usr/share/doc/varnello-cli/docs/json.md,
+// or docs\json.md beside the program in the Windows zip.
+TEST(CommandLine, HelpNamesTheInstalledJsonDocument)
+{
+#ifdef _WIN32
+    const std::string document = "(see docs\\json.md beside varnello-cli.exe)";
+#else
+    const std::string document = "/share/doc/varnello-cli/docs/json.md)";
+#endif
+    for (const char* command : {"read", "write", "remove", "info", "batch", "parse", "formats", "undo", "history",
+                                "genres"}) {
+        const auto r = RunCliInProcess({command, "--help"});
+        EXPECT_NE(r.out.find(document), std::string::npos) << command << ":\n" << r.out;
+        EXPECT_EQ(r.out.find("see docs/json.md"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
