@@ -103,11 +103,16 @@ foreach(component IN LISTS VARNELLO_PACKAGES)
     varnello_notice_file(${name} file)
     get_property(licence GLOBAL PROPERTY VARNELLO_NOTICE_${name}_LICENSE)
     file(READ ${file} text)
+    # The first holder the notice names; all of them follow in the text.
+    set(holder "The ${name} authors")
+    if(text MATCHES "\nCopyright:[ \t]*([^\n]+)")
+      string(STRIP "${CMAKE_MATCH_1}" holder)
+    endif()
     varnello_copyright_block("${text}" block)
     string(REPLACE ";" " " programs "${VARNELLO_PACKAGE_PROGRAMS_${component}}")
     file(APPEND ${generated}/${component}/copyright
          "\nFiles: third-party/${name}/*\n"
-         "Copyright: The ${name} authors; see below\n"
+         "Copyright: ${holder}; all holders below\n"
          "Comment: ${name} is compiled into ${programs}. Its notice follows in full, as\n"
          " ${file} has it.\n"
          "License: ${licence}\n${block}")
