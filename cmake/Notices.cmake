@@ -138,10 +138,6 @@ varnello_notice(TagLib LICENSE "LGPL-2.1 or MPL-1.1" LINKED "(^|::)(TAGLIB|TagLi
   FILES /usr/share/doc/libtag1-dev/copyright /usr/share/doc/libtag1v5-vanilla/copyright)
 varnello_notice(ICU LICENSE Unicode-DFS-2016 LINKED "(^|::)(ICU|icu)"
   FILES /usr/share/doc/libicu-dev/copyright)
-# The window's toolkit: on Windows its DLLs ship in the zip, under the LGPL.
-varnello_notice(Qt LICENSE LGPL-3 LINKED "^Qt6::"
-  FILES /usr/share/doc/qt6-base-dev/copyright /usr/share/doc/libqt6core6/copyright)
-# mingw-w64's runtime and winpthreads, linked statically into every .exe (the
-# GCC runtime libraries' exception asks for no notice).
-varnello_notice(mingw-w64 LICENSE "ZPL-2.1 and Expat" WINDOWS_RUNTIME
-  FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright /usr/share/doc/mingw-w64-common/copyright)
+# Qt's notice (its LGPL and GPL texts and Debian's account of its source, from
+# the Qt build itself) and that of the compiler's runtime go with Qt's DLLs, in
+# cmake/WindowsPackage.cmake.

@@ -12,7 +12,7 @@ set -euo pipefail
 build=(
   build-essential cmake pkg-config
   libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev
-  qt6-base-dev qt6-base-private-dev qt6-svg-dev libgl-dev fonts-liberation
+  qt6-base-dev qt6-base-private-dev libgl-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
 )
 # What the tests run: a display, a window manager and X input for the real
@@ -30,12 +30,16 @@ bench=(libfuse3-dev fuse3)
 bench_peers=(kid3-cli)
 # What scripts/ci-package.sh runs on the packages.
 package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb xauth xdotool)
-# The cross-build needs the headers the Linux build takes (copied for mingw)
-# and GoogleTest's sources, but no Qt of the host.
+# The cross-build needs the headers the Linux build takes (copied for mingw),
+# GoogleTest's sources, and for Qt for mingw, built from Debian's source once
+# (scripts/mingw-qt.sh), the host's Qt tools (moc, rcc, uic). Its tests run
+# under Wine on a display of their own, in the window's fonts.
 windows=(
   cmake make
   libcli11-dev nlohmann-json3-dev libxxhash-dev googletest
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 zip
+  qt6-base-dev dpkg-dev debian-archive-keyring xz-utils perl ninja-build
+  xvfb xauth xdotool fonts-liberation unzip
 )
 
 targets=("$@")

@@ -33,9 +33,11 @@ std::vector<std::string> SplitFileList(const std::string& bytes, bool nulSeparat
 
 void AddFileList(CLI::App& command, Context& context, FileList& list, const std::string& fileHelp)
 {
-    command.add_option("FILE", list.files, fileHelp);
-    command.add_option("--files-from", list.listPath,
-                       "Take the files named in LIST too, one a line (\"-\": standard input), in the same run")
+    // The arguments are typed paths; the names of a list (find's, a listing)
+    // are taken as they are.
+    TypedPaths(command.add_option("FILE", list.files, fileHelp));
+    TypedPaths(command.add_option("--files-from", list.listPath,
+                                  "Take the files named in LIST too, one a line (\"-\": standard input), in the same run"))
         ->type_name("LIST");
     command.add_flag("-0,--null", list.nulSeparated,
                      "Read the names of --files-from as ended by NUL bytes, as find -print0 writes them");

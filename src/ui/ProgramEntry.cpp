@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
+#include "platform/Terminal.h"
 #include "ui/Main.h"
 #include "ui/UiServices.h"
 
@@ -13,6 +14,7 @@
 #include <QStyleFactory>
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -23,7 +25,9 @@ int main(int argc, char* argv[])
         std::cerr << "varnello: " << codePageMessage << "; using code page 1252\n";
 
     // --help and --version print and end the program before any window (or
-    // display) is needed, so they also work without a desktop.
+    // display) is needed, so they also work without a desktop. They print
+    // here rather than through Qt, which would show a message box on Windows
+    // (a GUI program there) instead, and wait for it to be clicked.
     QString startPath;
     {
         QCoreApplication arguments(argc, argv);
@@ -44,20 +48,35 @@ int main(int argc, char* argv[])
                                      QStringLiteral("Open an MP3 file in the tag editor, or a directory in the "
                                                     "batch view"),
                                      QStringLiteral("[FILE|DIR]"));
-        parser.process(arguments);
-        if (parser.isSet(help))
-            parser.showHelp(0);
-        if (parser.isSet(version)) {
-            std::cout << "varnello " << VARNELLO_VERSION << std::endl;
-            return 0;
+        const bool parsed = parser.parse(QCoreApplication::arguments());
+        if (!parsed || parser.isSet(help) || parser.isSet(version)) {
+            Platform::UseStartingConsole();
+            const auto print = [](Platform::StandardStream stream, const QString& text) {
+                Platform::Error error = Platform::Error::None;
+                return Platform::WriteStandardStream(stream, text.toStdString(), error);
+            };
+            if (!parsed) {
+                print(Platform::StandardStream::Error,
+                      QStringLiteral("varnello: %1\n").arg(parser.errorText()));
+                return 1;
+            }
+            const bool written = parser.isSet(version)
+                                     ? print(Platform::StandardStream::Output,
+                                             QStringLiteral("varnello %1\n").arg(QStringLiteral(VARNELLO_VERSION)))
+                                     : print(Platform::StandardStream::Output, parser.helpText());
+            return written ? 0 : 1;
         }
         // The window edits one file at a time: a desktop entry with %f starts
         // one program per file; more than one here would leave the rest undone
         // without a word.
         const QStringList paths = parser.positionalArguments();
         if (paths.size() > 1) {
-            std::cerr << "varnello: one FILE or DIR at a time (" << paths.size()
-                      << " given); varnello-cli write and batch take many\n";
+            Platform::UseStartingConsole();
+            Platform::Error error = Platform::Error::None;
+            Platform::WriteStandardStream(Platform::StandardStream::Error,
+                                          "varnello: one FILE or DIR at a time (" + std::to_string(paths.size()) +
+                                              " given); varnello-cli write and batch take many\n",
+                                          error);
             return 2;
         }
         startPath = paths.value(0);

@@ -33,8 +33,9 @@ const DepsRow DepsRows[] = {
      {"wine64", "g++-mingw-w64-x86-64-posix", "clang", "lintian", "zip"}},
     {"fuzz", "fuzz", {"clang", "libclang-rt-14-dev", "cmake"}, {"wine64", "lintian", "xdotool", "zsh"}},
     {"package", "package", {"lintian", "fakeroot", "qt6-base-dev", "xvfb"}, {"wine64", "clang", "zsh", "fish"}},
-    {"windows", "windows", {"wine64", "g++-mingw-w64-x86-64-posix", "zip", "libcli11-dev"},
-     {"qt6-base-dev", "clang", "lintian", "xdotool", "zsh"}},
+    // Qt for mingw is built with the host's Qt tools.
+    {"windows", "windows", {"wine64", "g++-mingw-w64-x86-64-posix", "zip", "libcli11-dev", "qt6-base-dev", "ninja-build"},
+     {"clang", "lintian", "zsh", "fish", "libgtest-dev", "kid3-cli"}},
     {"bench", "bench", {"libbenchmark-dev", "fuse3", "kid3-cli"}, {"wine64", "clang", "lintian"}},
 };
 
