@@ -5,7 +5,7 @@
 # library's code is.
 #
 #   varnello_notice(<name> LICENSE <short name> LINKED <regex> FILES <file>...
-#                   [COMPILED_IN] [WINDOWS_RUNTIME])
+#                   [COMPILED_IN])
 #
 # LINKED is matched against every library in a program's link closure (target
 # names such as CLI11::CLI11 or PkgConfig::TAGLIB); the notice applies to the
@@ -15,22 +15,20 @@
 # system (header-only, or linked statically), so the .deb carries the notice
 # too; otherwise Debian links it as a shared library whose own package ships
 # the notice, and only the Windows zip, which carries the library's code (linked
-# statically or as a DLL beside the programs), needs it. WINDOWS_RUNTIME: linked
-# into every Windows program by the compiler itself (LINKED is not looked at).
+# statically or as a DLL beside the programs), needs it.
 
 set_property(GLOBAL PROPERTY VARNELLO_NOTICES "")
 
 function(varnello_notice name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "COMPILED_IN;WINDOWS_RUNTIME" "LICENSE;LINKED" "FILES")
-  if(NOT arg_LICENSE OR NOT arg_FILES OR (NOT arg_LINKED AND NOT arg_WINDOWS_RUNTIME))
-    message(FATAL_ERROR "varnello_notice(${name}): LICENSE, FILES and LINKED (or WINDOWS_RUNTIME) are needed")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "COMPILED_IN" "LICENSE;LINKED" "FILES")
+  if(NOT arg_LICENSE OR NOT arg_FILES OR NOT arg_LINKED)
+    message(FATAL_ERROR "varnello_notice(${name}): LICENSE, FILES and LINKED are needed")
   endif()
   set_property(GLOBAL APPEND PROPERTY VARNELLO_NOTICES ${name})
   set_property(GLOBAL PROPERTY VARNELLO_NOTICE_${name}_LICENSE "${arg_LICENSE}")
   set_property(GLOBAL PROPERTY VARNELLO_NOTICE_${name}_LINKED "${arg_LINKED}")
   set_property(GLOBAL PROPERTY VARNELLO_NOTICE_${name}_FILES "${arg_FILES}")
   set_property(GLOBAL PROPERTY VARNELLO_NOTICE_${name}_COMPILED_IN ${arg_COMPILED_IN})
-  set_property(GLOBAL PROPERTY VARNELLO_NOTICE_${name}_WINDOWS_RUNTIME ${arg_WINDOWS_RUNTIME})
 endfunction()
 
 # Every library a target links, through the targets it links, by name.
@@ -86,23 +84,16 @@ function(varnello_notices_for out)
   foreach(name IN LISTS names)
     get_property(linked GLOBAL PROPERTY VARNELLO_NOTICE_${name}_LINKED)
     get_property(compiledIn GLOBAL PROPERTY VARNELLO_NOTICE_${name}_COMPILED_IN)
-    get_property(runtime GLOBAL PROPERTY VARNELLO_NOTICE_${name}_WINDOWS_RUNTIME)
     if(arg_FOR STREQUAL "deb" AND NOT compiledIn)
       continue()
     endif()
     set(applies OFF)
-    if(runtime)
-      if(arg_FOR STREQUAL "zip" AND closure)
+    foreach(lib IN LISTS closure)
+      if(lib MATCHES "${linked}")
         set(applies ON)
+        break()
       endif()
-    else()
-      foreach(lib IN LISTS closure)
-        if(lib MATCHES "${linked}")
-          set(applies ON)
-          break()
-        endif()
-      endforeach()
-    endif()
+    endforeach()
     if(applies)
       list(APPEND found ${name})
     endif()
