@@ -134,6 +134,9 @@ foreach(component IN LISTS VARNELLO_PACKAGES)
   install(FILES ${generated}/${component}/copyright ${generated}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNELLO_PACKAGE_NAME_${component}} COMPONENT ${component})
 endforeach()
+# What the libraries (TagLib, ICU) are and where their notices are, with the
+# user documents.
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md DESTINATION ${VARNELLO_CLI_DOCDIR} COMPONENT cli)
 
 add_custom_target(varnello_install_data ALL DEPENDS ${man_pages} ${generated}/changelog.gz)
 unset(generated)

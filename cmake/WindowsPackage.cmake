@@ -9,15 +9,16 @@
 # there and checks every DLL import against it.
 #
 # notices\ holds the notice of everything the zip carries that is not ours:
-# Qt's and the compiler runtime's below, and in notices\<name>\copyright
-# that of every library the programs link (cmake/Notices.cmake), with the
-# licence texts those name as /usr/share/common-licenses/<text> in
-# notices\common-licenses.
+# Qt's and the compiler runtime's below; in notices\<name>\copyright that of
+# every library the programs link (cmake/Notices.cmake: TagLib, ICU, CLI11,
+# xxHash), with the licence texts those name as /usr/share/common-licenses/<text>
+# in notices\common-licenses; beside them TagLib's and ICU's licence texts from
+# their builds, and THIRD-PARTY-NOTICES.md.
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 set(VARNELLO_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/varnello-${PROJECT_VERSION}-windows-x86_64.zip)
 set(VARNELLO_WINDOWS_STAGE ${PROJECT_BINARY_DIR}/windows-package/varnello-${PROJECT_VERSION})
 set(stage ${VARNELLO_WINDOWS_STAGE})
-set(documents ${PROJECT_SOURCE_DIR}/README.md)
+set(documents ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND documents ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
@@ -107,6 +108,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
           ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright
   ${copy_window}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/notices/TagLib ${stage}/notices/ICU
+  COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.MPL
+          ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.LGPL ${stage}/notices/TagLib
+  COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_ICU_PREFIX}/share/licenses/icu/LICENSE ${stage}/notices/ICU
   # The release carries no debugging information (the build keeps it).
   COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DDIR=${stage} -P ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMAND ${ZIP_EXECUTABLE} -q -r -X ${VARNELLO_WINDOWS_ZIP} varnello-${PROJECT_VERSION}

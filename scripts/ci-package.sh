@@ -94,7 +94,7 @@ installed varnello && fail "installing varnello-cli brought the window program"
 dpkg -L varnello-cli >"$work/cli-files"
 
 [ "$(command -v varnello-cli)" = /usr/bin/varnello-cli ] || fail "varnello-cli is not installed in /usr/bin"
-ldd /usr/bin/varnello-cli | grep -qi 'qt' && fail "varnello-cli links Qt: $(ldd /usr/bin/varnello-cli)"
+ldd /usr/bin/varnello-cli | grep -q 'libQt' && fail "varnello-cli links Qt: $(ldd /usr/bin/varnello-cli)"
 out=$(varnello-cli --version)
 [ "$out" = "varnello-cli $version" ] || fail "varnello-cli --version says '$out', not 'varnello-cli $version'"
 

@@ -11,7 +11,7 @@ set -euo pipefail
 # test libraries are part of a build.
 build=(
   build-essential cmake pkg-config
-  libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev
+  libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev libtag1-dev libicu-dev
   qt6-base-dev qt6-base-private-dev libgl-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
 )
@@ -21,22 +21,26 @@ build=(
 test=(
   xvfb xauth xdotool x11-apps imagemagick openbox
   libfuse3-dev fuse3
-  id3v2 python3-mutagen
+  id3v2 python3-mutagen eyed3 strace
   desktop-file-utils appstream man-db zsh fish cppcheck git
 )
-fuzz=(clang libclang-rt-14-dev)
+# TagLib, built from Debian's source instrumented as the fuzz targets are
+# (scripts/mingw-taglib.sh --fuzz, through scripts/debian-source.sh).
+fuzz=(clang libclang-rt-14-dev dpkg-dev debian-archive-keyring xz-utils)
 # The runs over a share with latency are a FUSE file system of the benchmark's own.
 bench=(libfuse3-dev fuse3)
 bench_peers=(kid3-cli)
 # What scripts/ci-package.sh runs on the packages.
 package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb xauth xdotool)
 # The cross-build needs the headers the Linux build takes (copied for mingw),
-# GoogleTest's sources, and for Qt for mingw, built from Debian's source once
-# (scripts/mingw-qt.sh), the host's Qt tools (moc, rcc, uic). Its tests run
-# under Wine on a display of their own, in the window's fonts.
+# GoogleTest's sources, and for Qt, TagLib and ICU for mingw, built from
+# Debian's sources once (scripts/mingw-qt.sh, mingw-taglib.sh, mingw-icu.sh),
+# the host's Qt tools (moc, rcc, uic) and compiler (ICU's own tools); TagLib's
+# and ICU's copyright files are their notices in the zip. Its tests run under
+# Wine on a display of their own, in the window's fonts.
 windows=(
-  cmake make
-  libcli11-dev nlohmann-json3-dev libxxhash-dev googletest
+  build-essential cmake make
+  libcli11-dev nlohmann-json3-dev libxxhash-dev googletest libtag1-dev libicu-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 zip
   qt6-base-dev dpkg-dev debian-archive-keyring xz-utils perl ninja-build
   xvfb xauth xdotool fonts-liberation unzip

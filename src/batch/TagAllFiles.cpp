@@ -202,6 +202,19 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.transliterate = options.transliterate;
+        if (options.bFromTags) {
+            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
+            fromTags_.bTrimSpaces = options.bTrimSpaces;
+            fromTags_.bSetComment = options.bSetComment;
+            fromTags_.strComment = options.strComment;
+            fromTags_.bSetGenre = options.bSetGenre;
+            fromTags_.genre = options.genre;
+            fromTags_.transliterate = options.transliterate;
+            steps_.fromTags = &fromTags_;
+        }
+        steps_.withWarnings = options.withWarnings;
+        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
@@ -423,9 +436,12 @@ private:
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
-        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-        if (options_.bSetGenre)
-            tag.Genre = options_.genre;
+        MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
+        if (!options_.bFromTags) {
+            tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+            if (options_.bSetGenre)
+                tag.Genre = options_.genre;
+        }
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, Platform::PathSeparator).append(name);
@@ -439,31 +455,41 @@ private:
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        if (error == Error::None &&
+            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(name, tag, file, error, timeError);
+                    Write(name, tag, file, error, timeError, source);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(name, tag, file, error, timeError);
+                Write(name, tag, file, error, timeError, source);
             }
         }
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
+        events_.FileDone(
+            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, source});
         path_.resize(directoryLength);
     }
 
     // Opens the file at path_ (the entry `name` of the directory at hand),
     // reads what the options need, writes the tag and puts back the time.
     void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError)
+               Error& timeError, RecordSource& source)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-        if (file)
-            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
+        // A dry run that opens a file only to compare its ID3v2 tag: a file
+        // it cannot open is no error of the run (the comparison says nothing).
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+            error = Error::None;
+        if (file) {
+            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
+            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+            source = notes.source;
+        }
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
@@ -489,6 +515,7 @@ private:
         job->warnings = warnings_;
         job->directory = level.shared;
         job->error = error;
+        job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         pipeline_->Submit(std::move(job));
         return true;
     }
@@ -496,7 +523,7 @@ private:
     bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError});
+                                     nullptr, job.timeError, job.source});
         return events_.GoOn();
     }
 
@@ -510,6 +537,7 @@ private:
     FileSteps steps_;
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
+    TagRecordOptions fromTags_;  // a run from tags
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::string name_;  // the entry at hand
@@ -544,8 +572,12 @@ public:
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);
-        if (!dryRun_)
-            line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
+        if (outcome.error != Error::None && !dryRun_)
+            line_.append(ErrorSuffix);
+        else if (outcome.source == RecordSource::Nothing)
+            line_.append(LeftAloneSuffix);
+        else if (!dryRun_)
+            line_.append(SuccessSuffix);
         sink_.AppendLogLine(line_);
         sink_.FileDone(outcome);
     }
