@@ -189,7 +189,8 @@ public:
             context_.Error("warning", WarningText(warning));
     }
 
-    // "200 files: 198 tagged, 2 errors, 5 with warnings" on standard error.
+    // "200 files: 198 tagged, 2 errors, 5 with warnings" on standard error;
+    // quiet, without the warnings, which it did not look for.
     void Summary()
     {
         ClearProgress();
@@ -201,7 +202,10 @@ public:
                            (errors_ == 1 ? " error, " : " errors, ");
         if (options_.fromTags)
             line += std::to_string(leftAlone_) + " left alone, ";
-        line += std::to_string(withWarnings_) + " with warnings";
+        if (options_.quiet)
+            line.resize(line.size() - 2);
+        else
+            line += std::to_string(withWarnings_) + " with warnings";
         context_.err << line << '\n';
     }
 
@@ -283,7 +287,10 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.strComment = Platform::DecodeUtf8(options.record.comment);
     settings.bKeepExisting = options.keepExisting;
     settings.dryRun = options.dryRun;
-    // Warnings are made in a quiet run too: its summary counts them.
+    // A quiet run shows no warnings, so it spares their making (for each file
+    // a second read, of its other tags); its summary leaves their count out
+    // rather than say 0.
+    settings.withWarnings = options.record.json || !options.quiet;
     const std::vector<Warning> formatWarnings =
         options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format);
     settings.keepModificationTime = options.preserveMtime;

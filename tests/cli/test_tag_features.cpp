@@ -223,7 +223,8 @@ TEST_F(BatchRunOptions, QuietKeepsErrorsAndTheSummary)
     const auto r = RunCliInProcess({"batch", "--quiet", top, "-f", "%artist% - %Title%"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
+    // Without the count of warnings, which a quiet run does not look for.
+    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors\n");
 }
 
 TEST_F(BatchRunOptions, AKeywordInTheWrongCaseIsToldOncePerRun)

@@ -335,15 +335,15 @@ const RuleRow RuleRows[] = {
          return r.exitCode == 0 && ReadAll(dir / "a.mp3") == Audio(300) ? "" : r.out + r.err;
      }},
     {"quiet_keeps_errors_and_the_summary",
-     "No line per file (nor, with --dry-run, a record per file) and no warnings; errors and the summary stay.",
+     "No line per file (nor, with --dry-run, a record per file) and no warnings; errors and the summary stay, "
+     "without the count of warnings.",
      [](const TestSupport::TempDir& dir) -> std::string {
          WriteAll(dir / "NoDash.mp3", Audio(300));
          WriteAll(dir / "A - B.mp3", Audio(300));
          for (const char* mode : {"--dry-run", "--preserve-mtime"}) {
              const auto r = RunCliInProcess({"batch", dir.Path().string(), "-q", mode});
              const std::string summary = std::string("2 files: 2 ") +
-                                         (std::string(mode) == "--dry-run" ? "to tag" : "tagged") +
-                                         ", 0 errors, 1 with warnings\n";
+                                         (std::string(mode) == "--dry-run" ? "to tag" : "tagged") + ", 0 errors\n";
              if (!r.out.empty() || r.err != summary)
                  return std::string(mode) + ": " + r.out + "|" + r.err;
          }
