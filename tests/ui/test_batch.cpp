@@ -160,9 +160,10 @@ private slots:
         fromTags->setChecked(true);
         QVERIFY(!Control<QComboBox>(form, "cboNameFormats")->isEnabled());
         Start(form, root);
+        // The log shows the system's own separators, backslashes on Windows.
         QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
-                                         QString::fromStdString(root) + "/Name Artist - Name Title.mp3 - Success",
-                                         QString::fromStdString(root) + "/Untagged - Song.mp3 - Left Alone"}));
+                                         NativeJoin(root, "Name Artist - Name Title.mp3 - Success"),
+                                         NativeJoin(root, "Untagged - Song.mp3 - Left Alone")}));
         const auto tag = TagOf(root + "/Name Artist - Name Title.mp3");
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Tag Artist"));
         QVERIFY(!Tagged(root + "/Untagged - Song.mp3"));
