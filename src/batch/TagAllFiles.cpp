@@ -202,6 +202,8 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.bSetGenre = options.bSetGenre;
+        record_.genre = options.genre;
         record_.transliterate = options.transliterate;
         if (options.bFromTags) {
             fromTags_.bTruncLastSpace = options.bTruncLastSpace;
@@ -226,7 +228,11 @@ public:
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
             settings.steps = steps_;
-            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
+            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
+                events_.FewerJobs(asked, started, reason);
+            };
+            pipeline_ = std::make_unique<FilePipeline>(
+                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
         }
     }
 
@@ -236,7 +242,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.OpenUnderLinkRule(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);
@@ -334,6 +340,7 @@ private:
         const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
+        Platform::FileIdentity linkTarget;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
             // Nothing can come of it: no look at the entry at all.
             if (!options_.bSubDirs && !Qualifies(name, options_.bAllFiles))
@@ -342,7 +349,7 @@ private:
             if (kind == EntryKind::Unknown)
                 kind = directory.KindOf(name);
             if (kind == EntryKind::Link)
-                kind = directory.Follow(name, error);
+                kind = directory.Follow(name, error, pipeline_ ? &linkTarget : nullptr);
         }
         if (kind == EntryKind::Directory) {
             if (options_.bSubDirs && !IsDotEntry(name))
@@ -350,7 +357,7 @@ private:
             return;
         }
         if (Qualifies(name, options_.bAllFiles))
-            TagFile(name, kind, error);
+            TagFile(name, kind, error, linkTarget);
     }
 
     void Enter(const std::string& name, Error error)
@@ -432,16 +439,14 @@ private:
         return true;
     }
 
-    void TagFile(const std::string& name, EntryKind kind, Error error)
+    // linkTarget: the file the name leads to, when it is a link (with jobs).
+    void TagFile(const std::string& name, EntryKind kind, Error error, const Platform::FileIdentity& linkTarget)
     {
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
-        if (!options_.bFromTags) {
+        if (!options_.bFromTags)
             tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-            if (options_.bSetGenre)
-                tag.Genre = options_.genre;
-        }
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, Platform::PathSeparator).append(name);
@@ -449,7 +454,7 @@ private:
             error = Error::NotRegularFile;  // never opened: a device may act on an open
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error)) {
+        if (pipeline_ && Hand(name, text, tag, error, linkTarget)) {
             path_.resize(directoryLength);
             return;
         }
@@ -494,7 +499,8 @@ private:
 
     // Hands the file at path_ to the pipeline; false when it must be done
     // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error)
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error,
+              const Platform::FileIdentity& linkTarget)
     {
         Level& level = levels_.back();
         if (!level.shared) {
@@ -516,15 +522,18 @@ private:
         job->directory = level.shared;
         job->error = error;
         job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        job->linkTarget = linkTarget;
+        // Its other name, handed over before or after it, keeps to the walk's order.
+        pipeline_->NoteLinkTarget(linkTarget);
         pipeline_->Submit(std::move(job));
         return true;
     }
 
-    bool Tell(FileJob& job)
+    bool Tell(FileJob& job, bool stopped)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
                                      nullptr, job.timeError, job.source});
-        return events_.GoOn();
+        return !stopped && events_.GoOn();
     }
 
     bool Halted() const { return pipeline_ && pipeline_->Halted(); }

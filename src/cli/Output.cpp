@@ -254,6 +254,9 @@ std::string WarningText(const Warning& warning)
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
+        if (warning.subject == "genre")
+            return name + " is not a number from 0 to 255 and is written as " +
+                   std::to_string(TaggerModule::Trailer::NoGenre);
         if (warning.subject == "track")
             return "Track " + DisplayPath(warning.value) + " is more than 255, the most ID3v1.1 holds; it is not written";
         if (!warning.value.empty())  // a comment next to a track number
@@ -355,8 +358,12 @@ void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::s
 
 std::string TrailerHex(const TaggerModule::MP3Tag& tag)
 {
+    return BytesHex(TaggerModule::RecordToTrailer(tag));
+}
+
+std::string BytesHex(const TaggerModule::TrailerBytes& bytes)
+{
     static constexpr char Hex[] = "0123456789abcdef";
-    const TaggerModule::TrailerBytes bytes = TaggerModule::RecordToTrailer(tag);
     std::string hex;
     hex.reserve(bytes.size() * 2);
     for (const std::uint8_t byte : bytes) {

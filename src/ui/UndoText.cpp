@@ -59,6 +59,11 @@ QString UndoResultText(const TaggerModule::UndoResult& result)
         return QStringLiteral("The journal cannot be read (%1).").arg(Described(result.Error));
     case UndoStatus::RunUntrusted:
         return QStringLiteral("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
+    case UndoStatus::RunBeingWritten:
+        return QStringLiteral("This run is still being written; undo it once it has ended. Nothing was undone.");
+    case UndoStatus::NotRecorded:
+        return QStringLiteral("This run recorded nothing (its journal could not be written), so none of its files "
+                              "can be undone.");
     case UndoStatus::Done: break;
     }
     QStringList leftAlone;

@@ -156,7 +156,8 @@ void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
 {
     Platform::Error error = Platform::Error::None;
     for (const TaggerModule::RunSummary& run : TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error)) {
-        if (!run.Undone && (!kind || run.Header.Kind == *kind)) {
+        // A run that recorded nothing has nothing to undo, and nothing of it is known.
+        if (!run.Undone && !run.NotRecorded && (!kind || run.Header.Kind == *kind)) {
             UndoRunAfterQuestion(run.Id);
             return;
         }
@@ -348,10 +349,20 @@ void frmMain::btnTagWrite_Click()
     tag.Year = ToU16(txtTagYear->text());
 
     const std::string path = NativePath(txtFile[1]->text());
-    // The text boxes cannot show an ID3v1.1 track number; the file's own one stays.
+    // The text boxes cannot show an ID3v1.1 track number; the file's own one
+    // stays, and a comment that takes its place drops it only when the user says so.
     TaggerModule::MP3Tag previous;
-    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag)
+    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag) {
         TaggerModule::KeepTrack(previous, tag);
+        const int track = TaggerModule::TrackOf(previous);
+        if (track != 0 && TaggerModule::TrackOf(tag) == 0 &&
+            !ui_.AskYesNo(this,
+                          QStringLiteral("The comment is longer than 28 characters and takes the place of the "
+                                         "file's track number %1.\n\nWrite the tag without the track number?")
+                              .arg(track),
+                          QStringLiteral("Write Tag")))
+            return;
+    }
 
     // Journalled so that the write can be undone; a journal problem changes nothing here.
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);

@@ -290,9 +290,8 @@ const RuleRow RuleRows[] = {
          return std::count(out.begin(), out.end(), '\n') == 1 ? "" : out;
      }},
     {"links_of_another_user_are_refused",
-     "A link is followed only when it belongs to the user running the program or to the owner of what it leads "
-     "to: a link refused to a file gets its \" - Error\" line (\"link owned by another user\"), a link refused to "
-     "a directory is not entered, as a directory that cannot be listed.",
+     "is followed only when its owner is the user running the program, the owner of what it leads to, or root; any "
+     "other is refused as \"link owned by another user\". ",
      [](const TestSupport::TempDir& dir) -> std::string {
          if (::geteuid() != 0)
              return "";  // only root can give a link to another user; the rows below still run

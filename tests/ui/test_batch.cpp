@@ -3,6 +3,8 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include "batch/Formats.h"
 #include "cli/Cli.h"
 #include "ui/LogView.h"
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 using namespace UiTest;
@@ -201,6 +204,8 @@ private slots:
         QTest::newRow("a file") << "<tmp>/file.mp3";
         QTest::newRow("empty text") << "";
         QTest::newRow("longer than the system allows") << "<tmp>/" + QString(5000, QLatin1Char('d'));
+        // "<planted>": the directory of another user, with a link to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's directory") << "<planted>/album";
     }
 
     void missingDirectoryLogsErrorOpeningDirectory()
@@ -208,9 +213,27 @@ private slots:
         QFETCH(QString, directory);
         Window w;
         MakeFile(w.dir / "file.mp3");
+#ifdef _WIN32
+        // No file can be given to another owner here without the privilege to restore backups.
+        if (directory.startsWith(QStringLiteral("<planted>")))
+            QSKIP("needs a file of another user's");
+#else
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (directory.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            directory.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
+#endif
         directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Start(*w.form, directory.toStdString());
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
+#ifndef _WIN32
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
+#endif
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()

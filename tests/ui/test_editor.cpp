@@ -3,9 +3,13 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace UiTest;
 
@@ -152,23 +156,30 @@ private slots:
         QTest::addColumn<QByteArray>("fileComment");  // the 30 comment bytes in the file
         QTest::addColumn<QString>("typed");           // the comment box before Write Tag; "<loaded>" keeps it
         QTest::addColumn<QByteArray>("written");      // the 30 comment bytes expected after
+        QTest::addColumn<QString>("answer");          // to the question before a track is dropped; "" for none asked
         const auto bytes = [](std::string text, std::size_t width, char pad, std::string tail) {
             text.resize(width, pad);
             return QByteArray::fromStdString(text + tail);
         };
         QTest::newRow("NUL padded, no edit") << bytes("Orig comment", 28, '\0', std::string("\0\x07", 2))
-                                              << "<loaded>" << bytes("Orig comment", 28, ' ', std::string("\0\x07", 2));
+                                              << "<loaded>" << bytes("Orig comment", 28, ' ', std::string("\0\x07", 2))
+                                              << "";
         QTest::newRow("space padded, no edit, track 200")
-            << bytes("Orig", 28, ' ', std::string("\0\xC8", 2)) << "<loaded>" << bytes("Orig", 28, ' ', std::string("\0\xC8", 2));
+            << bytes("Orig", 28, ' ', std::string("\0\xC8", 2)) << "<loaded>" << bytes("Orig", 28, ' ', std::string("\0\xC8", 2))
+            << "";
         QTest::newRow("track 129, a byte without a character in 1252")
-            << bytes("x", 28, '\0', std::string("\0\x81", 2)) << "<loaded>" << bytes("x", 28, ' ', std::string("\0\x81", 2));
+            << bytes("x", 28, '\0', std::string("\0\x81", 2)) << "<loaded>" << bytes("x", 28, ' ', std::string("\0\x81", 2))
+            << "";
         QTest::newRow("comment edited, room left") << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << "New one"
-                                                    << bytes("New one", 28, ' ', std::string("\0\x0C", 2));
-        QTest::newRow("comment edited to 29 characters: no room")
+                                                    << bytes("New one", 28, ' ', std::string("\0\x0C", 2)) << "";
+        QTest::newRow("comment edited to 29 characters: yes drops the track")
             << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << QString(29, QLatin1Char('c'))
-            << bytes(std::string(29, 'c'), 30, ' ', "");
+            << bytes(std::string(29, 'c'), 30, ' ', "") << "yes";
+        QTest::newRow("comment edited to 30 characters: no writes nothing")
+            << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << QString(30, QLatin1Char('c'))
+            << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << "no";
         QTest::newRow("comment edited to empty") << bytes("Orig", 28, '\0', std::string("\0\x01", 2)) << ""
-                                                  << bytes("", 28, ' ', std::string("\0\x01", 2));
+                                                  << bytes("", 28, ' ', std::string("\0\x01", 2)) << "";
     }
 
     void writeKeepsTheTrackNumber()
@@ -176,6 +187,7 @@ private slots:
         QFETCH(QByteArray, fileComment);
         QFETCH(QString, typed);
         QFETCH(QByteArray, written);
+        QFETCH(QString, answer);
         Window w;
         const std::string path = w.dir / "track.mp3";
         const std::string audio = TestSupport::Audio(400);
@@ -183,8 +195,19 @@ private slots:
         Browse(w, path);
         if (typed != QStringLiteral("<loaded>"))
             Control<QLineEdit>(*w.form, "txtTagComment")->setText(typed);
+        if (!answer.isEmpty())
+            w.ui.yesNoAnswers << (answer == QStringLiteral("yes"));
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
+        if (answer.isEmpty()) {
+            QVERIFY2(w.ui.questions.isEmpty(), qPrintable(w.ui.questions.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(w.ui.questions.size(), 1);
+            QVERIFY2(w.ui.questions[0].contains(QStringLiteral("track number 12")), qPrintable(w.ui.questions[0]));
+        }
+        if (answer == QStringLiteral("no"))
+            QVERIFY(w.ui.messages.empty());
+        else
+            QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", written.toStdString(), 17, ' '));
     }
 
@@ -298,12 +321,29 @@ private slots:
         QTest::newRow("missing file") << "<tmp>/missing.mp3";
         QTest::newRow("a directory") << "<tmp>";
         QTest::newRow("path longer than the system allows") << "<tmp>/" + QString(4200, QLatin1Char('x'));
+        // "<planted>": the directory of another user, with links to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's file") << "<planted>/Evil - Song.mp3";
+        QTest::newRow("another user's link to root's directory") << "<planted>/album/important.bin";
     }
 
     void failedWritesShowTheErrorBox()
     {
         QFETCH(QString, path);
         Window w;
+#ifdef _WIN32
+        // No file can be given to another owner here without the privilege to restore backups.
+        if (path.startsWith(QStringLiteral("<planted>")))
+            QSKIP("needs a file of another user's");
+#else
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (path.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            path.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
+#endif
         path.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
@@ -312,6 +352,10 @@ private slots:
         QCOMPARE(w.ui.messages.size(), std::size_t(1));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Kept"));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), path);
+#ifndef _WIN32
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
+#endif
     }
 
     void cancelEmptiesPathAndFields()
