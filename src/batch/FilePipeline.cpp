@@ -28,6 +28,10 @@ Platform::Error TagFromOtherTags(Platform::File& file, const std::string& path, 
     MP3Tag current;
     if (isTag)
         TrailerToRecord(last128, current);
+    if (notes.current) {
+        *notes.current = current;
+        notes.currentRead = true;
+    }
     OtherTags others;
     if (error = ReadOtherTags(file, current.HasTag, others, false); error != Platform::Error::None)
         return error;
@@ -65,12 +69,19 @@ Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3
             file.RestoreModificationTime(timeError);
         return error;
     }
-    if (steps.keepExisting) {
+    if (steps.keepExisting || steps.readCurrent) {
         MP3Tag current;
         error = ReadTagOpened(file, current);
-        if (error == Platform::Error::TooShort)
-            error = Platform::Error::None;  // the write says so
-        KeepExistingFields(current, tag, steps.genreSet);
+        // A file too short for a tag has none; the write says so. A dry run
+        // that reads for its caller says it as the write would.
+        if (error == Platform::Error::TooShort && (steps.write || !steps.readCurrent))
+            error = Platform::Error::None;
+        if (steps.keepExisting)
+            KeepExistingFields(current, tag, steps.genreSet);
+        if (told.current && error == Platform::Error::None) {
+            *told.current = current;
+            told.currentRead = true;
+        }
     }
     if (error == Platform::Error::None && steps.compareId3v2 && told.warnings) {
         // Only a warning: a tag that cannot be read here says nothing.

@@ -43,12 +43,15 @@ struct FileSteps {
     const TagRecordOptions* fromTags = nullptr;
     bool compareId3v2 = false;          // a run from names: warn where the ID3v2 tag says otherwise
     bool withWarnings = false;          // the steps' warnings are wanted (FileNotes::warnings)
+    bool readCurrent = false;           // the file's own ID3v1 tag is read for the caller (FileNotes::current)
 };
 
 // What a file's steps tell besides the error.
 struct FileNotes {
     std::vector<std::string>* warnings = nullptr;  // null: none wanted
     RecordSource source = RecordSource::Name;
+    MP3Tag* current = nullptr;  // with readCurrent: the file's own tag, where it was read (currentRead)
+    bool currentRead = false;
 };
 
 // In a run from tags, the record made from the file's tags first (nothing

@@ -222,6 +222,7 @@ public:
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
         steps_.keepModificationTime = options.keepModificationTime;
+        steps_.readCurrent = options.dryRun && options.readCurrent;
         if (options.jobs > 1 && !options.dryRun) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
@@ -461,40 +462,45 @@ private:
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
         RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
-        if (error == Error::None &&
-            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
+        MP3Tag current;
+        bool currentRead = false;
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.fromTags ||
+                                     steps_.compareId3v2 || steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(name, tag, file, error, timeError, source);
+                    currentRead = Write(name, tag, file, error, timeError, source, current);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(name, tag, file, error, timeError, source);
+                currentRead = Write(name, tag, file, error, timeError, source, current);
             }
         }
-        events_.FileDone(
-            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, source});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError,
+                                     source, currentRead ? &current : nullptr});
         path_.resize(directoryLength);
     }
 
     // Opens the file at path_ (the entry `name` of the directory at hand),
     // reads what the options need, writes the tag and puts back the time.
-    void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError, RecordSource& source)
+    // True when the file's own tag was read for the front end into `current`.
+    bool Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+               Error& timeError, RecordSource& source, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
         // A dry run that opens a file only to compare its ID3v2 tag: a file
         // it cannot open is no error of the run (the comparison says nothing).
-        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+        // One that reads the file's tag for its caller says it, as the write would.
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
             error = Error::None;
-        if (file) {
-            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
-            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
-            source = notes.source;
-        }
+        if (!file)
+            return false;
+        FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source, steps_.readCurrent ? &current : nullptr};
+        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+        source = notes.source;
+        return notes.currentRead;
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done

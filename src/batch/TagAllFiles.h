@@ -37,6 +37,7 @@ struct BatchChoices {
     bool transliterate = false;      // characters the code page cannot hold in Latin letters, not "?"
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
+    bool readCurrent = false;             // with dryRun: each file's tag as it is now (FileOutcome::current)
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
     // With withWarnings, in a run from names: each file's ID3v2 tag is read
     // (from the file's start, one read more per file) and each value of the
@@ -75,6 +76,8 @@ struct FileOutcome {
                                           // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
     RecordSource source = RecordSource::Name;
+    const MP3Tag* current = nullptr;      // with readCurrent: the file's tag before the run (HasTag false when it
+                                          // has none); null when it was not read (the error says why)
 };
 
 // What a run tells a front end that shows more than the log, as it happens.

@@ -45,8 +45,9 @@ QString UndoQuestion(const TaggerModule::RunSummary& run)
         QDateTime::fromSecsSinceEpoch(run.Header.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString what = run.Header.Kind == TaggerModule::RunKind::Batch ? QStringLiteral("the batch run over")
                                                                          : QStringLiteral("the tag written to");
-    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 will get back what they held before it.")
-        .arg(what, Shown(run.Header.Target), when, Files(run.Files));
+    const QString held = run.Files == 1 ? QStringLiteral("will get back what it held before it")
+                                        : QStringLiteral("will get back what they held before it");
+    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 %5.").arg(what, Shown(run.Header.Target), when, Files(run.Files), held);
 }
 
 QString UndoResultText(const TaggerModule::UndoResult& result)

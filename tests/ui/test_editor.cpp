@@ -358,6 +358,67 @@ private slots:
 #endif
     }
 
+    // A value the tag would not hold as typed is told before anything is
+    // written, and written only on Yes ("?" where the code page lacks a
+    // character); values that fit are written without a question.
+    void valuesNotStoredAsTypedAreToldFirst_data()
+    {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("told");    // in the question, in order
+        QTest::addColumn<QString>("written");     // the artist then read back; empty: nothing written
+        QTest::newRow("every value fits") << QStringLiteral("Café") << QStringLiteral("1999") << QList<bool>{}
+                                          << QStringList{} << QStringLiteral("Café");
+        QTest::newRow("a Greek letter, no")
+            << QStringLiteral("Ωmega") << QStringLiteral("1999") << QList<bool>{false}
+            << QStringList{"Artist: code page 1252 has no \"Ω\"; it is written as \"?\""} << QString();
+        QTest::newRow("a Greek letter, yes")
+            << QStringLiteral("Ωmega") << QStringLiteral("1999") << QList<bool>{true}
+            << QStringList{"Artist: code page 1252 has no \"Ω\"; it is written as \"?\""} << QStringLiteral("?mega");
+        QTest::newRow("two fields") << QStringLiteral("Ωmega") << QStringLiteral("\u20AC\u0394") << QList<bool>{true}
+                                    << QStringList{"Artist: code page 1252 has no \"Ω\"",
+                                                   "Year: code page 1252 has no \"Δ\""}
+                                    << QStringLiteral("?mega");
+    }
+
+    void valuesNotStoredAsTypedAreToldFirst()
+    {
+        QFETCH(QString, artist);
+        QFETCH(QString, year);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, told);
+        QFETCH(QString, written);
+        Window w;
+        const std::string path = w.dir / "Song.mp3";
+        const std::string before = TestSupport::Audio(400);
+        TestSupport::WriteAll(path, before);
+        Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Fill(*w.form, {artist, QStringLiteral("Title"), QString(), QString(), year, QStringLiteral("0")});
+        w.ui.yesNoAnswers = answers;
+        Write(w);
+
+        QCOMPARE(w.ui.questions.size(), told.isEmpty() ? 0 : 1);
+        int from = 0;
+        for (const QString& part : told) {
+            const int at = int(w.ui.questions.value(0).indexOf(part, from));
+            QVERIFY2(at >= 0, qPrintable(w.ui.questions.value(0)));
+            from = at + int(part.size());
+        }
+        if (written.isEmpty()) {
+            QCOMPARE(TestSupport::ReadAll(path), before);
+            QVERIFY(w.ui.messages.empty());
+            // The boxes keep what was typed, to be mended.
+            QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), artist);
+            return;
+        }
+        // The write's own message (warnings of what other programs read may follow it).
+        QVERIFY(!w.ui.messages.empty());
+        QCOMPARE(w.ui.messages.front().text, Written);
+        QCOMPARE(Field(TagOf(path).Artist.View()).trimmed(), written);
+    }
+
     void cancelEmptiesPathAndFields()
     {
         Window w;

@@ -265,6 +265,82 @@ private slots:
         std::filesystem::remove_all(marker);
     }
 
+    // A run undone already is said to be so at once, with no question first.
+    void undoingAnUndoneRunSaysSoAtOnce()
+    {
+        Window w;
+        const std::string root = w.dir / "Music";
+        const auto original = TestSupport::MakeMixedTree(root);
+        RunBatch(*w.form, root);
+        auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
+        QStringList offered;
+        w.ui.yesNoAnswers << true;
+        OnNextMenu(QStringLiteral("mnuUndoThisRun"), &offered);
+        emit log->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(w.ui.questions.size(), 1);
+        QCOMPARE(w.ui.messages.size(), std::size_t{1});
+
+        OnNextMenu(QStringLiteral("mnuUndoThisRun"), &offered);
+        emit log->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(w.ui.questions.size(), 1);
+        QCOMPARE(w.ui.messages.size(), std::size_t{2});
+        QCOMPARE(w.ui.messages[1].text, QStringLiteral("This run is already undone; nothing left to undo."));
+        for (const auto& [path, bytes] : original)
+            QVERIFY2(TestSupport::ReadAll(path) == bytes, path.c_str());
+    }
+
+    void theQuestionSaysHowManyFiles_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("one") << 1 << "1 file will get back what it held before it.";
+        QTest::newRow("three") << 3 << "3 files will get back what they held before it.";
+    }
+
+    void theQuestionSaysHowManyFiles()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, said);
+        Window w;
+        const std::string root = w.dir / "Music";
+        std::filesystem::create_directories(root);
+        for (int i = 0; i < files; ++i)
+            TestSupport::WriteAll(root + "/" + std::to_string(i) + " - x.mp3", TestSupport::Audio(300));
+        RunBatch(*w.form, root);
+        Activate(*w.form);
+        auto* start = Control<QPushButton>(*w.form, "btnStartTagging");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.ui.questions.size(), 1);
+        QVERIFY2(w.ui.questions[0].endsWith(QStringLiteral("\n\n") + said), qPrintable(w.ui.questions[0]));
+    }
+
+    // After Ctrl+Z the editor shows the tag the file has again: "Write Tag..."
+    // then writes that, not the values the undo took away.
+    void ctrlZInTheTagEditorReloadsTheFields()
+    {
+        Window w;
+        const std::string path = w.dir / "Song.mp3";
+        const std::string before = TestSupport::Audio(700) + TestSupport::TrailerWithTitle("Before");
+        TestSupport::WriteAll(path, before);
+        Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        w.ui.fileAnswers << QString::fromStdString(path);
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 1), Qt::LeftButton);
+        auto* title = Control<QLineEdit>(*w.form, "txtTagTitle");
+        title->setText(QStringLiteral("After"));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnTagWrite"), Qt::LeftButton);
+
+        Activate(*w.form);
+        w.ui.yesNoAnswers << true;
+        auto* write = Control<QPushButton>(*w.form, "btnTagWrite");
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TestSupport::ReadAll(path), before);
+        QCOMPARE(title->text().trimmed(), QStringLiteral("Before"));
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(Field(TagOf(path).Title.View()).trimmed(), QStringLiteral("Before"));
+    }
+
     // In a text box Ctrl+Z stays the box's own undo of typing.
     void ctrlZInATextBoxUndoesTyping()
     {
