@@ -86,9 +86,12 @@ void RunHistory(const HistoryOptions& options, Context& context)
             json.Field("time", FormatRunTime(run.Header.Time, true));
             json.Field("kind", RunKindName(run.Header));
             json.Field("target", Platform::DisplayUtf8(run.Header.Target));
-            if (run.Header.Kind == TaggerModule::RunKind::Batch)
+            const bool renames = run.Header.Kind == TaggerModule::RunKind::Rename;
+            if (run.Header.Kind == TaggerModule::RunKind::Batch || renames)
                 json.Field("format", Platform::DisplayUtf8(run.Header.Detail));
             json.Field("files", static_cast<std::int64_t>(completeness.Writes));
+            if (renames)
+                json.Field("folders", static_cast<std::int64_t>(run.Folders));
             json.Field("undoable", static_cast<std::int64_t>(run.Files));
             json.Field("finished", completeness.Finished);
             json.Field("complete", !completeness.Incomplete);
@@ -114,9 +117,12 @@ void RunHistory(const HistoryOptions& options, Context& context)
         const auto& completeness = run.Completeness;
         context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
                     << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
-        if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
+        const bool renames = run.Header.Kind == TaggerModule::RunKind::Rename;
+        if ((run.Header.Kind == TaggerModule::RunKind::Batch || renames) && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
         context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");
+        if (renames && run.Folders > 0)
+            context.out << ", " << run.Folders << (run.Folders == 1 ? " folder" : " folders");
         if (completeness.Incomplete)
             context.out << "  incomplete (" << run.Files << " can be undone, " << MissingText(completeness) << ')';
         else if (!completeness.Finished)

@@ -30,6 +30,10 @@ std::string_view Describe(Error error)
     case Error::Stopped: return "not written: the run was stopped";
     case Error::BrokenPipe: return "the reader has gone";
     case Error::Damaged: return "damaged";
+    case Error::Exists: return "a file of that name exists";
+    case Error::NotEmpty: return "the folder is not empty";
+    case Error::CrossDevice: return "on another file system";
+    case Error::NoSafeRename: return "the file system cannot rename without the risk of replacing a file";
     }
     return "unknown error";
 }

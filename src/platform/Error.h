@@ -29,6 +29,10 @@ enum class Error {
     Stopped,
     BrokenPipe,
     Damaged,
+    Exists,         // a rename found its new name taken
+    NotEmpty,       // a folder holds entries
+    CrossDevice,    // a rename between two file systems
+    NoSafeRename,   // the file system offers no rename that cannot replace
 };
 
 std::string_view Describe(Error error);

@@ -12,6 +12,20 @@ namespace Platform {
 
 class DirectoryHandle;
 
+// What tells one file from another across a rename: where it lives (the
+// device and inode, on Windows the volume and file index) and what it holds
+// (its size and modification time, in the system's own unit: nanoseconds on
+// Linux, 100 ns on Windows). FAT gives a file other numbers after a remount
+// (on Windows even after a rename); the size and time stay.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const FileIdentity&) const = default;
+    bool SamePlace(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
+};
+
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 enum class Access { Read, Write, ReadWrite };
 
@@ -42,6 +56,9 @@ public:
     }
 
     virtual Error LastError() const = 0;
+
+    // As taken right after the open; zero for a file held in memory.
+    virtual FileIdentity Identity() const { return {}; }
 };
 
 // Opens existing files; never creates one. The open is exclusive: it fails while

@@ -18,8 +18,8 @@ namespace {
 class NativeFile final : public File {
 public:
     // Without a time from the open, there is none to put back.
-    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT})
-        : fd_(fd), size_(size), modified_(modified)
+    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT}, const FileIdentity& identity = {})
+        : fd_(fd), size_(size), modified_(modified), identity_(identity)
     {
     }
     ~NativeFile() override { ::close(fd_); }
@@ -92,10 +92,13 @@ public:
 
     Error LastError() const override { return last_; }
 
+    FileIdentity Identity() const override { return identity_; }
+
 private:
     int fd_;
     std::uint64_t size_;
     timespec modified_;
+    FileIdentity identity_;
     Error last_ = Error::None;
 };
 
@@ -136,7 +139,7 @@ std::unique_ptr<File> Held(int fd, Error& error)
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim);
+    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim, Posix::IdentityOf(st));
 }
 
 class NativeFileSystemImpl final : public FileSystem {

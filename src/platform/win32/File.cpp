@@ -17,8 +17,8 @@ using Win32::UniqueHandle;
 
 class NativeFile final : public File {
 public:
-    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified)
-        : handle_(std::move(handle)), size_(size), modified_(modified)
+    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified, const FileIdentity& identity)
+        : handle_(std::move(handle)), size_(size), modified_(modified), identity_(identity)
     {
     }
 
@@ -67,10 +67,13 @@ public:
 
     Error LastError() const override { return last_; }
 
+    FileIdentity Identity() const override { return identity_; }
+
 private:
     UniqueHandle handle_;
     std::uint64_t size_;
     FILETIME modified_;
+    FileIdentity identity_;
     Error last_ = Error::None;
 };
 
@@ -168,7 +171,7 @@ std::unique_ptr<File> Win32::AdoptHandle(UniqueHandle handle, Error& error)
     }
     error = Error::None;
     return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart),
-                                        info.ftLastWriteTime);
+                                        info.ftLastWriteTime, Win32::IdentityOf(&info));
 }
 
 FileSystem& NativeFileSystem()
