@@ -217,6 +217,7 @@ bool ParseEntry(std::span<const std::uint8_t> payload, std::string_view target, 
 // Flags of a rename run's step.
 constexpr std::uint8_t OwnBase = 1;
 constexpr std::uint8_t WithVia = 2;
+constexpr std::uint8_t OfFolder = 4;
 
 bool ParseBytes(Reader& r, std::string& out)
 {
@@ -230,6 +231,14 @@ bool ParseRename(std::uint8_t type, std::span<const std::uint8_t> payload, Renam
     Reader r(payload);
     std::uint8_t flags = 0;
     record = RenameRecord{};
+    if (type == JournalFormat::NotTakenType) {
+        record.NotTaken = true;
+        if (!r.Varint(record.Sequence) || !r.U8(flags) || (flags & ~OfFolder) != 0 || !r.Varint(record.Cancels) ||
+            record.Cancels >= record.Sequence || r.Left() != 0)
+            return false;
+        record.CancelsFolder = (flags & OfFolder) != 0;
+        return true;
+    }
     record.Folder = type == JournalFormat::FolderType;
     if (!r.Varint(record.Sequence) || !r.U8(flags) || (flags & ~(OwnBase | WithVia)) != 0 ||
         (record.Folder && (flags & WithVia)))
@@ -412,6 +421,14 @@ void AppendRename(std::vector<std::uint8_t>& out, const RenameRecord& record, st
         varint(text.size());
         p.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     };
+    if (record.NotTaken) {
+        varint(sequence);
+        p.U8(record.CancelsFolder ? OfFolder : 0);
+        varint(record.Cancels);
+        const auto framed = Frame(JournalFormat::NotTakenType, p.Result());
+        out.insert(out.end(), framed.begin(), framed.end());
+        return;
+    }
     const bool via = !record.Folder && !record.Via.empty();
     varint(sequence);
     p.U8(static_cast<std::uint8_t>((record.Base.empty() ? 0 : OwnBase) | (via ? WithVia : 0)));
@@ -600,7 +617,9 @@ bool RunReader::NextRename(RenameRecord& record)
 {
     return NextRecord(
         [&](std::uint8_t type, std::span<const std::uint8_t> payload) {
-            return (type == JournalFormat::RenameType || type == JournalFormat::FolderType) && IsRenameRun() &&
+            return (type == JournalFormat::RenameType || type == JournalFormat::FolderType ||
+                    type == JournalFormat::NotTakenType) &&
+                   IsRenameRun() &&
                    ParseRename(type, payload, record);
         },
         record.Sequence);

@@ -58,6 +58,12 @@ struct JournalEntry {
 struct RenameRecord {
     std::uint64_t Sequence = 0;   // in the order of the steps, shared by files and folders
     bool Folder = false;          // a folder `To` is about to be made
+    // The step numbered Cancels was not taken after all (its rename found
+    // the name taken, say): no step of its own, only what undo and history
+    // leave out. CancelsFolder: that step was a folder's.
+    bool NotTaken = false;
+    std::uint64_t Cancels = 0;
+    bool CancelsFolder = false;
     std::string Base;             // empty: the run's directory; else a directory of its own (native bytes)
     std::uint64_t BaseDevice = 0; // the identity of Base, when it is set
     std::uint64_t BaseInode = 0;
@@ -110,7 +116,9 @@ struct RunStatus {
 // and inode (only with bit 0), from, to, via (only with bit 1), device,
 // inode, size, modified (8, signed), digest of the last bytes (16). Folder
 // payload: sequence, flags, base, base device and inode (only with bit 0),
-// the folder. Tag runs stay in the third version.
+// the folder. A third type, 'X', says that a step recorded before was not
+// taken: sequence, flags (bit 2: it was a folder's), the step's sequence.
+// Tag runs stay in the third version.
 namespace JournalFormat {
 inline constexpr std::string_view Magic = "VARNJRN3";
 inline constexpr std::string_view RenameMagic = "VARNJRN4";
@@ -125,6 +133,7 @@ inline constexpr std::uint8_t StatusType = 'S';
 inline constexpr std::uint8_t EntryType = 'E';
 inline constexpr std::uint8_t RenameType = 'R';
 inline constexpr std::uint8_t FolderType = 'D';
+inline constexpr std::uint8_t NotTakenType = 'X';
 inline constexpr std::size_t StatusPayload = 1 + 1 + 8 + 8;
 inline constexpr std::size_t StatusRecordSize = FrameWidth + StatusPayload;
 // No honest record comes near this; a larger length is damage.

@@ -200,6 +200,8 @@ struct ScannedRun {
     RunSummary Summary;
     SequenceSet Restored;
     std::vector<Stretch> Stretches;
+    std::uint64_t NotTaken = 0;         // a rename run's records of steps not taken
+    std::uint64_t FoldersNotTaken = 0;  // of those, folders'
 };
 
 RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint64_t sequenceEnd)
@@ -263,8 +265,14 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
     };
     if (reader.IsRenameRun()) {
         RenameRecord record;
-        while (reader.NextRename(record))
+        while (reader.NextRename(record)) {
             counted(record.Sequence, record.Folder);
+            // Neither a step itself, nor is the step it takes back.
+            if (record.NotTaken) {
+                ++out.NotTaken;
+                out.FoldersNotTaken += record.CancelsFolder;
+            }
+        }
     } else {
         JournalEntry entry;
         while (reader.Next(entry))
@@ -274,13 +282,15 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
         error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
         return false;
     }
-    out.Summary.Files = static_cast<std::size_t>(entries - folders);
+    // Records that are no file renamed: folders, steps not taken, and the steps they take back.
+    const std::uint64_t notFiles = folders + 2 * out.NotTaken - out.FoldersNotTaken;
+    out.Summary.Files = static_cast<std::size_t>(entries - std::min(entries, notFiles));
     out.Summary.Restored = static_cast<std::size_t>(restored);
-    out.Summary.Folders = static_cast<std::size_t>(folders);
+    out.Summary.Folders = static_cast<std::size_t>(folders - std::min(folders, out.FoldersNotTaken));
     out.Summary.FoldersRemoved = static_cast<std::size_t>(foldersRemoved);
     out.Summary.Completeness = Judge(reader, entries, sequenceEnd);
-    // A folder made is no file renamed: the run's writes are its files.
-    out.Summary.Completeness.Writes -= std::min<std::uint64_t>(folders, out.Summary.Completeness.Writes);
+    // The run's writes are its files.
+    out.Summary.Completeness.Writes -= std::min<std::uint64_t>(notFiles, out.Summary.Completeness.Writes);
     error = Error::None;
     return true;
 }
@@ -430,12 +440,19 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     };
     if (reader.IsRenameRun()) {
         RenameUndo renameUndo(result.Run.Header, dryRun, fs);
+        // Read back to front, a step not taken comes before the step it takes back.
+        SequenceSet notTaken;
         undoStretches(
             [&](std::uint64_t limit) {
                 std::vector<RenameRecord> stretch;
                 RenameRecord record;
-                while (reader.NextRename(record) && reader.RecordStart() < limit)
-                    stretch.push_back(std::move(record));
+                while (reader.NextRename(record) && reader.RecordStart() < limit) {
+                    if (record.NotTaken)
+                        Insert(notTaken, record.Cancels, record.Cancels + 1);
+                    else
+                        stretch.push_back(std::move(record));
+                }
+                std::erase_if(stretch, [&](const RenameRecord& r) { return Contains(notTaken, r.Sequence); });
                 return stretch;
             },
             [](const RenameRecord& record) { return record.Sequence; },

@@ -196,8 +196,9 @@ public:
         if (sameFolder && SameLettersAscii(made.name, name) && SameFileThere(*target, made.name, identity)) {
             done.error = ThroughTemporary(base, directory, relDir, name, made.name, step);
         } else {
-            steps_.BeforeStep(step);
+            const std::uint64_t sequence = Record(step);
             if (!Platform::RenameNoReplace(directory, name, *target, made.name, error)) {
+                NotTaken(sequence, false);
                 if (error == Error::Exists && sameFolder && SameFileThere(*target, made.name, identity))
                     error = ThroughTemporary(base, directory, relDir, name, made.name, step);
                 if (error == Error::Exists) {
@@ -229,6 +230,23 @@ private:
         return key;
     }
 
+    // Each step told before it is taken, numbered as the journal numbers it.
+    std::uint64_t Record(const RenameRecord& step)
+    {
+        steps_.BeforeStep(step);
+        return recorded_++;
+    }
+
+    // A step told and then not taken.
+    void NotTaken(std::uint64_t sequence, bool folder)
+    {
+        RenameRecord step;
+        step.NotTaken = true;
+        step.Cancels = sequence;
+        step.CancelsFolder = folder;
+        Record(step);
+    }
+
     static bool SameFileThere(const DirectoryHandle& directory, const std::string& name,
                               const Platform::FileIdentity& identity)
     {
@@ -246,14 +264,18 @@ private:
         const std::string temporary = ".varnello-case-" + std::to_string(++temporaries_) + "-" +
                                       std::to_string(step.Identity.inode);
         step.Via = JoinRelative(relDir, temporary);
-        steps_.BeforeStep(step);
+        const std::uint64_t sequence = Record(step);
         (void)base;
         Error error = Error::None;
-        if (!Platform::RenameNoReplace(directory, name, directory, temporary, error))
+        if (!Platform::RenameNoReplace(directory, name, directory, temporary, error)) {
+            NotTaken(sequence, false);
             return error;
+        }
         if (!Platform::RenameNoReplace(directory, temporary, directory, newName, error)) {
+            // Back where it was, the step was not taken; else undo finds it by the name it has.
             Error back = Error::None;
-            Platform::RenameNoReplace(directory, temporary, directory, name, back);
+            if (Platform::RenameNoReplace(directory, temporary, directory, name, back))
+                NotTaken(sequence, false);
             return error;
         }
         return Error::None;
@@ -283,10 +305,13 @@ private:
                 step.BaseDevice = base.id.device;
                 step.BaseInode = base.id.inode;
                 step.To = made;
-                steps_.BeforeStep(step);
-                if (!Platform::CreateDirectoryAt(*at, name, next, error) &&
-                    (error != Error::Exists || !next.OpenAt(*at, name, error)))
-                    return nullptr;
+                const std::uint64_t sequence = Record(step);
+                if (!Platform::CreateDirectoryAt(*at, name, next, error)) {
+                    // Made meanwhile by someone else: not the run's to remove.
+                    NotTaken(sequence, true);
+                    if (error != Error::Exists || !next.OpenAt(*at, name, error))
+                        return nullptr;
+                }
             }
             current = std::move(next);
             at = &current;
@@ -309,6 +334,7 @@ private:
     std::size_t folderBase_ = 0;
     std::string folderRelative_;
     unsigned temporaries_ = 0;
+    std::uint64_t recorded_ = 0;  // steps told so far
 };
 
 void Tell(RenameEvents& events, const std::string& path, std::size_t directoryLength, const Done& done)
@@ -345,7 +371,11 @@ public:
 
     void Entered(DirectoryWalk& walk) override
     {
-        base_.handle = &walk.Top();
+        // A descriptor of its own: the walk's may move as its levels grow.
+        Error error = Error::None;
+        if (!top_.Duplicate(walk.Top(), error))
+            return;
+        base_.handle = &top_;
         base_.id = walk.Top().Id();
         base_.rules = Platform::NameRulesOf(walk.Top());
         if (journal_)
@@ -366,6 +396,14 @@ public:
         }
         if (renamer_.PutThereByRun(base_, JoinRelative(relDirText_, file.name)))
             return;
+        if (!base_.handle) {
+            // No descriptor of the run's directory to rename under.
+            anyReported_ = true;
+            done_ = Done{};
+            done_.error = Error::TooManyOpenFiles;
+            Tell(events_, file.path, file.directoryLength, done_);
+            return;
+        }
         anyReported_ = true;
         DoWork(events_, walk.Aside(), [&] {
             renamer_.Process(base_, file.directory, relDirText_, file.name, file.kind, file.error, done_);
@@ -383,6 +421,7 @@ private:
     Renamer& renamer_;
     RenameEvents& events_;
     Journal* journal_;
+    DirectoryHandle top_;
     Base base_;
     std::string relDirText_;
     Done done_;

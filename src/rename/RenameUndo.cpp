@@ -63,9 +63,12 @@ bool SameLettersAscii(std::string_view a, std::string_view b)
 
 enum class Seen { Ours, Other, None };
 
-// Whether the entry `name` is the file the run renamed: the same place, or
-// (after a remount) the same size, time and last bytes. Opened as the run
-// opened it, so that a link is judged by what it leads to.
+// Whether the entry `name` is the file the run renamed: the same place and
+// size (a number a removed file's successor may be given takes no size
+// with it), or (after a remount, or on FAT under Windows, which numbers a
+// file by its place in the folder) the same size, time and last bytes. A
+// file that grew since is not as the run left it. Opened as the run opened
+// it, so that a link is judged by what it leads to.
 Seen Look(Platform::FileSystem& fs, const DirectoryHandle& directory, const std::string& name,
           const RenameRecord& record, Error& error)
 {
@@ -73,9 +76,11 @@ Seen Look(Platform::FileSystem& fs, const DirectoryHandle& directory, const std:
     if (!file)
         return error == Error::NotFound ? Seen::None : Seen::Other;
     const Platform::FileIdentity identity = file->Identity();
+    if (identity.size != record.Identity.size)
+        return Seen::Other;
     if (identity.SamePlace(record.Identity))
         return Seen::Ours;
-    if (identity.size != record.Identity.size || identity.modified != record.Identity.modified)
+    if (identity.modified != record.Identity.modified)
         return Seen::Other;
     TrailerBytes tail{};
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(identity.size, Trailer::Size));
