@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,16 @@ inline Tree Snapshot(const std::string& root)
             tree[rel] = TestSupport::ReadAll(TestSupport::Utf8Path(it->path()));
     }
     return tree;
+}
+
+// The files of a tree, without its folders.
+inline std::set<std::string> FilesOfTree(const Tree& tree)
+{
+    std::set<std::string> files;
+    for (const auto& [path, content] : tree)
+        if (content != "/")
+            files.insert(path);
+    return files;
 }
 
 // What the front end was told of one file.
