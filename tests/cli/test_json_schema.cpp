@@ -191,6 +191,11 @@ protected:
             {"batch", "--json", "--keep-existing", "--genre", "Rock", music},
             {"batch", "--json", music + "/gone"},
             {"batch", "--json", music + "/Empty"},
+            {"rename", "--json", "--dry-run", music, "-f", "%Title%"},
+            {"rename", "--json", music, "-f", "%Artist%/%Title%"},
+            {"rename", "--json", "--subdirs", music, "-f", "%Artist%/%Title%"},
+            {"rename", "--json", "-f", "%Title%", music + "/plain.mp3"},
+            {"rename", "--json", music + "/Empty", "-f", "%Title%"},
             {"formats", "--json", "--add", "%Title%"},
             {"history", "--json"},
             {"undo", "--json"},
@@ -255,7 +260,9 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
     // The fixture reaches the kinds of line that matter to a reader.
     for (const auto& wanted : std::vector<std::pair<std::string, std::string>>{
              {"read", "error"}, {"batch", "dry-run"}, {"batch", "error"}, {"batch", "no-files-found"},
-             {"batch", "error-opening-directory"}, {"undo", "restored"}, {"undo", "nothing-to-undo"}})
+             {"batch", "error-opening-directory"}, {"undo", "restored"}, {"undo", "nothing-to-undo"},
+             {"rename", "ok"}, {"rename", "dry-run"}, {"rename", "unchanged"}, {"rename", "left-alone"},
+             {"rename", "no-files-found"}})
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;
 }
 
