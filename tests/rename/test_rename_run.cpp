@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace TaggerModule;
@@ -167,11 +168,14 @@ const RunCase RunCases[] = {
      {".._.._outside/...mp3", "__/x_y.mp3"}},
 };
 
-class RenameRunTest : public ::testing::TestWithParam<RunCase> {};
+class RenameRunTest : public ::testing::TestWithParam<std::tuple<RunCase, unsigned>> {};
 
+// With jobs (files read and renamed on several threads at once) every file
+// is told the same, in the same order, as with one at a time.
 TEST_P(RenameRunTest, TellsEachFileRenamesAndUndoes)
 {
-    const RunCase& c = GetParam();
+    const RunCase& c = std::get<0>(GetParam());
+    const unsigned jobs = std::get<1>(GetParam());
     TestSupport::TempDir tmp;
     const std::string root = tmp / "music";
     Build(root, c.files);
@@ -188,9 +192,16 @@ TEST_P(RenameRunTest, TellsEachFileRenamesAndUndoes)
     EXPECT_EQ(Snapshot(root), before) << "a dry run moved something";
 
     settings.dryRun = false;
+    settings.jobs = jobs;
     RenameRun run(settings);
     Keeper real;
     ASSERT_TRUE(run.Run(real));
+    std::vector<std::string> order, dryOrder;
+    for (const Told& t : real.files)
+        order.push_back(t.path);
+    for (const Told& t : preview.files)
+        dryOrder.push_back(t.path);
+    EXPECT_EQ(order, dryOrder) << "told in another order";
     std::map<std::string, std::string> expected = c.told;
     EXPECT_EQ(Summarise(root, real.files, false), expected);
     EXPECT_EQ(FilesOf(Snapshot(root)), c.after);
@@ -214,8 +225,10 @@ TEST_P(RenameRunTest, TellsEachFileRenamesAndUndoes)
     EXPECT_EQ(Snapshot(root), before) << "undo did not give the tree back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, RenameRunTest, ::testing::ValuesIn(RunCases),
-                         [](const auto& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Trees, RenameRunTest, ::testing::Combine(::testing::ValuesIn(RunCases), ::testing::Values(1u, 4u)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).label + "_jobs" + std::to_string(std::get<1>(info.param));
+                         });
 
 // What undo leaves alone, and why, after the tree changed behind the run.
 struct AfterCase {
