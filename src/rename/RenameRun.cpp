@@ -190,7 +190,7 @@ public:
             std::unique_ptr<Platform::File> file;
             // Files in flight may hold what the limit allows for a moment.
             for (int attempt = 0; attempt < 100; ++attempt) {
-                file = fs_.OpenAt(directory, name, Platform::Access::Read, error);
+                file = fs_.OpenAt(directory, name, Platform::Access::Peek, error);
                 if (file || error != Error::TooManyOpenFiles)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -72,7 +72,7 @@ enum class Seen { Ours, Other, None };
 Seen Look(Platform::FileSystem& fs, const DirectoryHandle& directory, const std::string& name,
           const RenameRecord& record, Error& error)
 {
-    const std::unique_ptr<Platform::File> file = fs.OpenAt(directory, name, Platform::Access::Read, error);
+    const std::unique_ptr<Platform::File> file = fs.OpenAt(directory, name, Platform::Access::Peek, error);
     if (!file)
         return error == Error::NotFound ? Seen::None : Seen::Other;
     const Platform::FileIdentity identity = file->Identity();

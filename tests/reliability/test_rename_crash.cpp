@@ -117,8 +117,9 @@ TEST(RenameCrash, KilledRunsLoseNoFileAndUndoGivesTheTreeBack)
         }
         undo.outPath = tmp / "undo.out";
         const Finished u = Reliability::Run(undo);
-        if (t.moved > 0)
+        if (t.moved > 0) {
             EXPECT_EQ(u.exitCode, 0) << TestSupport::ReadAll(undo.outPath) << TestSupport::ReadAll(undo.errPath);
+        }
         const Tree after = RenameTest::Snapshot(root);
         EXPECT_EQ(after, original) << "the tree differs after undo";
         std::printf("round %2d, kill after %5ld lines: %s, %d files moved, %d at their names; after undo %s\n", k + 1,

@@ -162,9 +162,9 @@ const LimitCase LimitCases[] = {
     {"AsciiFits", std::u16string(251, u'a'), ".mp3", 255, 255},
     {"AsciiCut", std::u16string(300, u'a'), ".mp3", 255, 255},
     // Two bytes each in UTF-8: 125 of them and no half of the 126th.
-    {"TwoByteCharacters", std::u16string(200, u'\u00e9'), ".mp3", 254, 255},
+    {"TwoByteCharacters", std::u16string(300, u'\u00e9'), ".mp3", 254, 255},
     // Three bytes each: 83 of them (249 bytes).
-    {"ThreeByteCharacters", std::u16string(200, u'\u6c34'), ".mp3", 253, 255},
+    {"ThreeByteCharacters", std::u16string(300, u'\u6c34'), ".mp3", 253, 255},
     // A pair of UTF-16 units, four bytes: never split.
     {"SurrogatePairs", [] {
          std::u16string s;

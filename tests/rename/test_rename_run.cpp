@@ -164,8 +164,14 @@ const RunCase RunCases[] = {
      u"%Artist%/%Title%",
      false,
      {{"a.mp3", Song{"../../outside", "..", "", 0}}, {"b.mp3", Song{"..", "x/y", "", 0}}},
+#ifdef _WIN32
+     // Windows drops the dots that end a folder's name.
+     {{"a.mp3", "-> .._.._outside/...mp3"}, {"b.mp3", "-> _/x_y.mp3"}},
+     {".._.._outside/...mp3", "_/x_y.mp3"}},
+#else
      {{"a.mp3", "-> .._.._outside/...mp3"}, {"b.mp3", "-> __/x_y.mp3"}},
      {".._.._outside/...mp3", "__/x_y.mp3"}},
+#endif
 };
 
 class RenameRunTest : public ::testing::TestWithParam<std::tuple<RunCase, unsigned>> {};

@@ -80,7 +80,8 @@ private:
 DWORD DesiredAccess(Access access)
 {
     switch (access) {
-    case Access::Read: return GENERIC_READ;
+    case Access::Read:
+    case Access::Peek: return GENERIC_READ;
     case Access::Write: return GENERIC_WRITE;
     case Access::ReadWrite: return GENERIC_READ | GENERIC_WRITE;
     }
