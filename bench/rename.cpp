@@ -222,7 +222,7 @@ public:
         }
         return "FUSE is unavailable: bench_latencyfs did not mount within 10 s";
     }
-    ~Share()
+    void Unmount()
     {
         if (pid_ > 0) {
             std::string command = "fusermount3 -u '" + at_.string() + "' 2>/dev/null";
@@ -230,8 +230,10 @@ public:
                 ::kill(pid_, SIGTERM);
             int status = 0;
             ::waitpid(pid_, &status, 0);
+            pid_ = 0;
         }
     }
+    ~Share() { Unmount(); }
 
 private:
     pid_t pid_ = 0;
@@ -308,7 +310,9 @@ int main(int argc, char** argv)
             *latencyMs, top, root / "share");
         if (!why.empty()) {
             std::printf("Runs at %.3f ms per operation skipped: %s\n", *latencyMs, why.c_str());
-            fs::remove_all(root);
+            share.Unmount();
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
             return 0;
         }
         runTop = root / "share";
@@ -354,8 +358,11 @@ int main(int argc, char** argv)
             std::printf("| %s | %ld | %.3f | %.0f | %s | %s | %.2f |\n", name.c_str(), count, m, count / m,
                         floor > 0 ? std::to_string(m / floor).substr(0, 4).c_str() : "",
                         renameat > 0 ? std::to_string(m / renameat).substr(0, 4).c_str() : "", m / count * 1e6);
+            std::fflush(stdout);
         }
     }
-    fs::remove_all(root);
+    share.Unmount();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
     return 0;
 }
