@@ -117,7 +117,10 @@ public:
         case RenameResult::WouldRename: ++renamed_; break;
         case RenameResult::Unchanged: ++unchanged_; break;
         case RenameResult::LeftAlone: ++leftAlone_; break;
-        case RenameResult::Failed: ++errors_; break;
+        case RenameResult::Failed:
+            ++errors_;
+            ++fileErrors_;
+            break;
         }
         const bool failure = IsFailure(outcome);
         if (failure) {
@@ -183,13 +186,14 @@ public:
         }
     }
 
-    // "200 files: 180 renamed, 5 already named so, 13 left alone, 2 errors" on standard error.
+    // "200 files: 180 renamed, 5 already named so, 13 left alone, 2 errors" on
+    // standard error; a directory that could not be listed is an error too.
     void Summary()
     {
         ClearProgress();
         if (options_.json)
             return;
-        const std::size_t files = renamed_ + unchanged_ + leftAlone_ + errors_;
+        const std::size_t files = renamed_ + unchanged_ + leftAlone_ + fileErrors_;
         context_.err << files << (files == 1 ? " file: " : " files: ") << renamed_
                      << (options_.dryRun ? " to rename, " : " renamed, ") << unchanged_ << " already named so, "
                      << leftAlone_ << " left alone, " << errors_ << (errors_ == 1 ? " error" : " errors") << '\n';
@@ -244,7 +248,8 @@ private:
     std::size_t renamed_ = 0;
     std::size_t unchanged_ = 0;
     std::size_t leftAlone_ = 0;
-    std::size_t errors_ = 0;
+    std::size_t errors_ = 0;      // files and directories
+    std::size_t fileErrors_ = 0;
     std::string line_;
     JsonWriter json_;
     bool drawn_ = false;

@@ -190,6 +190,9 @@ std::string SafeName(std::u16string_view text, std::string_view extension, NameR
         return {};
     if (UnitsOf(name) + extensionUnits > Platform::NameLimit) {
         name = std::u16string(CutTo(name, Platform::NameLimit - extensionUnits));
+        // A cut between two words leaves no space at the end of the name.
+        while (name.size() > 1 && name.back() == u' ')
+            name.pop_back();
         if (rules == NameRules::Windows && extension.empty())
             TrimEndForWindows(name);
         if (name.empty())
