@@ -151,6 +151,18 @@ std::u16string FieldText(const MP3Tag& tag, FormatPiece piece)
     }
 }
 
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 std::string_view ExtensionOf(std::string_view listedName)
 {
     const std::size_t dot = listedName.rfind('.');

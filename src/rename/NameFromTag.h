@@ -67,6 +67,9 @@ std::u16string FieldText(const MP3Tag& tag, FormatPiece piece);
 // character boundary. Empty only when the extension alone is too long.
 std::string SafeName(std::u16string_view text, std::string_view extension, Platform::NameRules rules);
 
+// Whether two names differ at most in the letter case of ASCII letters.
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b);
+
 // The extension of a listed name: from its last "." on, unless that begins it.
 std::string_view ExtensionOf(std::string_view listedName);
 

@@ -2,6 +2,7 @@
 
 #include "batch/AsideThread.h"
 #include "batch/DirectoryWalk.h"
+#include "batch/FilePipeline.h"
 #include "platform/Digest.h"
 #include "platform/File.h"
 #include "platform/JournalStore.h"
@@ -28,9 +29,6 @@ namespace {
 using Platform::DirectoryHandle;
 using Platform::EntryKind;
 using Platform::Error;
-
-// As FilePipeline's MaxJobs.
-constexpr unsigned MaxRenameJobs = 256;
 
 // The journal first, then the front end's own observers.
 class Steps final : public RenameObserver {
@@ -76,18 +74,6 @@ std::string Shown(const Base& base, std::string_view relative)
                 c = Platform::PathSeparator;
     }
     return base.text.empty() ? shown : Platform::JoinPath(base.text, shown);
-}
-
-bool SameLettersAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // What became of one file, kept until it is told.
@@ -285,7 +271,7 @@ public:
         step.TailDigest = Platform::DigestOf(std::span(plan.trailer));
         // Letter case alone, where the file system takes both names for the
         // same file: through a name of its own first.
-        plan.throughTemporary = SameFolder(plan, directory) && SameLettersAscii(plan.made.name, name) &&
+        plan.throughTemporary = SameFolder(plan, directory) && SameLettersIgnoringCase(plan.made.name, name) &&
                                 SameFileThere(*plan.target, plan.made.name, plan.identity);
         if (plan.throughTemporary)
             step.Via = JoinRelative(relDir, TemporaryName(plan.identity));
@@ -904,7 +890,7 @@ bool RenameRun::Run(RenameEvents& events)
     bool finished = true;
     if (!settings_.directory.empty() || settings_.files.empty()) {
         RenameVisitor visitor(renamer, events, settings_.directory, journal.get(),
-                              settings_.dryRun ? 1 : std::min(settings_.jobs, MaxRenameJobs));
+                              settings_.dryRun ? 1 : std::min(settings_.jobs, MaxJobs));
         finished = DirectoryWalk({settings_.bAllFiles, settings_.bSubDirs}, visitor).Run(settings_.directory);
         if (finished && !visitor.AnyReported())
             events.NothingFound();

@@ -3,6 +3,7 @@
 #include "platform/Digest.h"
 #include "platform/Path.h"
 #include "platform/Rename.h"
+#include "rename/NameFromTag.h"
 #include "tag/Trailer.h"
 
 #include <algorithm>
@@ -46,18 +47,6 @@ bool OpenFolders(const DirectoryHandle& base, const std::vector<std::string>& fo
         at = &current;
     }
     opened = std::move(current);
-    return true;
-}
-
-bool SameLettersAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
     return true;
 }
 
@@ -211,7 +200,7 @@ EntryResult RenameUndo::File(const Base& base, const RenameRecord& record)
     if (atNew == Seen::Ours) {
         const bool sameFolder = fromDir.Id() == toDir.Id();
         Error ignored = Error::None;
-        const bool caseOnly = sameFolder && from.name != to.name && SameLettersAscii(from.name, to.name) &&
+        const bool caseOnly = sameFolder && from.name != to.name && SameLettersIgnoringCase(from.name, to.name) &&
                               Look(fs_, fromDir, from.name, record, ignored) == Seen::Ours;
         // Both names lead to the file: only the listing tells which it has.
         if (caseOnly && ListsExactly(fromDir, from.name))

@@ -96,6 +96,15 @@ TEST_F(RenameCommand, DryRunMovesNothingAndLeavesNoRun)
     EXPECT_EQ(RunCliInProcess({"history"}).out, "No runs in the journal.\n");
 }
 
+TEST_F(RenameCommand, WithoutAJournalFilesAreStillRenamedAndNothingIsLeftToUndo)
+{
+    const ScopedEnv off("VARNELLO_JOURNAL", "off");
+    const CliResult run = RunCliInProcess({"rename", Music(), "-f", "%Title% %Track%"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;  // the second file of one name
+    EXPECT_EQ(ReadAll(Music() + "/Bohemian Rhapsody 11.mp3").size(), ReadAll(Music() + "/track02.mp3").size() - 7);
+    EXPECT_EQ(RunCliInProcess({"undo"}).out, "Nothing left to undo.\n");
+}
+
 struct UsageCase {
     std::string label;
     std::vector<std::string> args;  // "@" stands for the music directory, "@/" for a file in it

@@ -343,6 +343,37 @@ TEST(RenameUndo, MovesNothingIntoAnotherDirectoryThatTookThePath)
     EXPECT_EQ(FilesOf(Snapshot(tmp / "moved")), (std::set<std::string>{"Queen - Bohemian Rhapsody.mp3"}));
 }
 
+// With jobs the files in flight when the stop comes are finished (and
+// journaled, so that undo takes them back); none starts after it.
+TEST(RenameRun, StoppedWithFilesInFlightStartsNoRenameAfterIt)
+{
+    TestSupport::TempDir tmp;
+    const std::string root = tmp / "music";
+    std::vector<File> files;
+    for (int i = 0; i < 400; ++i)
+        files.push_back({"t" + std::to_string(1000 + i) + ".mp3", Song{"A", "Song " + std::to_string(i), "", 0}});
+    Build(root, files);
+    const Tree before = Snapshot(root);
+    RenameSettings settings;
+    settings.directory = root;
+    settings.format = u"%Artist% - %Title%";
+    settings.jobs = 4;
+    RenameRun run(settings);
+    Keeper told;
+    told.stopAfter = 5;
+    EXPECT_FALSE(run.Run(told));
+    std::size_t renamed = 0;
+    for (const std::string& path : FilesOf(Snapshot(root)))
+        renamed += path.starts_with("A - ") ? 1 : 0;
+    EXPECT_GE(renamed, told.files.size());
+    // No more than the walk had handed over when it stopped: a few per worker.
+    EXPECT_LE(renamed, told.files.size() + 4 * 4 + 1);
+    const UndoResult undo = UndoRun(Platform::DefaultJournalDirectory(), run.RunId(), false);
+    EXPECT_TRUE(AllRestored(undo));
+    EXPECT_EQ(undo.Entries.size(), renamed);
+    EXPECT_EQ(Snapshot(root), before);
+}
+
 TEST(RenameRun, StopsAfterTheFileInHand)
 {
     TestSupport::TempDir tmp;
