@@ -128,6 +128,10 @@ public:
             context_.Error(DisplayPath(outcome.path), outcome.result == RenameResult::Failed
                                                           ? std::string(Platform::Describe(outcome.error))
                                                           : "left alone: " + SkipText(outcome));
+        } else if (outcome.result == RenameResult::LeftAlone && !options_.dryRun && !options_.quiet &&
+                   !options_.json) {
+            // As a batch run tells its warnings: what the dry run shows, on standard error too.
+            context_.Error(DisplayPath(outcome.path), "warning: " + SkipText(outcome) + "; left alone");
         }
         if (options_.json) {
             WriteJson(outcome);

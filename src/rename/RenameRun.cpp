@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -796,42 +797,47 @@ std::size_t NameStart(const std::string& path)
     return start;
 }
 
-// Files named one by one: each renamed in its own directory, its folders made there.
+// The directory of a path the user named, as given, without the separator
+// that ends it (a root keeps it).
+std::string DirectoryText(const std::string& path)
+{
+    std::string text = path.substr(0, NameStart(path));
+    if (text.size() > 1 && Platform::IsPathSeparator(text.back()) && !(text.size() == 3 && text[1] == ':'))
+        text.pop_back();
+    return text;
+}
+
+// Files named one by one: each renamed in its own directory, its folders
+// made there. The first file's directory is the run's; a step in another
+// records that directory with it.
 bool RenameNamedFiles(const std::vector<std::string>& files, Renamer& renamer, RenameEvents& events, Journal* journal)
 {
     AsideThread aside;
     DirectoryHandle directory;
     Base base;
-    std::string firstText;
-    bool haveFirst = false;
-    std::size_t bases = 0;
+    const std::string runText = DirectoryText(files.front());
+    std::map<std::string, std::size_t> indexes;  // one per directory, however often it comes back
     Done done;
     for (const std::string& path : files) {
         if (!events.Yield())
             return false;
-        const std::size_t nameStart = NameStart(path);
-        const std::string name = path.substr(nameStart);
-        // The directory as given, without the separator that ends it (a root keeps it).
-        std::string text = path.substr(0, nameStart);
-        if (text.size() > 1 && Platform::IsPathSeparator(text.back()) && !(text.size() == 3 && text[1] == ':'))
-            text.pop_back();
+        const std::string name = path.substr(NameStart(path));
+        const std::string text = DirectoryText(path);
         const std::size_t directoryLength = text.size();
         Error error = Error::None;
         if (!directory.IsOpen() || text != base.text) {
             directory.Close();
             base = Base{};
             base.text = text;
-            base.index = ++bases;
+            base.index = indexes.emplace(text, indexes.size() + 1).first->second;
             if (directory.Open(text.empty() ? "." : text, error)) {
                 base.handle = &directory;
                 base.id = directory.Id();
                 base.rules = Platform::NameRulesOf(directory);
-                if (!haveFirst) {
-                    haveFirst = true;
-                    firstText = text;
+                if (text == runText) {
                     if (journal)
                         journal->SetDirectoryIdentity(base.id.device, base.id.inode);
-                } else if (text != firstText) {
+                } else {
                     base.recordBase = Platform::IsAbsolutePath(text) ? text
                                       : text.empty()                  ? Platform::CurrentDirectory()
                                                                       : Platform::JoinPath(Platform::CurrentDirectory(), text);
@@ -870,10 +876,9 @@ bool RenameRun::Run(RenameEvents& events)
     std::unique_ptr<Journal> journal;
     Steps steps;
     if (!settings_.dryRun) {
-        const std::string target =
-            !settings_.directory.empty() || settings_.files.empty()
-                ? settings_.directory
-                : settings_.files.front().substr(0, NameStart(settings_.files.front()));
+        const std::string target = !settings_.directory.empty() || settings_.files.empty()
+                                       ? settings_.directory
+                                       : DirectoryText(settings_.files.front());
         // Undo may run from anywhere: the run's directory by a path that names it from there.
         journal = std::make_unique<Journal>(RunKind::Rename,
                                             target.empty() || target == "." ? Platform::CurrentDirectory() : target,

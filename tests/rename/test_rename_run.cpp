@@ -421,6 +421,29 @@ TEST(RenameRun, NamedFilesAreRenamedInTheirOwnDirectories)
     EXPECT_EQ(Snapshot(TestSupport::Utf8Path(tmp.Path())), before);
 }
 
+// The run's directory is the first file's: one that is not there leaves the
+// other files' steps undoable, each with its own directory.
+TEST(RenameRun, NamedFilesAfterOneWhoseDirectoryIsMissing)
+{
+    TestSupport::TempDir tmp;
+    Build(tmp / "one", {{"a.mp3", Queen}, {"b.mp3", QueenToo}});
+    const Tree before = Snapshot(TestSupport::Utf8Path(tmp.Path()));
+    RenameSettings settings;
+    settings.files = {tmp / "gone/x.mp3", tmp / "one/a.mp3", tmp / "gone/y.mp3", tmp / "one/b.mp3"};
+    settings.format = u"%Title%";
+    RenameRun run(settings);
+    Keeper told;
+    ASSERT_TRUE(run.Run(told));
+    ASSERT_EQ(told.files.size(), 4u);
+    EXPECT_EQ(told.files[0].error, Platform::Error::NotFound);
+    EXPECT_EQ(told.files[1].result, RenameResult::Renamed);
+    EXPECT_EQ(told.files[3].result, RenameResult::Renamed);
+    const UndoResult undo = UndoRun(Platform::DefaultJournalDirectory(), run.RunId(), false);
+    EXPECT_TRUE(AllRestored(undo));
+    EXPECT_EQ(undo.Entries.size(), 2u);
+    EXPECT_EQ(Snapshot(TestSupport::Utf8Path(tmp.Path())), before);
+}
+
 TEST(RenameRun, ALinkIsRenamedAsItselfAndItsFileLeftWhereItIs)
 {
     TestSupport::TempDir tmp;
