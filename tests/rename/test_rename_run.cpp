@@ -439,8 +439,10 @@ TEST(RenameRun, NamedFilesAfterOneWhoseDirectoryIsMissing)
     EXPECT_EQ(told.files[1].result, RenameResult::Renamed);
     EXPECT_EQ(told.files[3].result, RenameResult::Renamed);
     const UndoResult undo = UndoRun(Platform::DefaultJournalDirectory(), run.RunId(), false);
-    EXPECT_TRUE(AllRestored(undo));
-    EXPECT_EQ(undo.Entries.size(), 2u);
+    EXPECT_TRUE(AllRestored(undo)) << static_cast<int>(undo.Status);
+    ASSERT_EQ(undo.Entries.size(), 2u);
+    for (const EntryResult& entry : undo.Entries)
+        EXPECT_EQ(entry.Outcome, EntryOutcome::Restored) << entry.Path << ": " << Platform::Describe(entry.Error);
     EXPECT_EQ(Snapshot(TestSupport::Utf8Path(tmp.Path())), before);
 }
 
