@@ -362,6 +362,19 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.transliterate = options.transliterate;
+        if (options.bFromTags) {
+            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
+            fromTags_.bTrimSpaces = options.bTrimSpaces;
+            fromTags_.bSetComment = options.bSetComment;
+            fromTags_.strComment = options.strComment;
+            fromTags_.bSetGenre = options.bSetGenre;
+            fromTags_.genre = options.genre;
+            fromTags_.transliterate = options.transliterate;
+            steps_.fromTags = &fromTags_;
+        }
+        steps_.withWarnings = options.withWarnings;
+        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
@@ -418,9 +431,12 @@ public:
         const std::string& name = file.name;
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
-        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-        if (options_.bSetGenre)
-            tag.Genre = options_.genre;
+        MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
+        if (!options_.bFromTags) {
+            tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+            if (options_.bSetGenre)
+                tag.Genre = options_.genre;
+        }
 
         Error error = file.error;
         if (error == Error::None && file.kind == EntryKind::Other)
@@ -430,32 +446,41 @@ public:
             return;
         std::unique_ptr<Platform::File> opened;
         Error timeError = Error::None;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        if (error == Error::None &&
+            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(file, tag, opened, error, timeError);
+                    Write(file, tag, opened, error, timeError, source);
                     opened.reset();  // the close, too, may wait for the disk
                 };
                 if (walk.Aside().Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(file, tag, opened, error, timeError);
+                Write(file, tag, opened, error, timeError, source);
             }
         }
-        events_.FileDone(
-            FileOutcome{file.path, tag, warnings_, error, text, file.directoryLength, opened.get(), timeError});
+        events_.FileDone(FileOutcome{file.path, tag, warnings_, error, text, file.directoryLength, opened.get(),
+                                     timeError, source});
     }
 
 private:
     // Opens the file (the entry `name` of the directory at hand), reads what
     // the options need, writes the tag and puts back the time.
     void Write(const WalkedFile& file, MP3Tag& tag, std::unique_ptr<Platform::File>& opened, Error& error,
-               Error& timeError)
+               Error& timeError, RecordSource& source)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         opened = fileSystem_->OpenAt(file.directory, file.name, access, error);
-        if (opened)
-            error = TagOpenedFile(*opened, file.path, tag, steps_, options_.observer, timeError);
+        // A dry run that opens a file only to compare its ID3v2 tag: a file
+        // it cannot open is no error of the run (the comparison says nothing).
+        if (!opened && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+            error = Error::None;
+        if (opened) {
+            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
+            error = TagOpenedFile(*opened, file.path, tag, steps_, options_.observer, timeError, &notes);
+            source = notes.source;
+        }
     }
 
     // Hands the file to the pipeline; false when it must be done here
@@ -478,6 +503,7 @@ private:
         job->warnings = warnings_;
         job->directory = std::move(directory);
         job->error = error;
+        job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         pipeline_->Submit(std::move(job));
         return true;
     }
@@ -485,7 +511,7 @@ private:
     bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError});
+                                     nullptr, job.timeError, job.source});
         return events_.GoOn();
     }
 
@@ -497,6 +523,7 @@ private:
     FileSteps steps_;
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
+    TagRecordOptions fromTags_;  // a run from tags
     std::vector<std::string> warnings_;
     bool anyReported_ = false;
 };
@@ -525,8 +552,12 @@ public:
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);
-        if (!dryRun_)
-            line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
+        if (outcome.error != Error::None && !dryRun_)
+            line_.append(ErrorSuffix);
+        else if (outcome.source == RecordSource::Nothing)
+            line_.append(LeftAloneSuffix);
+        else if (!dryRun_)
+            line_.append(SuccessSuffix);
         sink_.AppendLogLine(line_);
         sink_.FileDone(outcome);
     }

@@ -31,9 +31,17 @@ struct BatchChoices {
     bool bSetGenre = false;          // every record gets `genre`
     std::uint8_t genre = 0;
     bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
+    // The values from each file's ID3v2 tag (its APE tag where it has no
+    // ID3v2 tag) instead of its name; a file with neither is left alone.
+    bool bFromTags = false;
+    bool transliterate = false;      // characters the code page cannot hold in Latin letters, not "?"
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+    // With withWarnings, in a run from names: each file's ID3v2 tag is read
+    // (from the file's start, one read more per file) and each value of the
+    // new tag that it does not say is told ("id3v2-differs").
+    bool compareId3v2 = true;
     bool keepModificationTime = false;    // put back each written file's time (FileOutcome::timeError)
     // Files in flight at once (opened, written and closed on worker threads);
     // what a front end is told stays as with one: see FilePipeline.h.
@@ -47,6 +55,14 @@ struct BatchOptions : BatchChoices {
     Platform::FileSystem* fileSystem = nullptr;  // where files are opened; null: the native one
 };
 
+// Where a file's record came from.
+enum class RecordSource : std::uint8_t {
+    Name,
+    Id3v2,
+    Ape,
+    Nothing,  // a run from tags met a file with no tag to take values from: it was left alone
+};
+
 // One tagged (or, in a dry run, qualifying) file.
 struct FileOutcome {
     const std::string& path;              // native bytes: the directory's text, "/", the name as listed
@@ -58,6 +74,7 @@ struct FileOutcome {
     Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
                                           // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
+    RecordSource source = RecordSource::Name;
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -135,6 +152,8 @@ bool RunAside(const std::function<void()>& work, const std::function<bool()>& wh
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";
 inline constexpr std::u16string_view ErrorSuffix = u" - Error";
+// A run from tags: the file had no tag to take values from and was not written.
+inline constexpr std::u16string_view LeftAloneSuffix = u" - Left Alone";
 inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening Directory!";
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 

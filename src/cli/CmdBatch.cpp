@@ -29,6 +29,7 @@ struct BatchCommandOptions {
     bool allFiles = false;
     bool subDirs = false;
     bool keepExisting = false;
+    bool fromTags = false;
     bool dryRun = false;
     bool quiet = false;
     bool preserveMtime = false;
@@ -90,7 +91,10 @@ public:
                                                           std::string(Platform::Describe(outcome.timeError)));
             anyFailed_ = true;
         }
-        if (error == Platform::Error::None) {
+        const bool leftAlone = error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Nothing;
+        if (leftAlone) {
+            ++leftAlone_;
+        } else if (error == Platform::Error::None) {
             ++tagged_;
         } else {
             ++errors_;
@@ -119,10 +123,26 @@ public:
         json.Restart();
         json.Field("command", "batch");
         json.NativeField("path", outcome.path);
-        json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
+        const bool leftAlone = outcome.source == TaggerModule::RecordSource::Nothing;
+        json.Field("result", error != Platform::Error::None ? "error"
+                             : leftAlone                    ? "left-alone"
+                             : options_.dryRun              ? "dry-run"
+                                                            : "ok");
         if (error != Platform::Error::None)
             json.Field("error", Platform::Describe(error));
-        WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        if (options_.fromTags) {
+            // Where the values came from: the file's ID3v2 tag, its APE tag, or nothing.
+            if (error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Id3v2)
+                json.Field("source", "id3v2");
+            else if (error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Ape)
+                json.Field("source", "ape");
+            else
+                json.Key("source").Null();
+        }
+        if (leftAlone && error == Platform::Error::None)
+            json.Key("tag").Null();
+        else
+            WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
         WriteWarningsJson(json, formatWarnings_, warnings);
         const std::string_view line = json.Line();
         context_.out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -132,13 +152,15 @@ public:
     void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
     {
         const Platform::Error error = outcome.error;
-        if (options_.dryRun) {
+        const bool leftAlone = error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Nothing;
+        if (options_.dryRun && !leftAlone) {
             // The format's warnings are on standard error already.
             VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
             return;
         }
         if (options_.quiet)
             return;
+        static const std::string leftAloneSuffix = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
         // One insertion per line: a terminal (unitbuf) still gets each line
@@ -146,7 +168,7 @@ public:
         line_.clear();
         AppendDisplayPath(line_, outcome.path);
         const std::size_t shownLength = line_.size();
-        line_.append(error == Platform::Error::None ? success : failure).append(1, '\n');
+        line_.append(leftAlone ? leftAloneSuffix : error == Platform::Error::None ? success : failure).append(1, '\n');
         context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
         if (error != Platform::Error::None || warnings.empty())
@@ -172,11 +194,13 @@ public:
         ClearProgress();
         if (options_.record.json)
             return;
-        const std::size_t files = tagged_ + fileErrors_;
+        const std::size_t files = tagged_ + fileErrors_ + leftAlone_;
         std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") + std::to_string(tagged_) +
                            (options_.dryRun ? " to tag, " : " tagged, ") + std::to_string(errors_) +
-                           (errors_ == 1 ? " error, " : " errors, ") + std::to_string(withWarnings_) +
-                           " with warnings";
+                           (errors_ == 1 ? " error, " : " errors, ");
+        if (options_.fromTags)
+            line += std::to_string(leftAlone_) + " left alone, ";
+        line += std::to_string(withWarnings_) + " with warnings";
         context_.err << line << '\n';
     }
 
@@ -223,6 +247,7 @@ private:
     std::size_t errors_ = 0;
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
+    std::size_t leftAlone_ = 0;  // a run from tags: files with no tag to take values from
     std::vector<Warning> formatWarnings_;
     std::string line_;  // kept from file to file: no allocation per line
     JsonWriter json_;   // the same for the JSON lines
@@ -241,8 +266,14 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
         }
         settings.bSetGenre = true;
     }
+    if (options.fromTags && options.record.SetsFormat()) {
+        context.UsageError("--from-tags takes the values from each file's tags, not from its name: it takes no --format");
+        return;
+    }
     settings.directory = options.directory;
     settings.format = Platform::DecodeUtf8(options.record.format);
+    settings.bFromTags = options.fromTags;
+    settings.transliterate = options.record.transliterate;
     settings.bAllFiles = options.allFiles;
     settings.bTruncLastSpace = options.record.truncLastSpace;
     settings.bTrimSpaces = options.record.trimSpaces;
@@ -253,7 +284,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.dryRun = options.dryRun;
     // A quiet run shows no warnings, so it spares their making.
     settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
-    const std::vector<Warning> formatWarnings = FormatWarnings(settings.format);
+    const std::vector<Warning> formatWarnings =
+        options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format);
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
@@ -278,6 +310,9 @@ void RegisterBatch(CLI::App& app, Context& context)
     AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
     sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    sub->add_flag("--from-tags", options->fromTags,
+                  "Take the values from each file's ID3v2 tag (its APE tag where it has none) instead of its name; "
+                  "a file with neither is left alone");
     sub->add_flag("--keep-existing", options->keepExisting,
                   "Fields the format does not set (or could not match) keep the file's values, track included");
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");

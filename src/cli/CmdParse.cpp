@@ -54,6 +54,7 @@ void RunParse(const ParseOptions& options, Context& context)
     record.bTrimSpaces = options.record.trimSpaces;
     record.bSetComment = options.record.SetsComment();
     record.strComment = Platform::DecodeUtf8(options.record.comment);
+    record.transliterate = options.record.transliterate;
     // As the batch run does: the format describes the name without its extension.
     const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
     const std::u16string format = chosen + u".";

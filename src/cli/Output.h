@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/JsonWriter.h"
+#include "othertags/OtherTags.h"
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace VarnelloCli {
+
+struct Context;
 
 // A native path as UTF-8 for messages: invalid bytes replaced, control
 // characters shown as \xHH (the bidirectional ones as \uHHHH) so that a file
@@ -40,13 +43,24 @@ TagView ViewOfTag(const TaggerModule::MP3Tag& tag, bool unsetAsNull = false);
 
 // What can be wrong with a record or a format, kept typed until it is shown.
 struct Warning {
-    enum class Kind { Unmatched, Cut, Unencodable, KeywordCase };
+    enum class Kind {
+        Unmatched,
+        Cut,
+        Unencodable,
+        KeywordCase,
+        Latin1,          // a character only code page 1252 has: other taggers show another
+        Transliterated,  // written in Latin letters (value: as written)
+        NoGenreNumber,   // the tag's genre has no ID3v1 number (value: its name)
+        Id3v2Differs,    // the file's ID3v2 tag says otherwise (value: what it says)
+        NoOtherTag,      // a run from tags: nothing to take values from, the file left alone
+    };
     Kind kind;
     std::string subject;  // the field ("title", ...), or the token for KeywordCase
     std::string keyword;  // KeywordCase: the keyword meant ("%Artist%")
+    std::string value;    // UTF-8: what the kind says it is; for Cut, the width where it is not the field's
 };
 
-// The engine's record warnings ("cut:title") as typed values.
+// The engine's record warnings ("cut:title", "id3v2-differs:artist:Old") as typed values.
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings);
 // A token of a format that looks like a keyword in the wrong case
 // ("%artist%", "%Track%", "%Year"); one warning per token, in order.
@@ -78,5 +92,13 @@ void ShowTagFields(std::ostream& out, const TagView& tag);
 // A name or path, its fields, and its warnings in words: the text form of
 // `parse` and of `batch --dry-run`.
 void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, const std::vector<Warning>& warnings);
+
+// The other tags of a file, each headed by its kind, size and place, then
+// the fields it has, `indent` spaces in; a damaged tag says why instead.
+void ShowOtherTags(std::ostream& out, const TaggerModule::OtherTags& tags, std::size_t indent);
+// "otherTags": [{"kind", "version", "offset", "size", "fields", "error"}, ...]
+void WriteOtherTagsJson(JsonWriter& json, const TaggerModule::OtherTags& tags);
+// "warning: its ID3v2 tag is damaged" on standard error, for each tag that is.
+void WarnAboutOtherTags(const Context& context, std::string_view path, const TaggerModule::OtherTags& tags);
 
 }  // namespace VarnelloCli

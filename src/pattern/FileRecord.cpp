@@ -4,6 +4,9 @@
 
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
+#include "platform/Transliterate.h"
+#include "platform/Utf.h"
+#include "tag/RecordWarnings.h"
 
 #include <array>
 
@@ -18,6 +21,14 @@ std::u16string_view TrimSpaces(std::u16string_view text)
         return {};
     const std::size_t last = text.find_last_not_of(u' ');
     return text.substr(first, last - first + 1);
+}
+
+// The field's text without the spaces that fill it up (NULs stay: they are
+// no padding of an assigned value).
+std::u16string_view TrimTrailingSpaces(std::u16string_view text)
+{
+    const std::size_t last = text.find_last_not_of(u' ');
+    return last == std::u16string_view::npos ? std::u16string_view() : text.substr(0, last + 1);
 }
 
 template <std::size_t N>
@@ -55,6 +66,26 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
             options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
     }
 
+    if (options.transliterate) {
+        const Platform::CodePage& codePage = Platform::ActiveCodePage();
+        auto latin = [&](auto& field, int index) {
+            if (codePage.CanEncode(field.View()))
+                return;
+            const std::u16string text = Platform::TransliterateUnencodable(TrimTrailingSpaces(field.View()), codePage);
+            if (text.size() > field.Width)
+                notes.cut[index] = true;
+            field = text;
+            if (warnings)
+                warnings->push_back(RecordWarning("transliterated", FieldNames[index],
+                                                  Platform::EncodeUtf8(TrimTrailingSpaces(field.View()))));
+        };
+        latin(tag.Artist, ParseNotes::Artist);
+        latin(tag.Title, ParseNotes::Title);
+        latin(tag.Album, ParseNotes::Album);
+        latin(tag.Year, ParseNotes::Year);
+        latin(tag.Comment, ParseNotes::Comment);
+    }
+
     if (warnings) {
         const Platform::CodePage& codePage = Platform::ActiveCodePage();
         std::array<bool, ParseNotes::FieldCount> unencodable = {};
@@ -73,6 +104,7 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
             if (unencodable[field])
                 warn("unencodable:");
         }
+        AddLatin1Warnings(tag, *warnings);
     }
     return tag;
 }

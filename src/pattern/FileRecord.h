@@ -13,6 +13,7 @@ struct RecordOptions {
     bool bTrimSpaces = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool transliterate = false;  // characters the code page cannot hold in Latin letters, not "?"
 };
 
 // The record the batch run hands to WriteTag for one file: the name trimmed

@@ -6,6 +6,7 @@
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
+#include "othertags/TagRecord.h"
 #include "platform/Path.h"
 #include "platform/Settings.h"
 #include "platform/Utf.h"
@@ -18,6 +19,7 @@
 #include "ui/LogView.h"
 #include "ui/RunSink.h"
 #include "ui/UndoText.h"
+#include "ui/WarningText.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
@@ -119,6 +121,11 @@ void frmMain::ConnectHandlers()
     connect(cboNameFormats, &QComboBox::activated, this, [this](int index) { nameFormatIndex_ = index; });
     connect(cboNameFormats->lineEdit(), &QLineEdit::textEdited, this, [this] { nameFormatIndex_ = -1; });
     connect(btnStartTagging, &QPushButton::clicked, this, &frmMain::btnStartTagging_Click);
+    // Values from the tags need no name format: the box says so by being off.
+    connect(chkFromTags, &QCheckBox::toggled, this, [this](bool fromTags) {
+        cboNameFormats->setEnabled(!fromTags);
+        lblNameFormat->setEnabled(!fromTags);
+    });
 
     for (LinkLabel* link : {Label7, Label8, Label9})
         connect(link, &LinkLabel::clicked, this, [this, link] { Label_Click(link); });
@@ -350,11 +357,19 @@ void frmMain::btnTagWrite_Click()
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();
-    if (written)
-        ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
-                        UiServices::Icon::Information);
-    else
+    if (!written) {
         ui_.ShowMessage(this, QStringLiteral("Error writing MP3 Tag."), QStringLiteral("Error!"),
+                        UiServices::Icon::Warning);
+        return;
+    }
+    ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
+                    UiServices::Icon::Information);
+    // What other programs will read otherwise, told after the write's own message.
+    QStringList warnings;
+    for (const std::string& warning : TaggerModule::WarningsForWrite(path, tag, true))
+        warnings << WarningLine(warning);
+    if (!warnings.isEmpty())
+        ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), QStringLiteral("Warning!"),
                         UiServices::Icon::Warning);
 }
 
@@ -370,6 +385,7 @@ void frmMain::btnStartTagging_Click()
     settings.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
     settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
     settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
+    settings.bFromTags = chkFromTags->checkState() == Qt::Checked;
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
     settings.withWarnings = false;  // the log shows none

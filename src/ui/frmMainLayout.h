@@ -64,6 +64,9 @@ struct frmMainControls {
     QCheckBox* chkAllFiles = nullptr;
     QCheckBox* chkTrimSpaces = nullptr;
     QCheckBox* chkSubDirs = nullptr;
+    // Beyond the fixed layout's controls: values from each file's ID3v2 or
+    // APE tag instead of its name, in the room below "Start Tagging...".
+    QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;

@@ -189,6 +189,7 @@ protected:
             {"info", "--json", "--scan", music + "/scanned.mp3"},
             {"batch", "--json", "--dry-run", music},
             {"batch", "--json", "--keep-existing", "--genre", "Rock", music},
+            {"batch", "--json", "--from-tags", music},
             {"batch", "--json", music + "/gone"},
             {"batch", "--json", music + "/Empty"},
             {"rename", "--json", "--dry-run", music, "-f", "%Title%"},
@@ -260,9 +261,9 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
     // The fixture reaches the kinds of line that matter to a reader.
     for (const auto& wanted : std::vector<std::pair<std::string, std::string>>{
              {"read", "error"}, {"batch", "dry-run"}, {"batch", "error"}, {"batch", "no-files-found"},
-             {"batch", "error-opening-directory"}, {"undo", "restored"}, {"undo", "nothing-to-undo"},
-             {"rename", "ok"}, {"rename", "dry-run"}, {"rename", "unchanged"}, {"rename", "left-alone"},
-             {"rename", "no-files-found"}})
+             {"batch", "error-opening-directory"}, {"batch", "left-alone"}, {"undo", "restored"},
+             {"undo", "nothing-to-undo"}, {"rename", "ok"}, {"rename", "dry-run"}, {"rename", "unchanged"},
+             {"rename", "left-alone"}, {"rename", "no-files-found"}})
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;
 }
 

@@ -307,7 +307,7 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        QCOMPARE(focusable, 30);
+        QCOMPARE(focusable, 31);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.

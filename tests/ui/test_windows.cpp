@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(form.NameFormatIndex(), 0);
 
         for (QCheckBox* box : {Control<QCheckBox>(form, "chkTruncLastSpace"), Control<QCheckBox>(form, "chkAllFiles"), Control<QCheckBox>(form, "chkTrimSpaces"), Control<QCheckBox>(form, "chkSubDirs"),
-                               Control<QCheckBox>(form, "chkComment")})
+                               Control<QCheckBox>(form, "chkComment"), Control<QCheckBox>(form, "chkFromTags")})
             QCOMPARE(box->checkState(), Qt::Unchecked);
         QVERIFY(Control<QLineEdit>(form, "txtComment")->text().isEmpty());
         QCOMPARE(Control<QLineEdit>(form, "txtComment")->maxLength(), 30);
@@ -346,8 +346,8 @@ private slots:
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
                                               "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "chkSubDirs",      "chkComment",    "txtComment",
-                                              "Command1",        "txtProgress"};
+                                              "chkSubDirs",      "chkFromTags",   "chkComment",
+                                              "txtComment",      "Command1",      "txtProgress"};
     }
 
     void tabCyclesThroughTheShownView()
