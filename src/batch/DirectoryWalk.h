@@ -9,6 +9,7 @@
 
 #include "platform/Directory.h"
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <memory>
@@ -39,6 +40,8 @@ struct WalkedFile {
     std::size_t directoryLength;       // bytes of path before the separator that precedes the name
     std::size_t topLength;             // bytes of the run's directory's text
     const Platform::DirectoryHandle& directory;  // open while the file is handled
+    // A link's target, when the visitor wants it (WantsLinkTargets); else unknown.
+    const Platform::FileIdentity& linkTarget;
 };
 
 class DirectoryWalk;
@@ -53,6 +56,8 @@ public:
     // As BatchEvents::WaitsAside and WhileWaiting: listings done on the aside thread.
     virtual bool WaitsAside() const { return false; }
     virtual bool WhileWaiting() { return true; }
+    // Whether WalkedFile::linkTarget is to be found for the files behind links.
+    virtual bool WantsLinkTargets() const { return false; }
     // Once, when the run's directory has been listed, before its first entry.
     virtual void Entered(DirectoryWalk&) {}
     virtual void File(DirectoryWalk& walk, const WalkedFile& file) = 0;

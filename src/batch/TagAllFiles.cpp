@@ -101,7 +101,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.OpenUnderLinkRule(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);
@@ -207,6 +207,7 @@ private:
         const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
+        Platform::FileIdentity linkTarget;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
             // Nothing can come of it: no look at the entry at all.
             if (!choices_.bSubDirs && !QualifiesForRun(name, choices_.bAllFiles))
@@ -215,7 +216,7 @@ private:
             if (kind == EntryKind::Unknown)
                 kind = directory.KindOf(name);
             if (kind == EntryKind::Link)
-                kind = directory.Follow(name, error);
+                kind = directory.Follow(name, error, visitor_.WantsLinkTargets() ? &linkTarget : nullptr);
         }
         if (kind == EntryKind::Directory) {
             if (choices_.bSubDirs && !IsDotEntry(name))
@@ -228,7 +229,7 @@ private:
         const std::size_t directoryLength = levels_.back().pathLength;
         path_.append(1, Platform::PathSeparator).append(name);
         visitor_.File(owner_, WalkedFile{name, kind, error, path_, directoryLength, levels_.front().pathLength,
-                                         levels_.back().directory});
+                                         levels_.back().directory, linkTarget});
         path_.resize(directoryLength);
     }
 
@@ -362,6 +363,8 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.bSetGenre = options.bSetGenre;
+        record_.genre = options.genre;
         record_.transliterate = options.transliterate;
         if (options.bFromTags) {
             fromTags_.bTruncLastSpace = options.bTruncLastSpace;
@@ -380,13 +383,18 @@ public:
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
         steps_.keepModificationTime = options.keepModificationTime;
+        steps_.readCurrent = options.dryRun && options.readCurrent;
         if (options.jobs > 1 && !options.dryRun) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
             settings.steps = steps_;
-            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
+            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
+                events_.FewerJobs(asked, started, reason);
+            };
+            pipeline_ = std::make_unique<FilePipeline>(
+                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
         }
     }
 
@@ -395,6 +403,8 @@ public:
     bool Yield() override { return events_.Yield(); }
     bool WaitsAside() const override { return events_.WaitsAside(); }
     bool WhileWaiting() override { return events_.WhileWaiting(); }
+    // With jobs, a link's target keeps the file's two names in the walk's order.
+    bool WantsLinkTargets() const override { return pipeline_ != nullptr; }
 
     void Pending() override
     {
@@ -432,11 +442,8 @@ public:
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
-        if (!options_.bFromTags) {
+        if (!options_.bFromTags)
             tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-            if (options_.bSetGenre)
-                tag.Genre = options_.genre;
-        }
 
         Error error = file.error;
         if (error == Error::None && file.kind == EntryKind::Other)
@@ -447,40 +454,45 @@ public:
         std::unique_ptr<Platform::File> opened;
         Error timeError = Error::None;
         RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
-        if (error == Error::None &&
-            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
+        MP3Tag current;
+        bool currentRead = false;
+        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.fromTags ||
+                                     steps_.compareId3v2 || steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(file, tag, opened, error, timeError, source);
+                    currentRead = Write(file, tag, opened, error, timeError, source, current);
                     opened.reset();  // the close, too, may wait for the disk
                 };
                 if (walk.Aside().Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(file, tag, opened, error, timeError, source);
+                currentRead = Write(file, tag, opened, error, timeError, source, current);
             }
         }
         events_.FileDone(FileOutcome{file.path, tag, warnings_, error, text, file.directoryLength, opened.get(),
-                                     timeError, source});
+                                     timeError, source, currentRead ? &current : nullptr});
     }
 
 private:
     // Opens the file (the entry `name` of the directory at hand), reads what
-    // the options need, writes the tag and puts back the time.
-    void Write(const WalkedFile& file, MP3Tag& tag, std::unique_ptr<Platform::File>& opened, Error& error,
-               Error& timeError, RecordSource& source)
+    // the options need, writes the tag and puts back the time. True when the
+    // file's own tag was read for the front end into `current`.
+    bool Write(const WalkedFile& file, MP3Tag& tag, std::unique_ptr<Platform::File>& opened, Error& error,
+               Error& timeError, RecordSource& source, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         opened = fileSystem_->OpenAt(file.directory, file.name, access, error);
         // A dry run that opens a file only to compare its ID3v2 tag: a file
         // it cannot open is no error of the run (the comparison says nothing).
-        if (!opened && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+        // One that reads the file's tag for its caller says it, as the write would.
+        if (!opened && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
             error = Error::None;
-        if (opened) {
-            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
-            error = TagOpenedFile(*opened, file.path, tag, steps_, options_.observer, timeError, &notes);
-            source = notes.source;
-        }
+        if (!opened)
+            return false;
+        FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source, steps_.readCurrent ? &current : nullptr};
+        error = TagOpenedFile(*opened, file.path, tag, steps_, options_.observer, timeError, &notes);
+        source = notes.source;
+        return notes.currentRead;
     }
 
     // Hands the file to the pipeline; false when it must be done here
@@ -504,15 +516,18 @@ private:
         job->directory = std::move(directory);
         job->error = error;
         job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        job->linkTarget = file.linkTarget;
+        // Its other name, handed over before or after it, keeps to the walk's order.
+        pipeline_->NoteLinkTarget(file.linkTarget);
         pipeline_->Submit(std::move(job));
         return true;
     }
 
-    bool Tell(FileJob& job)
+    bool Tell(FileJob& job, bool stopped)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
                                      nullptr, job.timeError, job.source});
-        return events_.GoOn();
+        return !stopped && events_.GoOn();
     }
 
     bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }

@@ -9,6 +9,7 @@
 #include "batch/FilePipeline.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/JournalStore.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -78,6 +79,18 @@ public:
 
     // With jobs, the same stop after each file told: no write starts after it.
     bool GoOn() override { return !context_.OutputFailed(); }
+
+    void FewerJobs(unsigned asked, unsigned started, const std::string& reason) override
+    {
+        ClearProgress();
+        const std::string why = reason.empty() ? "" : " (" + reason + ")";
+        if (started == 0)
+            context_.Error("--jobs", "no thread could be started" + why + "; the files are written one at a time");
+        else
+            context_.Error("--jobs", "only " + std::to_string(started) + " of " + std::to_string(asked) +
+                                         " threads could be started" + why + "; the run goes on with " +
+                                         std::to_string(started));
+    }
 
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
@@ -289,6 +302,9 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
+    // As every command that journals: a dry run journals nothing.
+    if (!options.dryRun && !Platform::JournalSwitchedOff())
+        TellJournalLimitProblem(context);
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);

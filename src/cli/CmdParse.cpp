@@ -54,10 +54,12 @@ void RunParse(const ParseOptions& options, Context& context)
     record.bTrimSpaces = options.record.trimSpaces;
     record.bSetComment = options.record.SetsComment();
     record.strComment = Platform::DecodeUtf8(options.record.comment);
+    record.bSetGenre = options.record.SetsGenre();
+    record.genre = genre;
     record.transliterate = options.record.transliterate;
     // As the batch run does: the format describes the name without its extension.
     const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
-    const std::u16string format = chosen + u".";
+    const std::u16string format = TaggerModule::FormatToParse(chosen);
 
     // Said once, before the records: it is the format's, not a name's.
     const std::vector<Warning> formatWarnings = FormatWarnings(chosen);
@@ -73,8 +75,6 @@ void RunParse(const ParseOptions& options, Context& context)
         std::vector<std::string> engineWarnings;
         ParseResult result{name, TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &engineWarnings),
                            {}};
-        if (options.record.SetsGenre())
-            result.tag.Genre = genre;
         result.warnings = RecordWarnings(engineWarnings);
         if (options.record.json) {
             WriteJson(context, result, formatWarnings);

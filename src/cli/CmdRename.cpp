@@ -6,6 +6,7 @@
 #include "batch/FilePipeline.h"
 #include "batch/TagAllFiles.h"
 #include "platform/Directory.h"
+#include "platform/JournalStore.h"
 #include "platform/Utf.h"
 #include "rename/RenameRun.h"
 
@@ -301,9 +302,14 @@ void RunRename(const RenameCommandOptions& options, Context& context)
         context.UsageError("cannot rename by \"" + DisplayPath(options.format) + "\": " + problem);
         return;
     }
-    run.OnJournalProblem([&context](const std::string& where, std::string_view reason) {
-        context.Error(where, "cannot write the journal (" + std::string(reason) +
-                                 "); files are still renamed, but this run cannot be undone");
+    // As every command that journals: a dry run journals nothing.
+    if (!options.dryRun && !Platform::JournalSwitchedOff())
+        TellJournalLimitProblem(context);
+    run.OnJournalProblem([&context](const std::string& where, std::string_view reason, std::uint64_t recorded) {
+        // What the journal took before it failed can still be undone.
+        context.Error(where, "cannot write the journal (" + std::string(reason) + "); files are still renamed, but " +
+                                 (recorded == 0 ? std::string("this run cannot be undone")
+                                                : "only the steps recorded before this can be undone"));
     });
     PrintingEvents events(options, context);
     run.Run(events);

@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Utf.h"
+#include "pattern/KeywordCase.h"
 #include "pattern/ParseFileName.h"
 #include "tag/Genres.h"
 #include "tag/Track.h"
@@ -148,23 +149,6 @@ const FieldName* FindField(std::string_view key)
     return nullptr;
 }
 
-bool SameLetters(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool IsAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 std::string KeywordList()
 {
     std::string list;
@@ -217,32 +201,8 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
 std::vector<Warning> FormatWarnings(std::u16string_view format)
 {
     std::vector<Warning> warnings;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != u'%')
-            continue;
-        std::size_t end = i + 1;
-        while (end < format.size() && IsAsciiLetter(format[end]))
-            ++end;
-        if (end == i + 1)
-            continue;
-        const std::u16string_view letters = format.substr(i + 1, end - i - 1);
-        const bool closed = end < format.size() && format[end] == u'%';
-        const std::u16string_view token = format.substr(i, end - i + (closed ? 1 : 0));
-        std::u16string_view meant;
-        bool exact = false;
-        for (int field = 0; field < TaggerModule::ParseNotes::FieldCount; ++field) {
-            const std::u16string_view keyword =
-                TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(field));
-            if (token == keyword)
-                exact = true;
-            else if (SameLetters(letters, keyword.substr(1, keyword.size() - 2)))
-                meant = keyword;
-        }
-        if (!exact && (closed || !meant.empty()))
-            warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(token), Platform::EncodeUtf8(meant)});
-        // The closing "%" may open the next keyword ("%Artist%%Title%").
-        i = end - 1;
-    }
+    for (const TaggerModule::KeywordCaseNote& note : TaggerModule::KeywordCaseNotes(format))
+        warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(note.token), Platform::EncodeUtf8(note.meant)});
     return warnings;
 }
 
@@ -254,6 +214,9 @@ std::string WarningText(const Warning& warning)
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
+        if (warning.subject == "genre")
+            return name + " is not a number from 0 to 255 and is written as " +
+                   std::to_string(TaggerModule::Trailer::NoGenre);
         if (warning.subject == "track")
             return "Track " + DisplayPath(warning.value) + " is more than 255, the most ID3v1.1 holds; it is not written";
         if (!warning.value.empty())  // a comment next to a track number
@@ -355,8 +318,12 @@ void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::s
 
 std::string TrailerHex(const TaggerModule::MP3Tag& tag)
 {
+    return BytesHex(TaggerModule::RecordToTrailer(tag));
+}
+
+std::string BytesHex(const TaggerModule::TrailerBytes& bytes)
+{
     static constexpr char Hex[] = "0123456789abcdef";
-    const TaggerModule::TrailerBytes bytes = TaggerModule::RecordToTrailer(tag);
     std::string hex;
     hex.reserve(bytes.size() * 2);
     for (const std::uint8_t byte : bytes) {

@@ -4,6 +4,7 @@
 #include "othertags/OtherTags.h"
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
+#include "tag/Trailer.h"
 
 #include <iosfwd>
 #include <optional>
@@ -82,8 +83,10 @@ bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string
 // "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]: the
 // format's warnings, then the record's.
 void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record = {});
-// The 128 bytes as lower-case hex.
+// The 128 bytes the record becomes, as lower-case hex: what a write writes.
 std::string TrailerHex(const TaggerModule::MP3Tag& tag);
+// 128 bytes as they are (the ones read from a file), as lower-case hex.
+std::string BytesHex(const TaggerModule::TrailerBytes& bytes);
 
 // The five text fields, the track when there is one and the genre, one
 // labelled line each.

@@ -254,7 +254,7 @@ bool ParseRename(std::uint8_t type, std::span<const std::uint8_t> payload, Renam
     if ((flags & WithVia) && (!ParseBytes(r, record.Via) || record.Via.empty()))
         return false;
     std::uint64_t modified = 0;
-    return r.Varint(record.Identity.device) && r.Varint(record.Identity.inode) && r.Varint(record.Identity.size) &&
+    return r.Varint(record.Identity.device) && r.Varint(record.Identity.number) && r.Varint(record.Identity.size) &&
            r.U64(modified) && (record.Identity.modified = static_cast<std::int64_t>(modified), true) &&
            r.Trailer(record.TailDigest) && r.Left() == 0;
 }
@@ -443,7 +443,7 @@ void AppendRename(std::vector<std::uint8_t>& out, const RenameRecord& record, st
         if (via)
             bytes(record.Via);
         varint(record.Identity.device);
-        varint(record.Identity.inode);
+        varint(record.Identity.number);
         varint(record.Identity.size);
         p.U64(static_cast<std::uint64_t>(record.Identity.modified));
         p.Bytes(record.TailDigest);

@@ -1,6 +1,7 @@
 #include "pattern/FileRecord.h"
 
 #include "tag/Track.h"
+#include "tag/Trailer.h"
 
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
@@ -44,6 +45,11 @@ static constexpr std::array<const char*, ParseNotes::FieldCount> FieldNames = {
 
 }  // namespace
 
+std::u16string FormatToParse(std::u16string_view chosen)
+{
+    return Platform::ComposeText(chosen) + u".";
+}
+
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
                        std::vector<std::string>* warnings)
 {
@@ -57,6 +63,14 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         TrimField(tag.Album);
         TrimField(tag.Comment);
         TrimField(tag.Year);
+    }
+    if (options.bSetGenre) {
+        tag.Genre = options.genre;
+        notes.unmatched[ParseNotes::Genre] = false;
+    } else if (tag.Genre < 0 || tag.Genre > 255) {
+        // What the trailer gets, shown as it is written.
+        tag.Genre = Trailer::NoGenre;
+        notes.cut[ParseNotes::Genre] = true;
     }
     if (options.bSetComment) {
         tag.Comment = options.strComment;

@@ -3,7 +3,7 @@
 // Small POSIX helpers shared inside the platform layer.
 
 #include "platform/Error.h"
-#include "platform/File.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <string>
@@ -27,7 +27,7 @@ bool ReadAll(int fd, std::string& out);
 inline FileIdentity IdentityOf(const struct stat& st)
 {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_nlink), static_cast<std::uint64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -55,7 +55,7 @@ private:
 };
 
 // The link rule (see Directory.h): whether a link owned by linkOwner may lead
-// to something owned by targetOwner.
+// to something owned by targetOwner (root's may lead anywhere).
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);
 
 // Opens, with flags, what the link `name` of dirFd leads to, under the link

@@ -247,7 +247,7 @@ public:
             Platform::FileIdentity there;
             EntryKind thereKind = EntryKind::Unknown;
             if (plan.target && Platform::LookAt(*plan.target, plan.made.name, there, thereKind, error) &&
-                !there.SamePlace(plan.identity) && vacated_.count(plan.key) == 0) {
+                !there.SameFile(plan.identity) && vacated_.count(plan.key) == 0) {
                 done.result = RenameResult::LeftAlone;
                 done.skip = RenameSkip::Exists;
                 return false;
@@ -360,7 +360,7 @@ private:
 
     std::string TemporaryName(const Platform::FileIdentity& identity)
     {
-        return ".varnello-case-" + std::to_string(++temporaries_) + "-" + std::to_string(identity.inode);
+        return ".varnello-case-" + std::to_string(++temporaries_) + "-" + std::to_string(identity.number);
     }
 
     // Each step told before it is taken, numbered as the journal numbers it.
@@ -387,7 +387,7 @@ private:
         Platform::FileIdentity there;
         EntryKind kind = EntryKind::Unknown;
         Error error = Error::None;
-        return Platform::LookAt(directory, name, there, kind, error) && there.SamePlace(identity);
+        return Platform::LookAt(directory, name, there, kind, error) && there.SameFile(identity);
     }
 
     // The file `name` of directory to its new name in the same directory by
@@ -830,7 +830,7 @@ bool RenameNamedFiles(const std::vector<std::string>& files, Renamer& renamer, R
             base = Base{};
             base.text = text;
             base.index = indexes.emplace(text, indexes.size() + 1).first->second;
-            if (directory.Open(text.empty() ? "." : text, error)) {
+            if (directory.OpenUnderLinkRule(text.empty() ? "." : text, error)) {
                 base.handle = &directory;
                 base.id = directory.Id();
                 base.rules = Platform::NameRulesOf(directory);

@@ -67,7 +67,7 @@ Seen Look(Platform::FileSystem& fs, const DirectoryHandle& directory, const std:
     const Platform::FileIdentity identity = file->Identity();
     if (identity.size != record.Identity.size)
         return Seen::Other;
-    if (identity.SamePlace(record.Identity))
+    if (identity.SameFile(record.Identity))
         return Seen::Ours;
     if (identity.modified != record.Identity.modified)
         return Seen::Other;
@@ -126,7 +126,7 @@ const RenameUndo::Base* RenameUndo::BaseOf(const RenameRecord& record, Error& er
     if (found == bases_.end()) {
         auto base = std::make_unique<Base>();
         base->path = path;
-        if (base->handle.Open(path, error)) {
+        if (base->handle.OpenUnderLinkRule(path, error)) {
             const Platform::DirectoryId expected = own ? Platform::DirectoryId{record.BaseDevice, record.BaseInode}
                                                        : Platform::DirectoryId{header_.DirectoryDevice, header_.DirectoryInode};
             // Another directory under the run's path: nothing of the run is there.

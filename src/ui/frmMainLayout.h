@@ -68,6 +68,7 @@ struct frmMainControls {
     // APE tag instead of its name, in the room below "Start Tagging...".
     QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
+    QPushButton* btnPreview = nullptr;  // beyond the layout tables: what a run would write, before it does
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;
     LogView* txtProgress = nullptr;

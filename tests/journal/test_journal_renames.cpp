@@ -35,7 +35,10 @@ RenameRecord Move(std::uint64_t sequence, std::string from, std::string to)
     r.Sequence = sequence;
     r.From = std::move(from);
     r.To = std::move(to);
-    r.Identity = {2049, 99 + sequence, 4096 + sequence, 1767225600123456789 + static_cast<std::int64_t>(sequence)};
+    r.Identity.device = 2049;
+    r.Identity.number = 99 + sequence;
+    r.Identity.size = 4096 + sequence;
+    r.Identity.modified = 1767225600123456789 + static_cast<std::int64_t>(sequence);
     for (std::size_t i = 0; i < r.TailDigest.size(); ++i)
         r.TailDigest[i] = static_cast<std::uint8_t>(sequence * 31 + i);
     return r;
@@ -96,7 +99,10 @@ void ExpectSame(const RenameRecord& a, const RenameRecord& b)
     EXPECT_EQ(a.To, b.To);
     EXPECT_EQ(a.Via, b.Via);
     if (!a.Folder && !a.NotTaken) {
-        EXPECT_EQ(a.Identity, b.Identity);
+        EXPECT_EQ(a.Identity.device, b.Identity.device);
+        EXPECT_EQ(a.Identity.number, b.Identity.number);
+        EXPECT_EQ(a.Identity.size, b.Identity.size);
+        EXPECT_EQ(a.Identity.modified, b.Identity.modified);
         EXPECT_EQ(a.TailDigest, b.TailDigest);
     }
 }

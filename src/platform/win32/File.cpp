@@ -17,10 +17,14 @@ using Win32::UniqueHandle;
 
 class NativeFile final : public File {
 public:
-    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified, const FileIdentity& identity)
+    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified, FileIdentity identity)
         : handle_(std::move(handle)), size_(size), modified_(modified), identity_(identity)
     {
     }
+
+    // No other program opens the file while it is held (share mode 0): the
+    // end found at the open is the end, and File::Append writes there.
+    FileIdentity Identity() const override { return identity_; }
 
     std::uint64_t Size() const override { return size_; }
 
@@ -66,8 +70,6 @@ public:
     }
 
     Error LastError() const override { return last_; }
-
-    FileIdentity Identity() const override { return identity_; }
 
 private:
     UniqueHandle handle_;

@@ -304,8 +304,14 @@ bool OwnedByCurrentUser(void* handle)
 
 bool LinkMayBeFollowed(void* link, void* target)
 {
-    const std::vector<std::uint8_t> linkOwner = OwnerOf(link);
-    return !linkOwner.empty() && (linkOwner == CurrentUser() || linkOwner == OwnerOf(target));
+    std::vector<std::uint8_t> linkOwner = OwnerOf(link);
+    if (linkOwner.empty())
+        return false;
+    // The system and the administrators may write anywhere: their links give nothing away.
+    const PSID owner = linkOwner.data();
+    if (::IsWellKnownSid(owner, WinLocalSystemSid) || ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
+        return true;
+    return linkOwner == CurrentUser() || linkOwner == OwnerOf(target);
 }
 
 FileIdentity IdentityOf(const void* byHandleFileInformation)
@@ -313,7 +319,8 @@ FileIdentity IdentityOf(const void* byHandleFileInformation)
     const auto& info = *static_cast<const BY_HANDLE_FILE_INFORMATION*>(byHandleFileInformation);
     FileIdentity identity;
     identity.device = info.dwVolumeSerialNumber;
-    identity.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.number = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.links = info.nNumberOfLinks;
     identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     identity.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
                                                   info.ftLastWriteTime.dwLowDateTime);
