@@ -21,7 +21,7 @@ build=(
 test=(
   xvfb xauth xdotool x11-apps imagemagick openbox
   libfuse3-dev fuse3
-  id3v2 python3-mutagen eyed3 strace
+  id3v2 python3-mutagen eyed3 strace dosfstools
   desktop-file-utils appstream man-db zsh fish cppcheck git
 )
 # TagLib, built from Debian's source instrumented as the fuzz targets are
