@@ -46,7 +46,7 @@ fuzz: DEPS = fuzz
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
-	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The Debian packages, build/varnello-cli_<version>_<arch>.deb and
 # build/varnello_<version>_<arch>.deb.
