@@ -60,14 +60,16 @@ constexpr Spot TagYear = InView(1980, 2820, 855, 315);
 constexpr Spot TagWrite = InView(180, 4050, 1935, 495);
 constexpr Spot Progress = InView(180, 3240, 6255, 1335);
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+// A costly condition asks less often (every), so that on a machine of two
+// cores its checks leave the window the time to do what they wait for.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds, int every = 50)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > milliseconds)
             return false;
-        QTest::qWait(50);
+        QTest::qWait(every);
     }
     return true;
 }
@@ -685,7 +687,9 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(Tagged(paths), tagged);
         Click(StartTagging);
-        QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000), "the next run did not tag every file");
+        // Each check reads every file.
+        QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000, 2000),
+                 qPrintable(QStringLiteral("the next run tagged %1 of the %2 files").arg(Tagged(paths)).arg(Count)));
     }
 
     void tagEditorWritesTheTypedFields()
