@@ -109,7 +109,7 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
     }
     fd_ = fd;
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    othersMayRename_ = st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    othersMayRename_ = st.st_uid != Posix::EffectiveUser() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     error = Error::None;
     return true;
 }
