@@ -280,11 +280,11 @@ void RegisterUndo(CLI::App& app, Context& context)
     CLI::App* cmd = app.add_subcommand(
         "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
-    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
-    cmd->add_flag("--json", options->json, "One JSON object per file per line, then one for the run (see docs/json.md)");
+    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done and change nothing");
+    cmd->add_flag("--json", options->json, "Print one JSON object per file per line, then one for the run (see " VARNELLO_JSON_DOC ")");
     cmd->add_option("-j,--jobs", options->jobs,
-                    "Files put back at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
-                        " when the run's directory is on a network share, else 1; 1 forces one at a time)")
+                    "Put back up to N files at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " when the run's directory is on a network file system, else 1; 1 forces one at a time)")
         ->type_name("N")
         ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     cmd->callback([options, &context] { RunUndo(*options, context); });
