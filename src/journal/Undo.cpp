@@ -332,6 +332,14 @@ std::vector<EntryResult> UndoTogether(const std::vector<const JournalEntry*>& en
     return results;
 }
 
+// Files opened ahead per worker when several are undone at once: the
+// workers wait for the slowest file of each group, and on a share a group
+// of one file per worker left them idle for about a third of the time
+// (bench_e2e --latency-ms). Bounded well below the usual limit of 1024
+// descriptors.
+constexpr std::size_t OpenedPerWorker = 8;
+constexpr std::size_t MostOpenAtOnce = 512;
+
 // Undo reads a run back to front in stretches of about this many bytes, each
 // found on the first pass: what it holds at once is one stretch of entries
 // and a position per stretch, whatever the length of the run.
@@ -682,7 +690,7 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         Platform::HeldDirectories held;
         const bool together = pool && pool->Size() > 1;
         undoStretches(
-            together ? pool->Size() : 1,
+            together ? std::min(pool->Size() * OpenedPerWorker, MostOpenAtOnce) : 1,
             [&](std::uint64_t limit) {
                 std::vector<JournalEntry> stretch;
                 JournalEntry entry;
