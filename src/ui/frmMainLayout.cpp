@@ -293,7 +293,7 @@ void CreateRenameView(frmMainControls& c)
     c.Line4 = new Line(120, 6420, 720, view);
     c.Line4->setObjectName(QStringLiteral("Line4"));
     c.lblRenameFormat =
-        MakeLabel(QStringLiteral("lblRenameFormat"), Rename::tr("New Name Format:"), view, 180, 960, 1395, 255);
+        MakeLabel(QStringLiteral("lblRenameFormat"), Rename::tr("New Name Format:"), view, 180, 960, 1500, 255);
 
     c.cboRenameFormats = new QComboBox(view);
     c.cboRenameFormats->setObjectName(QStringLiteral("cboRenameFormats"));
@@ -303,7 +303,7 @@ void CreateRenameView(frmMainControls& c)
     c.cboRenameFormats->setDuplicatesEnabled(true);
     c.cboRenameFormats->setCompleter(nullptr);
     c.cboRenameFormats->setStyle(MainStyle());
-    Place(c.cboRenameFormats, 1560, 900, 4275, 315);
+    Place(c.cboRenameFormats, 1680, 900, 4155, 315);
     // The extension each file keeps.
     c.lblRenameExtension = MakeLabel(QStringLiteral("lblRenameExtension"), QStringLiteral(".mp3"), view, 5880, 960, 495, 255);
 

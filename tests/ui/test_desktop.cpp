@@ -308,8 +308,9 @@ private slots:
                 unnamed << name;
         }
         // The layout's 30, the check box for values from tags, the preview
-        // button, and the three links (by a click or a mnemonic).
-        QCOMPARE(focusable, 35);
+        // button, the three links (by a click or a mnemonic), the way to the
+        // rename view and its eight.
+        QCOMPARE(focusable, 44);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.
