@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 
 #include <memory>
@@ -216,6 +217,9 @@ void frmMain::StartRename(TaggerModule::RenameSettings settings)
     stopAsked_ = false;
     renameLog_->Flush();
     renameLog_->ShowEnd();
+    // A line starts with its file: the log shows that rather than the end of
+    // the counts, which are wider than the box.
+    txtRenameProgress->horizontalScrollBar()->setValue(0);
 }
 
 void frmMain::txtRenameProgress_ContextMenu(const QPoint& place)

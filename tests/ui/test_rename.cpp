@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <filesystem>
 #include <map>
@@ -328,6 +329,8 @@ private slots:
         QCOMPARE(Log(*w.form), expected);
         QCOMPARE(WarningLines(*w.form), warned);
         QCOMPARE(RenameLog(*w.form).toolTip(), counts);
+        // The log shows where its lines start, the paths, however long the counts.
+        QCOMPARE(RenameLog(*w.form).horizontalScrollBar()->value(), 0);
         QVERIFY(RenameTest::Snapshot(library.root) == AfterMoves(library.before, moves));
         // One run in the journal, with every file it moved.
         const auto runs = RenameRuns();
