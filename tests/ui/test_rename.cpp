@@ -714,6 +714,36 @@ private slots:
                                        .arg(renamedAtStop));
     }
 
+    // A journal that cannot be written is said in the log, once, in the
+    // warning colour; the files are renamed all the same, as the command
+    // line does, and nothing is offered to undo.
+    void aJournalThatCannotBeWrittenIsSaid()
+    {
+        Window w;
+        const Library library(w.dir);
+        const std::string journal = Platform::DefaultJournalDirectory();
+        fs::create_directories(TestSupport::FsPath(journal).parent_path());
+        TestSupport::WriteAll(journal, "not a directory");
+        ChooseRename(*w.form, library.root, QStringLiteral("%Artist% - %Title%"));
+        StartRenaming(*w.form);
+
+        QStringList problems;
+        for (const QString& line : WarningLines(*w.form))
+            if (line.startsWith(QStringLiteral("The journal cannot be written (")))
+                problems << line;
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].endsWith(QStringLiteral("the files are still renamed, but this run cannot be undone.")),
+                 qPrintable(problems[0]));
+        QVERIFY(RenameTest::Snapshot(library.root) ==
+                AfterMoves(library.before, {{"track01.mp3", "Queen - Bohemian Rhapsody.mp3"},
+                                            {"track02.mp3", "Queen - Love of My Life.mp3"}}));
+        QCOMPARE(Log(*w.form).last(), QStringLiteral("3 files: 2 renamed, 0 already named so, 1 left alone, 0 errors"));
+        bool offered = true;
+        OnNextMenu(QStringLiteral("mnuUndoThisRenameRun"), &offered);
+        emit RenameLog(*w.form).customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(!offered);
+    }
+
     // A close while a file is read and renamed on its thread waits for that
     // file; the window then closes and nothing after it is renamed.
     void aCloseWaitsForTheFileInHand()
