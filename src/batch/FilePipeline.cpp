@@ -182,7 +182,7 @@ void FilePipeline::Work()
 
 void FilePipeline::Process(FileJob& job, bool lastTry)
 {
-    if (job.error == Platform::Error::None) {
+    if (job.error == Platform::Error::None && !job.leftAlone) {
         std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
             *job.directory, job.name, Platform::Access::ReadWrite, job.error);
         if (!file && job.error == Platform::Error::TooManyOpenFiles && !lastTry) {

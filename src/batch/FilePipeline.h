@@ -3,6 +3,7 @@
 #include "platform/Directory.h"
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "pattern/PathFormat.h"
 #include "tag/MP3Tag.h"
 #include "tag/TagFile.h"
 
@@ -55,6 +56,8 @@ struct FileJob {
     Platform::Error error = Platform::Error::None;      // set before the hand-over: nothing is opened
     Platform::Error timeError = Platform::Error::None;  // the modification time could not be put back
     bool retry = false;  // its open met the process's descriptor limit: tried again when at the head
+    bool leftAlone = false;  // as FileOutcome::leftAlone: never opened
+    std::unique_ptr<PathMatch> match;  // as FileOutcome::match
 };
 
 // Up to `jobs` files written at once, told strictly in the order they were

@@ -3,6 +3,7 @@
 
 #include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
+#include "pattern/PathFormat.h"
 #include "platform/Directory.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -19,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -185,6 +187,10 @@ struct Level {
     Platform::DirectoryEntries entries;
     std::size_t next = 0;        // the entry after the one being handled
     std::size_t pathLength = 0;  // of the walk's path text at this level
+    // Its name decoded, for the extended reading: made with the first file
+    // below it that needs it.
+    std::u16string text;
+    bool decoded = false;
     // A second descriptor for the files in flight, which may outlive the
     // level's own; made with the first of them.
     std::shared_ptr<const Platform::DirectoryHandle> shared;
@@ -203,6 +209,9 @@ public:
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
+        const std::u16string_view format = UserFormat(options.strFormat);
+        if (ReadsExtended(format, options.bWholeSeparators))
+            pathFormat_ = std::make_unique<PathFormat>(format);
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
@@ -421,11 +430,21 @@ private:
 
     void TagFile(const std::string& name, EntryKind kind, Error error)
     {
-        const std::u16string text = Platform::DecodeName(name);
+        nameText_ = Platform::DecodeName(name);
+        const std::u16string& text = nameText_;
         warnings_.clear();
-        MP3Tag tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
-        if (options_.bSetGenre)
+        std::vector<std::string>* warnings = options_.withWarnings ? &warnings_ : nullptr;
+        bool leftAlone = false;
+        MP3Tag tag;
+        if (pathFormat_) {
+            tag = BuildPathRecord(*pathFormat_, PathLevels(), record_, pathMatch_, warnings);
+            leftAlone = !pathMatch_.matched;
+        } else {
+            tag = BuildFileRecord(options_.strFormat, text, record_, warnings);
+        }
+        if (options_.bSetGenre && !leftAlone)
             tag.Genre = options_.genre;
+        const PathMatch* match = pathFormat_ ? &pathMatch_ : nullptr;
 
         // The name as listed: it names the file that was found, whatever the trim did.
         path_.append(1, Platform::PathSeparator).append(name);
@@ -433,13 +452,13 @@ private:
             error = Error::NotRegularFile;  // never opened: a device may act on an open
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error)) {
+        if (pipeline_ && Hand(name, text, tag, error, leftAlone)) {
             path_.resize(directoryLength);
             return;
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting)) {
+        if (error == Error::None && !leftAlone && (!options_.dryRun || options_.bKeepExisting)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
                     Write(name, tag, file, error, timeError);
@@ -451,8 +470,28 @@ private:
                 Write(name, tag, file, error, timeError);
             }
         }
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError});
+        events_.FileDone(
+            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, match, leftAlone});
         path_.resize(directoryLength);
+    }
+
+    // The levels of the file's path below the run's directory that the
+    // format reaches, the name at hand last; fewer when the file lies higher up.
+    std::span<const std::u16string_view> PathLevels()
+    {
+        const std::size_t folders = std::min(pathFormat_->Levels() - 1, levels_.size() - 1);
+        pathLevels_.clear();
+        for (std::size_t i = levels_.size() - folders; i < levels_.size(); ++i) {
+            Level& level = levels_[i];
+            if (!level.decoded) {
+                const std::size_t begin = levels_[i - 1].pathLength + 1;
+                level.text = Platform::DecodeName(std::string_view(path_).substr(begin, level.pathLength - begin));
+                level.decoded = true;
+            }
+            pathLevels_.push_back(level.text);
+        }
+        pathLevels_.push_back(nameText_);
+        return pathLevels_;
     }
 
     // Opens the file at path_ (the entry `name` of the directory at hand),
@@ -468,7 +507,7 @@ private:
 
     // Hands the file at path_ to the pipeline; false when it must be done
     // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error)
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error, bool leftAlone)
     {
         Level& level = levels_.back();
         if (!level.shared) {
@@ -489,6 +528,9 @@ private:
         job->warnings = warnings_;
         job->directory = level.shared;
         job->error = error;
+        job->leftAlone = leftAlone;
+        if (pathFormat_)
+            job->match = std::make_unique<PathMatch>(pathMatch_);
         pipeline_->Submit(std::move(job));
         return true;
     }
@@ -496,13 +538,18 @@ private:
     bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError});
+                                     nullptr, job.timeError, job.match.get(), job.leftAlone});
         return events_.GoOn();
     }
 
     bool Halted() const { return pipeline_ && pipeline_->Halted(); }
 
-    bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
+    bool FormatSetsGenre() const
+    {
+        if (pathFormat_)
+            return pathFormat_->SetsGenre();
+        return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos;
+    }
 
     const BatchOptions& options_;
     BatchEvents& events_;
@@ -513,8 +560,12 @@ private:
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::string name_;  // the entry at hand
+    std::u16string nameText_;  // the file at hand's name, decoded
     std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
+    std::unique_ptr<PathFormat> pathFormat_;  // the extended reading; null for the plain one
+    PathMatch pathMatch_;                     // the file at hand's, kept for its room
+    std::vector<std::u16string_view> pathLevels_;
     AsideThread aside_;  // with WaitsAside or WritesAside: where listings and files are done
     bool anyReported_ = false;
     bool stopped_ = false;  // the front end asked to stop
@@ -544,7 +595,9 @@ public:
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);
-        if (!dryRun_)
+        if (outcome.leftAlone)
+            line_.append(LeftAloneSuffix);
+        else if (!dryRun_)
             line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
         sink_.AppendLogLine(line_);
         sink_.FileDone(outcome);

@@ -19,6 +19,7 @@ class FileSystem;
 namespace TaggerModule {
 
 class WriteObserver;
+struct PathMatch;
 
 // What the user chose for a run, besides the format and the directory.
 struct BatchChoices {
@@ -31,6 +32,10 @@ struct BatchChoices {
     bool bSetGenre = false;          // every record gets `genre`
     std::uint8_t genre = 0;
     bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
+    // Read a plain format the extended way (pattern/PathFormat.h): separators
+    // whole, keywords in any letter case. Formats that only that reading can
+    // hold (a "/", %Track%, %Skip%) are read so anyway.
+    bool bWholeSeparators = false;
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
@@ -58,6 +63,11 @@ struct FileOutcome {
     Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
                                           // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
+    // Read the extended way: how the path matched; null for the plain reading.
+    const PathMatch* match = nullptr;
+    // The path does not match the extended format: the file was not opened
+    // and is left as it was (error None, the tag all unset).
+    bool leftAlone = false;
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -135,6 +145,8 @@ bool RunAside(const std::function<void()>& work, const std::function<bool()>& wh
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";
 inline constexpr std::u16string_view ErrorSuffix = u" - Error";
+// The line of a file whose path does not match an extended format.
+inline constexpr std::u16string_view LeftAloneSuffix = u" - Left Alone (No Match)";
 inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening Directory!";
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 

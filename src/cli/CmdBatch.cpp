@@ -7,6 +7,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/FilePipeline.h"
+#include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Utf.h"
@@ -90,7 +91,9 @@ public:
                                                           std::string(Platform::Describe(outcome.timeError)));
             anyFailed_ = true;
         }
-        if (error == Platform::Error::None) {
+        if (outcome.leftAlone) {
+            ++leftAlone_;
+        } else if (error == Platform::Error::None) {
             ++tagged_;
         } else {
             ++errors_;
@@ -102,8 +105,8 @@ public:
             anyFailed_ = true;
             context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
-        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings);
-        if (!warnings.empty() && error == Platform::Error::None)
+        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings, format_);
+        if (!warnings.empty() && error == Platform::Error::None && !outcome.leftAlone)
             ++withWarnings_;
         if (options_.record.json)
             WriteFileJson(outcome, warnings);
@@ -119,10 +122,16 @@ public:
         json.Restart();
         json.Field("command", "batch");
         json.NativeField("path", outcome.path);
-        json.Field("result", error != Platform::Error::None ? "error" : options_.dryRun ? "dry-run" : "ok");
+        json.Field("result", outcome.leftAlone               ? "no-match"
+                             : error != Platform::Error::None ? "error"
+                             : options_.dryRun                ? "dry-run"
+                                                              : "ok");
         if (error != Platform::Error::None)
             json.Field("error", Platform::Describe(error));
-        WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        if (!outcome.leftAlone)
+            WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        if (outcome.match)
+            WriteMatchJson(json, *outcome.match);
         WriteWarningsJson(json, formatWarnings_, warnings);
         const std::string_view line = json.Line();
         context_.out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -134,19 +143,23 @@ public:
         const Platform::Error error = outcome.error;
         if (options_.dryRun) {
             // The format's warnings are on standard error already.
-            VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
+            if (outcome.match)
+                ShowPathRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), *outcome.match, warnings);
+            else
+                VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
             return;
         }
         if (options_.quiet)
             return;
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
+        static const std::string leftAlone = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
         // One insertion per line: a terminal (unitbuf) still gets each line
         // whole as it is made, and a pipe's buffer takes it in one copy.
         line_.clear();
         AppendDisplayPath(line_, outcome.path);
         const std::size_t shownLength = line_.size();
-        line_.append(error == Platform::Error::None ? success : failure).append(1, '\n');
+        line_.append(outcome.leftAlone ? leftAlone : error == Platform::Error::None ? success : failure).append(1, '\n');
         context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
         if (error != Platform::Error::None || warnings.empty())
@@ -157,8 +170,9 @@ public:
     }
 
     // The format's own warnings, said once at the start of a text run.
-    void SetFormatWarnings(std::vector<Warning> warnings)
+    void SetFormat(std::u16string format, std::vector<Warning> warnings)
     {
+        format_ = std::move(format);
         formatWarnings_ = std::move(warnings);
         if (options_.record.json || options_.quiet)
             return;
@@ -172,11 +186,12 @@ public:
         ClearProgress();
         if (options_.record.json)
             return;
-        const std::size_t files = tagged_ + fileErrors_;
+        const std::size_t files = tagged_ + fileErrors_ + leftAlone_;
         std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") + std::to_string(tagged_) +
                            (options_.dryRun ? " to tag, " : " tagged, ") + std::to_string(errors_) +
-                           (errors_ == 1 ? " error, " : " errors, ") + std::to_string(withWarnings_) +
-                           " with warnings";
+                           (errors_ == 1 ? " error, " : " errors, ") +
+                           (leftAlone_ > 0 ? std::to_string(leftAlone_) + " left alone, " : std::string()) +
+                           std::to_string(withWarnings_) + " with warnings";
         context_.err << line << '\n';
     }
 
@@ -223,6 +238,8 @@ private:
     std::size_t errors_ = 0;
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
+    std::size_t leftAlone_ = 0;
+    std::u16string format_;
     std::vector<Warning> formatWarnings_;
     std::string line_;  // kept from file to file: no allocation per line
     JsonWriter json_;   // the same for the JSON lines
@@ -250,17 +267,20 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.bSetComment = options.record.SetsComment();
     settings.strComment = Platform::DecodeUtf8(options.record.comment);
     settings.bKeepExisting = options.keepExisting;
+    settings.bWholeSeparators = options.record.wholeSeparators;
     settings.dryRun = options.dryRun;
     // A quiet run shows no warnings, so it spares their making.
     settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
-    const std::vector<Warning> formatWarnings = FormatWarnings(settings.format);
+    const bool extended = TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators);
+    std::vector<Warning> formatWarnings = FormatWarnings(settings.format, extended);
+    std::u16string format = settings.format;
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);
-    events.SetFormatWarnings(formatWarnings);
+    events.SetFormat(std::move(format), std::move(formatWarnings));
     run.Run(events);
     events.Summary();
     if (events.AnyFailed())

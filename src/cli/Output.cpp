@@ -175,7 +175,34 @@ std::string KeywordList()
 
 }  // namespace
 
-std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
+namespace {
+
+// Where a plain value of `field` ends: the first non-space of the format's
+// text behind its keyword ("." when there is none: the run appends one), and
+// that text up to the next keyword or "#".
+void FindSeparator(std::u16string_view format, std::string_view field, Warning& warning)
+{
+    for (int f = 0; f < TaggerModule::ParseNotes::FieldCount; ++f) {
+        if (FieldNames[f].key != field)
+            continue;
+        const std::u16string_view keyword = TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(f));
+        const std::size_t at = format.find(keyword);
+        if (at == std::u16string::npos)
+            return;
+        const std::u16string_view rest = format.substr(at + keyword.size());
+        const std::size_t stop = rest.find_first_of(u"%#");
+        const std::u16string_view separator = rest.substr(0, stop);
+        const std::size_t delimiter = separator.find_first_not_of(u' ');
+        warning.keyword = delimiter == std::u16string_view::npos ? "." : Platform::EncodeUtf8(separator.substr(delimiter, 1));
+        warning.separator = Platform::EncodeUtf8(separator);
+        warning.beforeExtension = stop == std::u16string_view::npos;
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings, std::u16string_view format)
 {
     std::vector<Warning> warnings;
     if (engineWarnings.empty())
@@ -184,19 +211,72 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
     for (const std::string& text : engineWarnings) {
         const std::size_t colon = text.find(':');
         const std::string kind = text.substr(0, colon);
-        const std::string field = colon == std::string::npos ? "" : text.substr(colon + 1);
+        const std::string subject = colon == std::string::npos ? "" : text.substr(colon + 1);
+        Warning warning{Warning::Kind::Unencodable, subject, {}};
         if (kind == "unmatched")
-            warnings.push_back({Warning::Kind::Unmatched, field, {}});
+            warning.kind = Warning::Kind::Unmatched;
         else if (kind == "cut")
-            warnings.push_back({Warning::Kind::Cut, field, {}});
-        else
-            warnings.push_back({Warning::Kind::Unencodable, field, {}});
+            warning.kind = Warning::Kind::Cut;
+        else if (kind == "split" || kind == "split-only") {
+            warning.kind = Warning::Kind::Split;
+            warning.wholeMatches = kind == "split";
+            FindSeparator(format, subject, warning);
+        } else if (kind == "no-match")
+            warning.kind = Warning::Kind::NoMatch;
+        else if (kind == "track-range")
+            warning.kind = Warning::Kind::TrackRange;
+        else if (kind == "track-room")
+            warning.kind = Warning::Kind::TrackRoom;
+        else if (kind == "genre-name")
+            warning.kind = Warning::Kind::GenreName;
+        warnings.push_back(std::move(warning));
     }
     return warnings;
 }
 
-std::vector<Warning> FormatWarnings(std::u16string_view format)
+namespace {
+
+// The extended reading's own: a "%Word%" inside literal text is no keyword
+// (any letter case would be), and keywords with nothing between them leave
+// the first one empty.
+std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
 {
+    std::vector<Warning> warnings;
+    const std::vector<TaggerModule::FormatToken> tokens = TaggerModule::SplitFormat(format);
+    auto isKeyword = [](const TaggerModule::FormatToken& token) {
+        return token.piece != TaggerModule::FormatPiece::Literal && token.piece != TaggerModule::FormatPiece::Folder;
+    };
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const TaggerModule::FormatToken& token = tokens[t];
+        if (isKeyword(token) && t + 1 < tokens.size() && isKeyword(tokens[t + 1])) {
+            warnings.push_back({Warning::Kind::Adjacent, Platform::EncodeUtf8(token.text),
+                                Platform::EncodeUtf8(tokens[t + 1].text)});
+            continue;
+        }
+        if (token.piece != TaggerModule::FormatPiece::Literal)
+            continue;
+        const std::u16string_view text = token.text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != u'%')
+                continue;
+            std::size_t end = i + 1;
+            while (end < text.size() && IsAsciiLetter(text[end]))
+                ++end;
+            if (end > i + 1 && end < text.size() && text[end] == u'%') {
+                warnings.push_back({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(text.substr(i, end - i + 1)), {}});
+                i = end - 1;  // the closing "%" may open the next one
+            }
+        }
+    }
+    return warnings;
+}
+
+}  // namespace
+
+std::vector<Warning> FormatWarnings(std::u16string_view format, bool extended)
+{
+    if (extended)
+        return ExtendedFormatWarnings(format);
     std::vector<Warning> warnings;
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != u'%')
@@ -231,7 +311,36 @@ std::string WarningText(const Warning& warning)
 {
     const FieldName* field = FindField(warning.subject);
     const std::string name = field ? std::string(field->name) : warning.subject;
+    const std::string whole = warning.wholeMatches ? "; with whole separators (--whole-separators) the name matches the format" : "";
     switch (warning.kind) {
+    case Warning::Kind::Split:
+        if (warning.beforeExtension && warning.keyword == ".")
+            return name + " ends at the first \".\" of the name, not at the extension's" + whole;
+        if (warning.beforeExtension)
+            return name + " ends at the first \"" + DisplayPath(warning.keyword) + "\" of the name, not at the \"" +
+                   DisplayPath(warning.separator) + "\" before the extension" + whole;
+        return name + " ends at the first \"" + DisplayPath(warning.keyword) + "\" of the name, inside the value: the format's \"" +
+               DisplayPath(warning.separator) + "\" comes later" + whole;
+    case Warning::Kind::NoMatch:
+        if (warning.subject == "/")
+            return "the path has fewer folder levels than the format; the file is left alone";
+        if (SameLetters(Platform::DecodeUtf8(warning.subject), TaggerModule::KeywordName(TaggerModule::FormatPiece::Track)))
+            return warning.subject + " stands where the name has no number; the file is left alone";
+        if (warning.subject.empty())
+            return "an empty level of the format matches no folder; the file is left alone";
+        return "the separator \"" + DisplayPath(warning.subject) +
+               "\" is not in the path where the format needs it; the file is left alone";
+    case Warning::Kind::TrackRange:
+        return "Track is not a number from 1 to 255; no track is written";
+    case Warning::Kind::TrackRoom:
+        return "Track has no room: the comment is longer than 28 characters; no track is written";
+    case Warning::Kind::GenreName:
+        return "Genre is neither a number from 0 to 255 nor a genre name; it is not set";
+    case Warning::Kind::UnknownKeyword:
+        return "\"" + DisplayPath(warning.subject) + "\" is not a keyword; it is matched as text";
+    case Warning::Kind::Adjacent:
+        return warning.subject + " is followed by " + warning.keyword + " with nothing between them; " +
+               warning.subject + " stays empty";
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
@@ -257,6 +366,13 @@ std::string_view WarningKindName(Warning::Kind kind)
     case Warning::Kind::Cut: return "cut";
     case Warning::Kind::Unencodable: return "unencodable";
     case Warning::Kind::KeywordCase: return "keyword-case";
+    case Warning::Kind::Split: return "split";
+    case Warning::Kind::NoMatch: return "no-match";
+    case Warning::Kind::TrackRange: return "track-range";
+    case Warning::Kind::TrackRoom: return "track-room";
+    case Warning::Kind::GenreName: return "genre-name";
+    case Warning::Kind::UnknownKeyword: return "unknown-keyword";
+    case Warning::Kind::Adjacent: return "adjacent-keywords";
     }
     return "unmatched";
 }
@@ -366,6 +482,105 @@ void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, co
     ShowTagFields(out, tag);
     for (const Warning& warning : warnings)
         out << "  warning: " << WarningText(warning) << '\n';
+}
+
+}  // namespace VarnelloCli
+
+namespace VarnelloCli {
+
+std::string_view FieldOfKeyword(TaggerModule::FormatPiece piece)
+{
+    using TaggerModule::FormatPiece;
+    switch (piece) {
+    case FormatPiece::Artist: return "artist";
+    case FormatPiece::Title: return "title";
+    case FormatPiece::Album: return "album";
+    case FormatPiece::Year: return "year";
+    case FormatPiece::Comment: return "comment";
+    case FormatPiece::Genre: return "genre";
+    case FormatPiece::Track: return "track";
+    default: return {};
+    }
+}
+
+namespace {
+
+// "Artist" for "artist".
+std::string Capitalised(std::string_view field)
+{
+    std::string name(field);
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+// Where a level lies: "" for the file name, " (folder)", " (folder 2 up)".
+std::string LevelText(std::size_t level)
+{
+    if (level == 0)
+        return {};
+    if (level == 1)
+        return " (folder)";
+    return " (folder " + std::to_string(level) + " up)";
+}
+
+}  // namespace
+
+void ShowPathRecord(std::ostream& out, std::string_view name, const TagView& tag, const TaggerModule::PathMatch& match,
+                    const std::vector<Warning>& warnings)
+{
+    out << DisplayPath(name) << '\n';
+    if (match.matched) {
+        ShowTagFields(out, tag);
+        std::string label = "  Matched: ";
+        for (const TaggerModule::PathValue& value : match.Values()) {
+            const std::string_view field = FieldOfKeyword(value.piece);
+            out << label << Platform::EncodeUtf8(value.keyword) << " \"" << EscapeControls(value.text) << "\""
+                << LevelText(value.level) << (field.empty() ? " (not stored)" : " -> " + Capitalised(field)) << '\n';
+            label = "           ";
+        }
+    }
+    for (const Warning& warning : warnings)
+        out << "  warning: " << WarningText(warning) << '\n';
+}
+
+void WriteMatchJson(JsonWriter& json, const TaggerModule::PathMatch& match)
+{
+    json.Key("match").BeginObject();
+    if (match.matched)
+        json.Key("failure").Null();
+    else
+        json.Field("failure", Platform::EncodeUtf8(match.piece));
+    json.Key("values").BeginArray();
+    for (const TaggerModule::PathValue& value : match.Values()) {
+        json.BeginObject();
+        json.Field("keyword", Platform::EncodeUtf8(value.keyword));
+        const std::string_view field = FieldOfKeyword(value.piece);
+        if (field.empty())
+            json.Key("field").Null();
+        else
+            json.Field("field", field);
+        json.Field("level", value.level);
+        json.Field("text", Platform::EncodeUtf8(value.text));
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+std::string DescribeReading(std::u16string_view format)
+{
+    const TaggerModule::PathFormat reading(format);
+    std::string text = "extended reading over " + std::to_string(reading.Levels()) +
+                       (reading.Levels() == 1 ? " level" : " levels") + ", separators whole";
+    const char* joint = ": ";
+    for (const TaggerModule::PathFormat::Keyword& keyword : reading.Keywords()) {
+        const std::string_view field = FieldOfKeyword(keyword.piece);
+        text += joint + Platform::EncodeUtf8(keyword.text) +
+                (field.empty() ? std::string(" (not stored)") : " -> " + Capitalised(field)) + LevelText(keyword.level);
+        joint = ", ";
+    }
+    return text;
 }
 
 }  // namespace VarnelloCli

@@ -14,6 +14,7 @@ struct RecordCommandOptions {
     std::string format = "%Artist% - %Title%";
     bool truncLastSpace = false;
     bool trimSpaces = false;
+    bool wholeSeparators = false;
     std::string comment;
     CLI::Option* commentOption = nullptr;
     std::string genre;

@@ -1,11 +1,15 @@
 #include "pattern/FileRecord.h"
 
+#include "tag/Genres.h"
 #include "tag/Track.h"
 
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
+#include "platform/Utf.h"
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace TaggerModule {
 namespace {
@@ -31,6 +35,48 @@ static constexpr std::array<const char*, ParseNotes::FieldCount> FieldNames = {
     "artist", "title", "album", "year", "comment", "genre",
 };
 
+// Whether the value kept in a field of `width` loses more than spaces of
+// `whole`, the value as cut from the name.
+bool LosesText(std::u16string_view whole, std::u16string_view kept, std::size_t width)
+{
+    const std::size_t stored = kept.size() < width ? kept.size() : width;
+    return whole.size() > width && whole.substr(stored).find_first_not_of(u' ') != std::u16string_view::npos;
+}
+
+// A value over 30 characters cut at its last space within them, when asked.
+std::u16string_view CutAtLastSpace(std::u16string_view value, bool bTruncLastSpace)
+{
+    constexpr std::size_t Limit = 30;
+    if (!bTruncLastSpace || value.size() <= Limit)
+        return value;
+    const std::size_t space = value.rfind(u' ', Limit - 1);
+    return space == std::u16string_view::npos ? value : value.substr(0, space);
+}
+
+// The text fields' warnings, the same for both readings.
+void WarnFields(const MP3Tag& tag, const ParseNotes& notes, std::vector<std::string>& warnings)
+{
+    const Platform::CodePage& codePage = Platform::ActiveCodePage();
+    std::array<bool, ParseNotes::FieldCount> unencodable = {};
+    unencodable[ParseNotes::Artist] = !codePage.CanEncode(tag.Artist.View());
+    unencodable[ParseNotes::Title] = !codePage.CanEncode(tag.Title.View());
+    unencodable[ParseNotes::Album] = !codePage.CanEncode(tag.Album.View());
+    unencodable[ParseNotes::Year] = !codePage.CanEncode(tag.Year.View());
+    unencodable[ParseNotes::Comment] = !codePage.CanEncode(tag.Comment.View());
+    for (int field = 0; field < ParseNotes::FieldCount; ++field) {
+        // The text is made only for a warning there is: most records have none.
+        const auto warn = [&](const char* kind) { warnings.push_back(std::string(kind) + FieldNames[field]); };
+        if (notes.unmatched[field])
+            warn("unmatched:");
+        if (notes.cut[field])
+            warn("cut:");
+        if (notes.split[field])
+            warn("split:");
+        if (unencodable[field])
+            warn("unencodable:");
+    }
+}
+
 }  // namespace
 
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
@@ -38,6 +84,7 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
 {
     const std::u16string_view name = options.bTrimSpaces ? TrimSpaces(fileName) : fileName;
     ParseNotes notes;
+    notes.findSplits = warnings != nullptr;
     MP3Tag tag = ParseFileName(strFormat, name, options.bTruncLastSpace, &notes);
 
     if (options.bTrimSpaces) {
@@ -51,28 +98,144 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         tag.Comment = options.strComment;
         // The value cut from the name is gone; only the comment text itself can be cut.
         notes.unmatched[ParseNotes::Comment] = false;
+        notes.split[ParseNotes::Comment] = false;
         notes.cut[ParseNotes::Comment] = options.strComment.size() > FixedText<30>::Width &&
             options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
     }
 
     if (warnings) {
-        const Platform::CodePage& codePage = Platform::ActiveCodePage();
-        std::array<bool, ParseNotes::FieldCount> unencodable = {};
-        unencodable[ParseNotes::Artist] = !codePage.CanEncode(tag.Artist.View());
-        unencodable[ParseNotes::Title] = !codePage.CanEncode(tag.Title.View());
-        unencodable[ParseNotes::Album] = !codePage.CanEncode(tag.Album.View());
-        unencodable[ParseNotes::Year] = !codePage.CanEncode(tag.Year.View());
-        unencodable[ParseNotes::Comment] = !codePage.CanEncode(tag.Comment.View());
-        for (int field = 0; field < ParseNotes::FieldCount; ++field) {
-            // The text is made only for a warning there is: most records have none.
-            const auto warn = [&](const char* kind) { warnings->push_back(std::string(kind) + FieldNames[field]); };
-            if (notes.unmatched[field])
-                warn("unmatched:");
-            if (notes.cut[field])
-                warn("cut:");
-            if (unencodable[field])
-                warn("unencodable:");
+        const std::size_t first = warnings->size();
+        WarnFields(tag, notes, *warnings);
+        // A split is rare: only then is the reading with whole separators tried.
+        bool anySplit = false;
+        for (const bool split : notes.split)
+            anySplit = anySplit || split;
+        if (anySplit) {
+            const PathFormat whole(UserFormat(strFormat));
+            const std::u16string_view level = StemOf(name);
+            PathMatch match;
+            if (!whole.Match({&level, 1}, match))
+                for (std::size_t i = first; i < warnings->size(); ++i)
+                    if ((*warnings)[i].starts_with("split:"))
+                        (*warnings)[i].insert(5, "-only");
         }
+    }
+    return tag;
+}
+
+namespace {
+
+// The genre a value names: a number from 0 to 255, or a genre's name in any
+// ASCII case, spaces around either allowed.
+bool ReadGenreValue(std::u16string_view value, std::int16_t& genre)
+{
+    const std::u16string_view text = TrimSpaces(value);
+    if (text.empty())
+        return false;
+    unsigned number = 0;
+    bool digits = true;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            digits = false;
+            break;
+        }
+        number = number * 10 + static_cast<unsigned>(c - u'0');
+        if (number > 255)
+            return false;
+    }
+    if (digits) {
+        genre = static_cast<std::int16_t>(number);
+        return true;
+    }
+    if (const auto named = GenreFromName(Platform::EncodeUtf8(text))) {
+        genre = *named;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MP3Tag BuildPathRecord(const PathFormat& format, std::span<const std::u16string_view> levels,
+                       const RecordOptions& options, PathMatch& match, std::vector<std::string>* warnings)
+{
+    MP3Tag tag;
+    // Only the levels the format reaches are looked at.
+    const std::size_t used = std::min(levels.size(), format.Levels());
+    constexpr std::size_t InPlace = 8;
+    std::array<std::u16string_view, InPlace> inPlace;
+    std::vector<std::u16string_view> onHeap;
+    std::u16string_view* texts = inPlace.data();
+    if (used > InPlace) {
+        onHeap.resize(used);
+        texts = onHeap.data();
+    }
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::u16string_view level = levels[levels.size() - used + i];
+        texts[i] = options.bTrimSpaces ? TrimSpaces(level) : level;
+    }
+    if (used > 0)
+        texts[used - 1] = StemOf(texts[used - 1]);
+
+    if (!format.Match({texts, used}, match)) {
+        if (warnings)
+            warnings->push_back("no-match:" + Platform::EncodeUtf8(match.piece));
+        return tag;
+    }
+
+    ParseNotes notes;
+    bool genreUnread = false;
+    unsigned track = 0;
+    bool trackSet = false;
+    auto store = [&](auto& field, ParseNotes::Field which, std::u16string_view whole) {
+        const std::u16string_view value = CutAtLastSpace(whole, options.bTruncLastSpace);
+        field = value;
+        notes.cut[which] = LosesText(whole, value, std::remove_reference_t<decltype(field)>::Width);
+    };
+    for (const PathValue& value : match.Values()) {
+        switch (value.piece) {
+        case FormatPiece::Artist: store(tag.Artist, ParseNotes::Artist, value.text); break;
+        case FormatPiece::Title: store(tag.Title, ParseNotes::Title, value.text); break;
+        case FormatPiece::Album: store(tag.Album, ParseNotes::Album, value.text); break;
+        case FormatPiece::Year: store(tag.Year, ParseNotes::Year, value.text); break;
+        case FormatPiece::Comment: store(tag.Comment, ParseNotes::Comment, value.text); break;
+        case FormatPiece::Genre:
+            tag.Genre = 0;
+            genreUnread = !ReadGenreValue(value.text, tag.Genre);
+            break;
+        case FormatPiece::Track:
+            // Read when matched: the text is a number.
+            ReadTrackNumber(value.text, track);
+            trackSet = true;
+            break;
+        default: break;
+        }
+    }
+
+    if (options.bTrimSpaces) {
+        TrimField(tag.Artist);
+        TrimField(tag.Title);
+        TrimField(tag.Album);
+        TrimField(tag.Comment);
+        TrimField(tag.Year);
+    }
+    if (options.bSetComment) {
+        tag.Comment = options.strComment;
+        notes.cut[ParseNotes::Comment] = options.strComment.size() > FixedText<30>::Width &&
+            options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
+    }
+    // After the comment, which decides whether the track has room.
+    const bool trackInRange = track >= 1 && track <= 255;
+    const bool trackStored = trackSet && trackInRange && SetTrack(tag, static_cast<std::uint8_t>(track));
+
+    if (warnings) {
+        WarnFields(tag, notes, *warnings);
+        if (genreUnread)
+            warnings->push_back("genre-name:genre");
+        if (trackSet && !trackInRange)
+            warnings->push_back("track-range:track");
+        else if (trackSet && !trackStored)
+            warnings->push_back("track-room:track");
     }
     return tag;
 }
