@@ -450,6 +450,9 @@ private:
         path_.append(1, Platform::PathSeparator).append(name);
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        // A file the format does not match is not a file of the run: nothing about it is a failure.
+        if (leftAlone)
+            error = Error::None;
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
         if (pipeline_ && Hand(name, text, tag, error, leftAlone)) {

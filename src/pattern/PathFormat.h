@@ -77,7 +77,8 @@ public:
     std::size_t Levels() const { return segments_.size(); }
     // Whether a keyword of it sets the genre.
     bool SetsGenre() const { return setsGenre_; }
-    // The keywords in the format's order, each with its level.
+    // The keywords in the format's order, each with its level; their texts
+    // are views of this format.
     struct Keyword {
         FormatPiece piece;
         std::u16string_view text;

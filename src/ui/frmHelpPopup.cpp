@@ -39,7 +39,8 @@ frmHelpPopup::frmHelpPopup()
 
 void frmHelpPopup::Form_Load()
 {
-    lblHelp->setText(Texts::JoinLines(Texts::HelpLines()));
+    lblHelp->setText(Texts::JoinLines(Texts::HelpLines() + Texts::ExtendedHelpLines()));
+    lblHelp->setToolTip(Texts::JoinLines(Texts::ExtendedHelpTipLines()));
 }
 
 }  // namespace VarnelloUi

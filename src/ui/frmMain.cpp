@@ -4,6 +4,7 @@
 #include "batch/Formats.h"
 #include "journal/Journal.h"
 #include "journal/Undo.h"
+#include "pattern/NameFormat.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "platform/Path.h"
@@ -119,6 +120,11 @@ void frmMain::ConnectHandlers()
     connect(cboNameFormats, &QComboBox::activated, this, [this](int index) { nameFormatIndex_ = index; });
     connect(cboNameFormats->lineEdit(), &QLineEdit::textEdited, this, [this] { nameFormatIndex_ = -1; });
     connect(btnStartTagging, &QPushButton::clicked, this, &frmMain::btnStartTagging_Click);
+    connect(cboNameFormats, &QComboBox::editTextChanged, this, &frmMain::cboNameFormats_Change);
+    connect(chkWholeSeparators, &QCheckBox::toggled, this, [this](bool checked) {
+        if (chkWholeSeparators->isEnabled())
+            wholeSeparators_ = checked;
+    });
 
     for (LinkLabel* link : {Label7, Label8, Label9})
         connect(link, &LinkLabel::clicked, this, [this, link] { Label_Click(link); });
@@ -371,6 +377,7 @@ void frmMain::btnStartTagging_Click()
     settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
     settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
+    settings.bWholeSeparators = chkWholeSeparators->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
     settings.withWarnings = false;  // the log shows none
     settings.fileSystem = fileSystem_;
@@ -386,6 +393,16 @@ void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::
 {
     TaggerModule::TagAllFiles(options, strPath, *runSink_);
     log_->Flush();
+}
+
+void frmMain::cboNameFormats_Change(const QString& format)
+{
+    const bool extended = TaggerModule::IsExtendedFormat(ToU16(format));
+    if (extended == !chkWholeSeparators->isEnabled())
+        return;
+    // Disabled first, so that the box's own toggle is not taken for the user's.
+    chkWholeSeparators->setEnabled(!extended);
+    chkWholeSeparators->setChecked(extended || wholeSeparators_);
 }
 
 void frmMain::cboNameFormats_KeyPress(int keyAscii)

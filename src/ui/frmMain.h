@@ -74,6 +74,9 @@ private:
     void txtFile_KeyPress(int index, int keyAscii);
     void btnStartTagging_Click();
     void cboNameFormats_KeyPress(int keyAscii);
+    // The whole-separators box follows the format in the box: for an extended
+    // format it shows checked and cannot be changed.
+    void cboNameFormats_Change(const QString& format);
     void btnTagWrite_Click();
     void LoadFile(int index, const QString& path);
     bool DropOnPathBox(int index, QEvent* event);
@@ -92,6 +95,7 @@ private:
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;
     int nameFormatIndex_ = -1;
+    bool wholeSeparators_ = false;  // the user's choice, kept while an extended format holds the box
     std::string shownRun_;  // the journal's id of the run the log shows
 
 };

@@ -211,6 +211,9 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkSubDirs"), QStringLiteral("Process Subdirectories"), view, 180, 2460, 2595, 315);
     c.btnStartTagging =
         MakeButton(QStringLiteral("btnStartTagging"), QStringLiteral("Start Tagging..."), view, 3720, 1900, 1815, 615);
+    c.chkWholeSeparators =
+        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText, view, 3720, 2535, 2715, 255);
+    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip);
     c.chkComment =
         MakeCheckBox(QStringLiteral("chkComment"), QStringLiteral("Set Comment to:"), view, 180, 2850, 1695, 255);
     c.txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
@@ -260,7 +263,8 @@ void SetTabOrder(frmMainControls& c)
         {12, c.txtFile[1]},       {14, c.txtTagArtist},    {15, c.txtTagTitle},       {16, c.txtTagAlbum},
         {17, c.txtTagComment},    {18, c.txtTagYear},      {19, c.cboTagGenre},       {20, c.btnTagWrite},
         {28, c.cboNameFormats},   {30, c.txtFile[2]},      {31, c.btnBrowse[2]},      {41, c.chkTruncLastSpace},
-        {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {46, c.chkSubDirs},
+        {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.chkWholeSeparators},
+        {46, c.chkSubDirs},
         {47, c.chkComment},       {48, c.txtComment},      {49, c.Command1},          {50, c.txtProgress},
         {51, c.Picture1},         {52, c.Picture2},
     };

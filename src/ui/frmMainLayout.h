@@ -65,6 +65,9 @@ struct frmMainControls {
     QCheckBox* chkTrimSpaces = nullptr;
     QCheckBox* chkSubDirs = nullptr;
     QPushButton* btnStartTagging = nullptr;
+    // Beyond the layout tables: under btnStartTagging, clear of the controls
+    // around it; checked and disabled while the format is an extended one.
+    QCheckBox* chkWholeSeparators = nullptr;
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;
     LogView* txtProgress = nullptr;

@@ -4,6 +4,7 @@
 #include "UiTest.h"
 
 #include "batch/Formats.h"
+#include "tag/Track.h"
 #include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplashOut.h"
@@ -56,6 +57,16 @@ void Start(VarnelloUi::frmMain& form, const std::string& directory)
     Control<QPushButton>(form, "btnMenu", 2)->click();
     Control<QLineEdit>(form, "txtFile", 2)->setText(QString::fromStdString(directory));
     QTest::mouseClick(Control<QPushButton>(form, "btnStartTagging"), Qt::LeftButton);
+}
+
+// Types a format over the box's text, as a user does.
+void TypeFormat(VarnelloUi::frmMain& form, const QString& format)
+{
+    auto* box = Control<QComboBox>(form, "cboNameFormats");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, format);
+    QCOMPARE(box->currentText(), format);
 }
 
 std::vector<std::string> Names(int count)
@@ -214,6 +225,76 @@ private slots:
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("One"));
         // Typing did not add it to the list.
         QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
+    }
+
+    void typedExtendedFormatReadsFoldersAndLeavesTheRestAlone()
+    {
+        Window w;
+        const std::string root = w.dir / "Library";
+        fs::create_directories(root + "/Queen/Innuendo");
+        MakeFile(root + "/Queen/Innuendo/01 - Innuendo.mp3");
+        MakeFile(root + "/Queen/Innuendo/Bonus.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QCheckBox>(form, "chkSubDirs")->setChecked(true);
+        TypeFormat(form, QStringLiteral("%artist%/%Album%/%Track% - %Title%"));
+        Start(form, root);
+        const QString album = QString::fromStdString(root) + QStringLiteral("/Queen/Innuendo/");
+        QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."), album + QStringLiteral("01 - Innuendo.mp3 - Success"),
+                                         album + QStringLiteral("Bonus.mp3 - Left Alone (No Match)")}));
+        const auto tag = TagOf(root + "/Queen/Innuendo/01 - Innuendo.mp3");
+        QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Queen"));
+        QCOMPARE(Field(tag.Album.View()).trimmed(), QStringLiteral("Innuendo"));
+        QCOMPARE(Field(tag.Title.View()).trimmed(), QStringLiteral("Innuendo"));
+        QCOMPARE(TaggerModule::TrackOf(tag), 1);
+        QVERIFY(!Tagged(root + "/Queen/Innuendo/Bonus.mp3"));
+        QCOMPARE(TestSupport::ReadAll(root + "/Queen/Innuendo/Bonus.mp3"), TestSupport::Audio(300));
+    }
+
+    void wholeSeparatorsFollowTheFormat()
+    {
+        Window w;
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        auto* whole = Control<QCheckBox>(form, "chkWholeSeparators");
+        QVERIFY(whole->isEnabled());
+        QVERIFY(!whole->isChecked());
+        // An extended format is always read so: the box shows it and cannot be changed.
+        TypeFormat(form, QStringLiteral("%Artist%/%Title%"));
+        QVERIFY(!whole->isEnabled());
+        QVERIFY(whole->isChecked());
+        TypeFormat(form, QStringLiteral("%Artist% - %Title%"));
+        QVERIFY(whole->isEnabled());
+        QVERIFY(!whole->isChecked());
+        // The user's choice outlasts an extended format in between, typed or picked.
+        QTest::mouseClick(whole, Qt::LeftButton);
+        QVERIFY(whole->isChecked());
+        TypeFormat(form, QStringLiteral("%Track% - %Title%"));
+        QVERIFY(!whole->isEnabled());
+        Control<QComboBox>(form, "cboNameFormats")->setCurrentIndex(2);
+        QVERIFY(whole->isEnabled());
+        QVERIFY(whole->isChecked());
+    }
+
+    void wholeSeparatorsReadAPlainFormat()
+    {
+        Window w;
+        const std::string root = w.dir / "Whole";
+        fs::create_directories(root);
+        MakeFile(root + "/Jay-Z - Song.mp3");
+        MakeFile(root + "/Solo.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Start(form, root);
+        QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay"));
+        QVERIFY(Tagged(root + "/Solo.mp3"));  // the plain reading writes what it has
+
+        MakeFile(root + "/Solo.mp3");
+        Control<QCheckBox>(form, "chkWholeSeparators")->setChecked(true);
+        Start(form, root);
+        QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay-Z"));
+        QCOMPARE(Log(form).last(), QString::fromStdString(root) + QStringLiteral("/Solo.mp3 - Left Alone (No Match)"));
+        QVERIFY(!Tagged(root + "/Solo.mp3"));
     }
 
     void pickedFormatIsUsedByTheRun()

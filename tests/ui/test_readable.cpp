@@ -1,9 +1,11 @@
-// Every text of the main window fits its control, at three scale factors. The
-// scale of a Qt program is fixed when it starts, so each row runs this program
-// again with QT_SCALE_FACTOR set and the measuring switch; the child names
-// every text that does not fit.
+// Every text of the main window, and the tips window's help, fits its
+// control, at three scale factors. The scale of a Qt program is fixed when it
+// starts, so each row runs this program again with QT_SCALE_FACTOR set and the
+// measuring switch; the child names every text that does not fit.
 
 #include "UiTest.h"
+
+#include "ui/frmHelpPopup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -85,7 +87,15 @@ int Measure(int argc, char** argv)
     TestUiServices ui;
     VarnelloUi::frmMain form(*settings, ui);
     form.show();
-    const QStringList clipped = Clipped(form);
+    QStringList clipped = Clipped(form);
+    // The tips window's text wraps: all of its lines must fit its height.
+    VarnelloUi::frmHelpPopup tips;
+    tips.show();
+    const QLabel* help = tips.findChild<QLabel*>(QStringLiteral("lblHelp"));
+    if (help->heightForWidth(help->width()) > help->height())
+        clipped << QStringLiteral("lblHelp: text %1 px high, room %2 px")
+                       .arg(help->heightForWidth(help->width()))
+                       .arg(help->height());
     for (const QString& line : clipped)
         std::printf("%s\n", qPrintable(line));
     std::printf("measured at device pixel ratio %g\n", form.devicePixelRatioF());
