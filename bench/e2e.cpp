@@ -176,6 +176,7 @@ const std::map<std::string, std::string> CliCounterparts = {
     {"window", "cli-journal-on"},
     {"cli-json-journal-on", "cli-journal-on"},
     {"cli-json-journal-off", "cli-journal-off"},
+    {"cli-extended", "cli-journal-on"},
 };
 
 struct Contender {
@@ -352,7 +353,7 @@ void Usage()
                  "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
-                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off,\n"
+                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, cli-extended,\n"
                  "cli-json-journal-on, cli-json-journal-off (batch --json), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
@@ -626,6 +627,14 @@ int main(int argc, char** argv)
                               {xdg, xdgState}, false, {}});
         contenders.push_back({"cli-json-journal-off", withSubdirs({options.cliPath, "batch", "--json", "{DIR}"}),
                               {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
+        // The same run with an extended format that fills the same fields
+        // (the album's folder too, in a tree of them), against cli-journal-on.
+        contenders.push_back(
+            {"cli-extended",
+             withSubdirs(options.perDir > 0
+                             ? std::vector<std::string>{options.cliPath, "batch", "-f", "%Album%/%Artist% - %Title%", "{DIR}"}
+                             : std::vector<std::string>{options.cliPath, "batch", "--whole-separators", "{DIR}"}),
+             {xdg, xdgState}, false, {}});
     }
     if (!options.cliPath.empty() && latency) {
         // Once batch takes --jobs it picks its own count on a share, so the
