@@ -238,10 +238,17 @@ namespace {
 
 // The extended reading's own: a "%Word%" inside literal text is no keyword
 // (any letter case would be), and keywords with nothing between them leave
-// the first one empty.
+// the first one empty (of no account when it is %Skip%). Each is said once,
+// however often the format repeats it.
 std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
 {
     std::vector<Warning> warnings;
+    auto add = [&](Warning warning) {
+        for (const Warning& said : warnings)
+            if (said.kind == warning.kind && said.subject == warning.subject && said.keyword == warning.keyword)
+                return;
+        warnings.push_back(std::move(warning));
+    };
     const std::vector<TaggerModule::FormatToken> tokens = TaggerModule::SplitFormat(format);
     auto isKeyword = [](const TaggerModule::FormatToken& token) {
         return token.piece != TaggerModule::FormatPiece::Literal && token.piece != TaggerModule::FormatPiece::Folder;
@@ -249,8 +256,8 @@ std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
     for (std::size_t t = 0; t < tokens.size(); ++t) {
         const TaggerModule::FormatToken& token = tokens[t];
         if (isKeyword(token) && t + 1 < tokens.size() && isKeyword(tokens[t + 1])) {
-            warnings.push_back({Warning::Kind::Adjacent, Platform::EncodeUtf8(token.text),
-                                Platform::EncodeUtf8(tokens[t + 1].text)});
+            if (token.piece != TaggerModule::FormatPiece::Skip)
+                add({Warning::Kind::Adjacent, Platform::EncodeUtf8(token.text), Platform::EncodeUtf8(tokens[t + 1].text)});
             continue;
         }
         if (token.piece != TaggerModule::FormatPiece::Literal)
@@ -263,7 +270,7 @@ std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
             while (end < text.size() && IsAsciiLetter(text[end]))
                 ++end;
             if (end > i + 1 && end < text.size() && text[end] == u'%') {
-                warnings.push_back({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(text.substr(i, end - i + 1)), {}});
+                add({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(text.substr(i, end - i + 1)), {}});
                 i = end - 1;  // the closing "%" may open the next one
             }
         }

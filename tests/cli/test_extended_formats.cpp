@@ -200,6 +200,16 @@ TEST(CliExtended, FormatWarningsOfTheExtendedReading)
         << r.err;
     // Any letter case is a keyword here: no case warning.
     EXPECT_EQ(r.err.find("case-sensitive"), std::string::npos) << r.err;
+
+    // Each is said once, however often the format repeats it; skips side by side take nothing from anyone.
+    std::string repeated;
+    for (int i = 0; i < 100; ++i)
+        repeated += "%Artist%%Title%%Skip%%Skip%%Disc%";
+    const auto many = RunCliInProcess({"parse", "-f", repeated, "x.mp3"});
+    EXPECT_EQ(many.err,
+              "varnello-cli: warning: %Artist% is followed by %Title% with nothing between them; %Artist% stays empty\n"
+              "varnello-cli: warning: %Title% is followed by %Skip% with nothing between them; %Title% stays empty\n"
+              "varnello-cli: warning: \"%Disc%\" is not a keyword; it is matched as text\n");
 }
 
 class CliExtendedBatch : public ::testing::Test {
