@@ -38,6 +38,7 @@ void LogBatcher::ReplaceLog(std::u16string_view text)
     if (text == TaggerModule::ProgressText) {
         successes_ = 0;
         errors_ = 0;
+        leftAlone_ = 0;
     }
     box_.setPlainText(BoxText(text));
     ShowCounts();
@@ -49,6 +50,8 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++successes_;
     else if (line.ends_with(TaggerModule::ErrorSuffix))
         ++errors_;
+    else if (line.ends_with(TaggerModule::LeftAloneSuffix))
+        ++leftAlone_;
     pending_ << BoxText(line);
     if (!flushTimer_.isActive())
         flushTimer_.start();
@@ -90,7 +93,10 @@ void LogBatcher::Flush()
 
 void LogBatcher::ShowCounts()
 {
-    box_.setToolTip(QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes_).arg(errors_));
+    QString counts = QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes_).arg(errors_);
+    if (leftAlone_ > 0)
+        counts += QStringLiteral(", %1 left alone").arg(leftAlone_);
+    box_.setToolTip(counts);
 }
 
 void LogBatcher::ShowEnd()

@@ -39,6 +39,7 @@ public:
     // The outcome lines of the current run so far.
     int Successes() const { return successes_; }
     int Errors() const { return errors_; }
+    int LeftAlone() const { return leftAlone_; }
 
 private:
     void ShowCounts();
@@ -49,6 +50,7 @@ private:
     QTimer flushTimer_;
     int successes_ = 0;
     int errors_ = 0;
+    int leftAlone_ = 0;  // lines of files an extended format did not match
 };
 
 // A text of the engine as Qt text.

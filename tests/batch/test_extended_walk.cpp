@@ -75,7 +75,11 @@ protected:
                                  "Cafe\xCC\x81/Album (2000)/02 - Deux.mp3",
                                  "Loose/Song.mp3",
                                  "top - level.mp3"}) {
-            fs::create_directories(TestSupport::FsPath(dir / fs::path(file).parent_path().string()));
+            // The folders by the text's own "/": a path made of the UTF-8
+            // text would read it in the ANSI code page on Windows.
+            const std::string path = file;
+            if (const std::size_t slash = path.rfind('/'); slash != std::string::npos)
+                fs::create_directories(TestSupport::FsPath(dir / path.substr(0, slash)));
             TestSupport::WriteAll(dir / file, Audio(AudioSize));
         }
         top = dir / "";

@@ -218,7 +218,7 @@ protected:
     {
         for (const std::string file : {"Queen/Innuendo (1991)/01 - Innuendo.mp3", "Queen/Innuendo (1991)/bonus.mp3",
                                        "Loose/Song.mp3"}) {
-            fs::create_directories(TestSupport::FsPath(top + "/" + fs::path(file).parent_path().string()));
+            fs::create_directories(TestSupport::FsPath(top + "/" + file.substr(0, file.rfind('/'))));
             WriteAll(top + "/" + file, Audio(400));
         }
     }

@@ -249,6 +249,8 @@ private slots:
         QCOMPARE(TaggerModule::TrackOf(tag), 1);
         QVERIFY(!Tagged(root + "/Queen/Innuendo/Bonus.mp3"));
         QCOMPARE(TestSupport::ReadAll(root + "/Queen/Innuendo/Bonus.mp3"), TestSupport::Audio(300));
+        QCOMPARE(Control<VarnelloUi::LogView>(form, "txtProgress")->toolTip(),
+                 QStringLiteral("This run: 1 succeeded, 0 failed, 1 left alone"));
     }
 
     void wholeSeparatorsFollowTheFormat()

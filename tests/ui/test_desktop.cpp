@@ -308,7 +308,7 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        QCOMPARE(focusable, 30);
+        QCOMPARE(focusable, 31);  // the layout tables' 30 and chkWholeSeparators
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.
