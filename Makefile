@@ -62,16 +62,21 @@ ifneq ($(LATENCY_MS),)
 	@$(BUILD_DIR)/bench/bench_e2e --latency-ms $(LATENCY_MS) $(LATENCY_ARGS)
 endif
 
-# varnello-cli.exe and its tests for 64-bit Windows, cross-built with mingw-w64.
+# varnello.exe, varnello-cli.exe and their tests for 64-bit Windows,
+# cross-built with mingw-w64, against a Qt for mingw built from Debian's
+# source once per machine and kept in the cache (scripts/mingw-qt.sh).
 windows: deps
-	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@qt=$$(scripts/mingw-qt.sh $(JOBS)) && \
+	  cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DVARNELLO_MINGW_QT="$$qt" >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows tests, run under Wine in a Wine profile of their own.
 test-windows: windows
 	@scripts/wine-test.sh $(WINDOWS_DIR) $(JOBS)
 
-# The Windows zip: varnello-cli.exe, the README and the licence.
+# The Windows zip: both programs, the Qt and runtime DLLs they load, the
+# README, the licence and the notices.
 windows-package: windows
 	@cmake --build $(WINDOWS_DIR) --target windows-package
 

@@ -3,6 +3,25 @@
 # so their headers are copied into the build directory (never /usr/include
 # itself on the include path: its C headers are glibc's), and GoogleTest is
 # built from Debian's sources.
+# On Windows itself (a native MinGW build, such as with the Qt installer's
+# MinGW kit) the libraries are found as on Linux, from a MinGW distribution's
+# packages of them (MSYS2's mingw-w64-x86_64-cli11, -nlohmann-json, -xxhash
+# and -gtest).
+if(CMAKE_HOST_WIN32)
+  find_package(CLI11 REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_path(VARNELLO_XXHASH_INCLUDE xxhash.h REQUIRED)
+  add_library(PkgConfig::XXHASH INTERFACE IMPORTED)
+  target_include_directories(PkgConfig::XXHASH SYSTEM INTERFACE ${VARNELLO_XXHASH_INCLUDE})
+  target_compile_definitions(PkgConfig::XXHASH INTERFACE XXH_INLINE_ALL)
+  if(BUILD_TESTING)
+    find_package(GTest REQUIRED)
+    enable_testing()
+    include(GoogleTest)
+  endif()
+  return()
+endif()
+
 set(VARNELLO_MINGW_INCLUDE ${PROJECT_BINARY_DIR}/mingw-include)
 foreach(header CLI nlohmann xxhash.h)
   if(NOT EXISTS /usr/include/${header})

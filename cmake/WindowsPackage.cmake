@@ -1,26 +1,90 @@
-# The Windows release artefact: varnello-<version>-windows-x86_64.zip with
-# varnello-cli.exe (stripped), the README and the licence, built by
-# `make windows-package`.
+# The Windows release artefact: varnello-<version>-windows-x86_64.zip, built by
+# `make windows-package`. It holds varnello-cli.exe and, when the window
+# program is built, varnello.exe with every DLL and plugin it loads that
+# Windows itself does not have: Qt's, the mingw-w64 runtime's (Qt's DLLs use
+# it; the two programs have it linked in), and the notices that go with them,
+# beside the README and the licence. The list is written down here, not
+# found by a deployment tool; a test unpacks the zip into an empty directory,
+# starts both programs from there and checks every DLL import against it.
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 set(VARNELLO_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/varnello-${PROJECT_VERSION}-windows-x86_64.zip)
-set(stage ${PROJECT_BINARY_DIR}/windows-package/varnello-${PROJECT_VERSION})
+set(VARNELLO_WINDOWS_STAGE ${PROJECT_BINARY_DIR}/windows-package/varnello-${PROJECT_VERSION})
+set(stage ${VARNELLO_WINDOWS_STAGE})
 set(documents ${PROJECT_SOURCE_DIR}/README.md)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND documents ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
+
+set(programs $<TARGET_FILE:varnello-cli>)
+set(program_targets varnello-cli)
+set(copy_window)
+if(TARGET varnello)
+  # Qt's targets, found in src/ui's scope, are found again in this one.
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+  include(${PROJECT_SOURCE_DIR}/cmake/WindowsRuntime.cmake)
+  list(APPEND programs $<TARGET_FILE:varnello>)
+  list(APPEND program_targets varnello)
+
+  # Qt's notice: the licence it is used under (LGPL 3, which builds on the
+  # GPL 3), where its source and build come from, and Debian's account of
+  # every copyright in it, bundled libraries included. The runtime's own.
+  get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+  set(qt_licenses ${qt_prefix}/licenses)
+  foreach(file licenses/LGPL-3.0-only.txt licenses/GPL-3.0-only.txt licenses/debian-copyright debian-source-version)
+    if(NOT EXISTS ${qt_prefix}/${file})
+      message(FATAL_ERROR "${qt_prefix}/${file} is missing: a Qt built by scripts/mingw-qt.sh keeps it")
+    endif()
+  endforeach()
+  file(STRINGS ${qt_prefix}/debian-source-version VARNELLO_QT_DEBIAN_VERSION LIMIT_COUNT 1)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/QtNotice.txt.in ${PROJECT_BINARY_DIR}/windows-package/Qt-NOTICE.txt @ONLY)
+  set(qt_notices ${PROJECT_BINARY_DIR}/windows-package/Qt-NOTICE.txt ${qt_licenses}/LGPL-3.0-only.txt
+                 ${qt_licenses}/GPL-3.0-only.txt)
+
+  set(copy_window
+    COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_LIBRARIES} ${VARNELLO_WINDOWS_RUNTIME_LIBRARIES} ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/notices/Qt ${stage}/notices/mingw-w64-runtime
+    COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_PLATFORMS} ${stage}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy ${qt_notices} ${stage}/notices/Qt
+    COMMAND ${CMAKE_COMMAND} -E copy ${qt_licenses}/debian-copyright ${stage}/notices/Qt/copyright
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-base/copyright
+            ${stage}/notices/mingw-w64-runtime/gcc-copyright
+    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
+            ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright)
+  if(VARNELLO_WINDOWS_QT_STYLES)
+    list(APPEND copy_window
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/styles
+      COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_STYLES} ${stage}/styles)
+  endif()
+endif()
+
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package)
 add_custom_command(
   OUTPUT ${VARNELLO_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${VARNELLO_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:varnello-cli> ${documents} ${stage}
+  COMMAND ${CMAKE_COMMAND} -E copy ${programs} ${documents} ${stage}
+  ${copy_window}
   # The release carries no debugging information (the build keeps it).
-  COMMAND ${CMAKE_STRIP} ${stage}/varnello-cli.exe
+  COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DDIR=${stage} -P ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMAND ${ZIP_EXECUTABLE} -q -r -X ${VARNELLO_WINDOWS_ZIP} varnello-${PROJECT_VERSION}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package
-  DEPENDS varnello-cli ${documents}
+  DEPENDS ${program_targets} ${documents} ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMENT "Packing ${VARNELLO_WINDOWS_ZIP}"
   VERBATIM)
 add_custom_target(windows-package DEPENDS ${VARNELLO_WINDOWS_ZIP})
 unset(stage)
 unset(documents)
+unset(programs)
+unset(copy_window)
+
+# The zip unpacked and started under Wine (tests/packaging/windows-zip.sh),
+# in `make test-windows`: the zip is packed first.
+if(BUILD_TESTING AND TARGET varnello)
+  find_program(VARNELLO_XVFB Xvfb REQUIRED)
+  add_test(NAME windows_zip_pack COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target windows-package)
+  set_tests_properties(windows_zip_pack PROPERTIES FIXTURES_SETUP windows_zip TIMEOUT 300)
+  add_test(NAME windows_zip_starts
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/packaging/windows-zip.sh ${VARNELLO_WINDOWS_ZIP} ${CMAKE_OBJDUMP}
+                   ${VARNELLO_WINE} ${PROJECT_VERSION})
+  set_tests_properties(windows_zip_starts PROPERTIES FIXTURES_REQUIRED windows_zip TIMEOUT 300)
+endif()

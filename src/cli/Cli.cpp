@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/OutputBuffer.h"
+#include "platform/Path.h"
 #include "platform/Terminal.h"
 #include "tag/Genres.h"
 
@@ -24,6 +25,11 @@ namespace {
 constexpr std::string_view Prefix = "varnello-cli: ";
 
 }  // namespace
+
+CLI::Option* TypedPaths(CLI::Option* option)
+{
+    return option->transform([](std::string path) { return Platform::TypedPath(path); });
+}
 
 void Context::Error(std::string_view subject, std::string_view reason) const
 {

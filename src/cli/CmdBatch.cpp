@@ -294,7 +294,7 @@ void RegisterBatch(CLI::App& app, Context& context)
     auto options = std::make_shared<BatchCommandOptions>();
     CLI::App* sub = app.add_subcommand(
         "batch", "Tags every MP3 file of a directory from its file name, as the batch view does.");
-    sub->add_option("DIR", options->directory, "The directory to walk")->required();
+    TypedPaths(sub->add_option("DIR", options->directory, "The directory to walk"))->required();
     AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
     sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");

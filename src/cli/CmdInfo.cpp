@@ -166,7 +166,7 @@ void RegisterInfo(CLI::App& app, Context& context)
     sub->add_flag("--scan", options->scan,
                   "Look for the first frame past any ID3v2 tag and junk (confirmed by the frame after it), and "
                   "report it with its byte offset");
-    sub->add_option("FILE", options->files, "Files to report on")->required();
+    TypedPaths(sub->add_option("FILE", options->files, "Files to report on"))->required();
     sub->callback([options, &context] { RunInfo(*options, context); });
 }
 

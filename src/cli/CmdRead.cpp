@@ -78,7 +78,7 @@ void RegisterRead(CLI::App& app, Context& context)
     auto options = std::make_shared<FileListOptions>();
     CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file.");
     read->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
-    read->add_option("FILE", options->files, "Files to read")->required();
+    TypedPaths(read->add_option("FILE", options->files, "Files to read"))->required();
     read->callback([&context, options] { RunRead(context, *options); });
 }
 

@@ -70,7 +70,7 @@ void RegisterRemove(CLI::App& app, Context& context)
     CLI::App* remove =
         app.add_subcommand("remove", "Remove the ID3v1 tag of each file, in one run that one undo takes back.");
     remove->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
-    remove->add_option("FILE", options->files, "Files to remove the tag from")->required();
+    TypedPaths(remove->add_option("FILE", options->files, "Files to remove the tag from"))->required();
     remove->callback([&context, options] { RunRemove(context, *options); });
 }
 

@@ -242,7 +242,7 @@ void RegisterWrite(CLI::App& app, Context& context)
     auto options = std::make_shared<WriteOptions>();
     CLI::App* write = app.add_subcommand(
         "write", "Write the ID3v1 tag of each file. Fields not given keep their value, or are empty when the file has no tag.");
-    write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back")->required();
+    TypedPaths(write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back"))->required();
     write->add_option("--title", options->title, "Title, up to 30 characters");
     write->add_option("--artist", options->artist, "Artist, up to 30 characters");
     write->add_option("--album", options->album, "Album, up to 30 characters");

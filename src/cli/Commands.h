@@ -8,6 +8,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace VarnelloCli {
@@ -34,6 +35,10 @@ struct FileListOptions {
     bool json = false;
     std::vector<std::string> files;
 };
+
+// A file or directory argument is a typed path: read as the system reads one
+// (Platform::TypedPath), so that "song.mp3 " names song.mp3 on Windows too.
+CLI::Option* TypedPaths(CLI::Option* option);
 
 // Each command adds its subcommand and sets the callback that runs it.
 using Registrar = void (*)(CLI::App& app, Context& context);

@@ -72,9 +72,56 @@ bool IsUsablePath(std::string_view path, Error& error)
     return false;
 }
 
+std::string DropTrailingDotsAndSpaces(std::string_view path)
+{
+    if (path.rfind("\\\\?\\", 0) == 0)
+        return std::string(path);
+    const auto isSeparator = [](char ch) { return ch == '\\' || ch == '/'; };
+    const auto dotsOnly = [](std::string_view name) {
+        return !name.empty() && name.find_first_not_of('.') == std::string_view::npos;
+    };
+    std::string out;
+    out.reserve(path.size());
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        // "C:" before a first name is the drive, not part of the name.
+        if (start == 0 && end >= 2 && path[1] == ':') {
+            out += path.substr(0, 2);
+            start = 2;
+        }
+        std::string_view name = path.substr(start, end - start);
+        if (!dotsOnly(name)) {
+            if (end < path.size()) {
+                if (name.ends_with('.'))
+                    name.remove_suffix(1);
+            } else {
+                while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+                    name.remove_suffix(1);
+            }
+        }
+        out += name;
+        if (end == path.size())
+            return out;
+        out += path[end];
+        start = end + 1;
+    }
+}
+
+std::string TypedPath(std::string_view utf8)
+{
+#ifdef _WIN32
+    return DropTrailingDotsAndSpaces(utf8);
+#else
+    return std::string(utf8);
+#endif
+}
+
 std::string PathFromText(std::u16string_view text)
 {
-    return EncodeUtf8(text);
+    return TypedPath(EncodeUtf8(text));
 }
 
 }  // namespace Platform

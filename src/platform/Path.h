@@ -34,8 +34,21 @@ std::string ParentPath(std::string_view path);
 // some other file (NotFound).
 bool IsUsablePath(std::string_view path, Error& error);
 
+// Windows' reading of a path: a name that ends the path loses its trailing
+// dots and spaces, a name before a separator one trailing dot ("a.\b" is
+// "a\b"); names of dots only ("..") are left to the later steps, and a
+// "\\?\" path is taken as it stands. The platform layer opens every path
+// by its "\\?\" form, which skips this rule, so a path a user typed goes
+// through it first (as Windows' own programs do); names from a listing never.
+std::string DropTrailingDotsAndSpaces(std::string_view path);
+
+// A path the user typed or chose (an argument, a text box), as the system
+// reads it: DropTrailingDotsAndSpaces on Windows, as it is on Linux.
+std::string TypedPath(std::string_view utf8);
+
 // A user's text for a path, as the bytes the platform layer opens (UTF-8 on
-// both systems). Front ends convert through here, never through a locale.
+// both systems), through TypedPath. Front ends convert through here, never
+// through a locale.
 std::string PathFromText(std::u16string_view text);
 
 }  // namespace Platform

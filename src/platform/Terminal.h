@@ -26,6 +26,12 @@ bool StandardErrorTakesEscapes();
 // than end the process, so that a run can stop cleanly between two files.
 void IgnoreBrokenPipes();
 
+// A program with no console of its own (the window program on Windows, a
+// GUI program) prints to the console it was started from: standard output
+// and standard error that lead nowhere are pointed at that console, if there
+// is one. Pipes and files it was handed stay. Nothing to do on Linux.
+void UseStartingConsole();
+
 // True when standard output and standard error are the same open file (a
 // terminal, or one file for both): only then does their order interleave.
 bool OutputAndErrorShareAFile();

@@ -2,16 +2,17 @@
 
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
-#include <QSvgRenderer>
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
 namespace VarnelloUi {
 
@@ -20,14 +21,23 @@ void Place(QWidget* control, int left, int top, int width, int height)
     control->setGeometry(TwipsRect(left, top, width, height));
 }
 
+qreal PictureScaleFor(qreal devicePixelRatio)
+{
+    for (const qreal scale : PictureScales)
+        if (scale >= devicePixelRatio - 0.01)
+            return scale;
+    return PictureScales[std::size(PictureScales) - 1];
+}
+
 QPixmap LoadPicture(const QString& name, QSize logicalSize, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(QStringLiteral(":/assets/%1.svg").arg(name));
-    QPixmap pixmap(logicalSize * devicePixelRatio);
+    const qreal scale = PictureScaleFor(devicePixelRatio);
+    QImage image(QStringLiteral(":/assets/png/%1@%2x.png").arg(name).arg(scale));
+    const QSize pixels = logicalSize * devicePixelRatio;
+    if (!image.isNull() && image.size() != pixels)
+        image = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(logicalSize)));
     return pixmap;
 }
 

@@ -23,7 +23,14 @@ inline QRect TwipsRect(int left, int top, int width, int height)
 }
 void Place(QWidget* control, int left, int top, int width, int height);
 
-// One of our SVG pictures, rendered sharp for the screen of the widget.
+// The ratios our pictures are rendered at (assets/png/NAME@1.5x.png, by
+// scripts/render-icons.sh), and the one a screen of the given ratio draws
+// from: the smallest that is at least as fine, else the finest.
+inline constexpr qreal PictureScales[] = {1.0, 1.5, 2.0};
+qreal PictureScaleFor(qreal devicePixelRatio);
+
+// One of our pictures for a screen of the given ratio: the render chosen by
+// PictureScaleFor, brought to the screen's own pixels when it is not exact.
 QPixmap LoadPicture(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 
 // A picture that can hold the focus and reports clicks and double-clicks.

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Settings.h"
+#include "platform/Terminal.h"
 #include "ui/Main.h"
 #include "ui/UiServices.h"
 
@@ -23,7 +24,9 @@ int main(int argc, char* argv[])
         std::cerr << "varnello: " << codePageMessage << "; using code page 1252\n";
 
     // --help and --version print and end the program before any window (or
-    // display) is needed, so they also work without a desktop.
+    // display) is needed, so they also work without a desktop. They print
+    // here rather than through Qt, which would show a message box on Windows
+    // (a GUI program there) instead, and wait for it to be clicked.
     QString startPath;
     {
         QCoreApplication arguments(argc, argv);
@@ -36,14 +39,29 @@ int main(int argc, char* argv[])
         const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Displays help on commandline options."));
         parser.addOption(help);
-        parser.addVersionOption();
+        const QCommandLineOption version = parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("FILE|DIR"),
                                      QStringLiteral("An MP3 file to open in the tag editor, or a directory to open "
                                                     "in the batch view."),
                                      QStringLiteral("[FILE|DIR]"));
-        parser.process(arguments);
-        if (parser.isSet(help))
-            parser.showHelp(0);
+        const bool parsed = parser.parse(QCoreApplication::arguments());
+        if (!parsed || parser.isSet(help) || parser.isSet(version)) {
+            Platform::UseStartingConsole();
+            const auto print = [](Platform::StandardStream stream, const QString& text) {
+                Platform::Error error = Platform::Error::None;
+                return Platform::WriteStandardStream(stream, text.toStdString(), error);
+            };
+            if (!parsed) {
+                print(Platform::StandardStream::Error,
+                      QStringLiteral("varnello: %1\n").arg(parser.errorText()));
+                return 1;
+            }
+            const bool written = parser.isSet(version)
+                                     ? print(Platform::StandardStream::Output,
+                                             QStringLiteral("varnello %1\n").arg(QStringLiteral(VARNELLO_VERSION)))
+                                     : print(Platform::StandardStream::Output, parser.helpText());
+            return written ? 0 : 1;
+        }
         // A file manager may hand over several; the first one opens.
         startPath = parser.positionalArguments().value(0);
         if (!startPath.isEmpty())

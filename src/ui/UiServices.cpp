@@ -92,7 +92,8 @@ QString QtUiServices::SelectMp3File(QWidget* owner)
     }
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    // Qt's dialog answers with "/"; the path box shows the system's own separators.
+    return QDir::toNativeSeparators(dialog.selectedFiles().value(0));
 }
 
 QString QtUiServices::DesktopFolder()

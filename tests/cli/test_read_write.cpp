@@ -159,17 +159,23 @@ TEST(Read, TextShowsValuesWithoutPadding)
 
 TEST(Read, TextEscapesControlCharacters)
 {
+    // The tag's text everywhere; a name only where it can hold a newline
+    // (Windows names cannot hold control characters).
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows file names cannot hold control characters";
+    const std::string name = "ab.mp3";
+    const std::string shownName = "ab.mp3\n";
+#else
+    const std::string name = "a\nb.mp3";
+    const std::string shownName = "a\\x0Ab.mp3\n";
 #endif
     TempDir dir;
-    const std::string path = dir / "a\nb.mp3";
+    const std::string path = dir / name;
     std::string trailer = NulPaddedTrailer();
     trailer.replace(3, 4, "\x1b[2J");
     WriteAll(path, Audio(300) + trailer);
     const auto r = RunCliInProcess({"read", path});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("a\\x0Ab.mp3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(shownName), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  Title:   \\x1B[2J\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }

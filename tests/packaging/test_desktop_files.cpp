@@ -130,4 +130,43 @@ TEST(Icons, EachPngHasTheSizeOfItsDirectory)
     EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
+// The window draws PNG renders of our SVG pictures: each at its drawing's own
+// size times its ratio, and the same bytes scripts/render-icons.sh writes now
+// (an SVG changed without rendering it again fails here).
+TEST(Pictures, RendersMatchTheirDrawings)
+{
+    const std::string scratch = TestSupport::MakeTemporaryDirectory("varnello-renders-").string();
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Source + "/assets")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".svg" || name == "icon")
+            continue;
+        ++pictures;
+        const std::string svg = ReadAll(entry.path().string());
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(svg, size, std::regex("<svg[^>]* width=\"([0-9]+)\" height=\"([0-9]+)\"")))
+            << name;
+        const double width = std::stod(size[1]);
+        const double height = std::stod(size[2]);
+        for (const char* scale : {"1", "1.5", "2"}) {
+            const std::string png = name + "@" + scale + "x.png";
+            const std::string committed = ReadAll(Source + "/assets/png/" + png);
+            ASSERT_GE(committed.size(), 24u) << png << " is missing: run scripts/render-icons.sh";
+            ASSERT_EQ(committed.substr(12, 4), "IHDR") << png;
+            const double ratio = std::stod(scale);
+            EXPECT_EQ(BigEndian(committed, 16), static_cast<std::uint32_t>(width * ratio + 0.5)) << png;
+            EXPECT_EQ(BigEndian(committed, 20), static_cast<std::uint32_t>(height * ratio + 0.5)) << png;
+            const std::string fresh = scratch + "/" + png;
+            const auto r = TestSupport::RunShellWithErrors(
+                "rsvg-convert --width " + std::to_string(BigEndian(committed, 16)) + " --height " +
+                std::to_string(BigEndian(committed, 20)) + " --format png --output " + ShellQuote(fresh) + " " +
+                ShellQuote(entry.path().string()));
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(ReadAll(fresh) == committed) << png << " differs from its drawing: run scripts/render-icons.sh";
+        }
+    }
+    EXPECT_GE(pictures, 5);
+    std::filesystem::remove_all(scratch);
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // Shared by the window tests: a main window on a temporary settings file, and
 // services whose dialogs the test answers.
 
+#include "platform/Path.h"
 #include "platform/Settings.h"
+#include "platform/Utf.h"
 #include "support/Fixtures.h"
 #include "support/JournalFixtures.h"
+#include "support/UserDirectories.h"
 #include "tag/TagFile.h"
 #include "ui/LogView.h"
 #include "ui/UiServices.h"
@@ -27,6 +30,43 @@
 #include <vector>
 
 namespace UiTest {
+
+#ifdef _WIN32
+// Windows places the journal and the settings by the profile (%LOCALAPPDATA%,
+// %APPDATA%), which Wine sets for every process whatever the test's
+// environment holds: each window test program points both at a directory of
+// its own before any test runs, and its children inherit them.
+struct PrivateProfile {
+    TestSupport::TempDir dir;
+    PrivateProfile()
+    {
+        TestSupport::SetEnvironment(TestSupport::StateHomeVariable, TestSupport::Utf8Path(dir.Path()));
+        TestSupport::SetEnvironment(TestSupport::ConfigHomeVariable, TestSupport::Utf8Path(dir.Path()));
+    }
+};
+inline PrivateProfile privateProfile;
+#endif
+
+// A file of the tree that no run can write, held so as long as this lives: a
+// FIFO on Linux (even root cannot tag one), on Windows a file another handle
+// holds with no sharing (locked by another program).
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const std::string& path);
+    ~UnwritableFile();
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+
+private:
+    void* holder_ = nullptr;  // the holding handle on Windows
+};
+
+// dir and a relative path written with "/", in the system's own separators,
+// as the log and the boxes show it.
+inline QString NativeJoin(const std::string& dir, const std::string& relative)
+{
+    return QString::fromStdString(Platform::JoinPath(dir, TestSupport::Native(relative)));
+}
 
 // Message boxes and pickers answered by the test; the tips window stays real.
 class TestUiServices : public VarnelloUi::QtUiServices {
@@ -110,7 +150,7 @@ T* Control(const QWidget& window, const char* name, int index)
 // A journal of the test's own: the state directory points into a temporary one.
 struct OwnJournal {
     TestSupport::TempDir state;
-    TestSupport::ScopedEnv env{"XDG_STATE_HOME", state.Path().string()};
+    TestSupport::ScopedEnv env{TestSupport::StateHomeVariable, TestSupport::Utf8Path(state.Path())};
 };
 
 // The visible top-level windows of one class.

@@ -4,6 +4,7 @@
 #include "UiTest.h"
 
 #include "batch/Formats.h"
+#include "cli/Cli.h"
 #include "tag/Track.h"
 #include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
@@ -15,7 +16,8 @@
 #include <QPushButton>
 
 #include <filesystem>
-#include <sys/stat.h>
+#include <memory>
+#include <sstream>
 
 using namespace UiTest;
 namespace fs = std::filesystem;
@@ -32,20 +34,21 @@ bool Tagged(const std::string& path)
     return TagOf(path).HasTag;
 }
 
-// The tree of the batch example: a file that cannot be written (a FIFO, even for root),
-// names that do not qualify, and one subdirectory.
-std::string MakeExampleTree(const TestSupport::TempDir& dir)
-{
-    const std::string root = dir / "Music";
-    fs::create_directories(root + "/Live");
-    MakeFile(root + "/Alpha - One.mp3");
-    if (::mkfifo((root + "/Beta - Two.MP3").c_str(), 0644) != 0)
-        throw std::runtime_error("mkfifo failed");
-    MakeFile(root + "/Gamma - Three.mp3.txt");
-    MakeFile(root + "/Live/Delta - Four.mp3");
-    MakeFile(root + "/cover.jpg");
-    return root;
-}
+// The tree of the batch example: a file that cannot be written, names that
+// do not qualify, and one subdirectory.
+struct ExampleTree {
+    explicit ExampleTree(const TestSupport::TempDir& dir) : root(dir / "Music")
+    {
+        fs::create_directories(TestSupport::FsPath(root + "/Live"));
+        MakeFile(root + "/Alpha - One.mp3");
+        beta = std::make_unique<UnwritableFile>(root + "/Beta - Two.MP3");
+        MakeFile(root + "/Gamma - Three.mp3.txt");
+        MakeFile(root + "/Live/Delta - Four.mp3");
+        MakeFile(root + "/cover.jpg");
+    }
+    std::string root;
+    std::unique_ptr<UnwritableFile> beta;
+};
 
 QStringList Log(const VarnelloUi::frmMain& form)
 {
@@ -115,14 +118,15 @@ private slots:
         QFETCH(bool, allFiles);
         QFETCH(QStringList, names);
         Window w;
-        const std::string root = MakeExampleTree(w.dir);
+        const ExampleTree tree(w.dir);
+        const std::string& root = tree.root;
         Control<QCheckBox>(*w.form, "chkSubDirs")->setChecked(subDirs);
         Control<QCheckBox>(*w.form, "chkAllFiles")->setChecked(allFiles);
         Start(*w.form, root);
 
         QStringList expected{QStringLiteral("Progress...")};
         for (const QString& name : names)
-            expected << QString::fromStdString(root) + QLatin1Char('/') + name;
+            expected << NativeJoin(root, name.toStdString());
         QCOMPARE(Log(*w.form), expected);
 
         const auto alpha = TagOf(root + "/Alpha - One.mp3");
@@ -175,13 +179,16 @@ private slots:
         QFETCH(QString, directory);
         Window w;
         MakeFile(w.dir / "file.mp3");
-        directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+        directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Start(*w.form, directory.toStdString());
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()
     {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: every one has a text of its own");
+#endif
         Window w;
         const std::string root = w.dir / "Latin1";
         fs::create_directories(root);
@@ -195,14 +202,50 @@ private slots:
         QVERIFY(Tagged(root + "/" + name));
     }
 
+    // Cyrillic and CJK names, outside any one ANSI code page: logged with
+    // their own text, and tagged byte for byte as varnello-cli tags a copy.
+    void namesOfEveryScriptAreTaggedAsTheCliTagsThem()
+    {
+        Window w;
+        // In the order the walk lists them.
+        const std::vector<std::string> names = {
+            "Caf\xC3\xA9 - \xE2\x82\xAC.mp3",
+            "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE - \xD0\x93\xD1\x80\xD1\x83\xD0\xBF\xD0\xBF\xD0\xB0.mp3",
+            "\xE5\xB0\x8F\xE6\xB3\xBD - \xE5\xA4\x9C.mp3"};
+        const std::string folder = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0 \xE9\x9F\xB3\xE6\xA5\xBD";
+        const std::string root = w.dir / folder;
+        const std::string copy = w.dir / (folder + " cli");
+        for (const std::string& dir : {root, copy}) {
+            fs::create_directories(TestSupport::FsPath(dir));
+            for (const std::string& name : names)
+                MakeFile(dir + "/" + name);
+        }
+        const QString format = Control<QComboBox>(*w.form, "cboNameFormats")->currentText();
+        Start(*w.form, root);
+        QStringList expected{QStringLiteral("Progress...")};
+        for (const std::string& name : names)
+            expected << NativeJoin(root, name) + QStringLiteral(" - Success");
+        QCOMPARE(Log(*w.form), expected);
+
+        const std::string formatText = format.toStdString();
+        const char* argv[] = {"varnello-cli", "batch", copy.c_str(), "--format", formatText.c_str()};
+        std::ostringstream out, err;
+        QCOMPARE(VarnelloCli::Run(5, argv, out, err), 0);
+        for (const std::string& name : names) {
+            const std::string bytes = TestSupport::ReadAll(root + "/" + name);
+            QVERIFY2(TagOf(root + "/" + name).HasTag, name.c_str());
+            QVERIFY2(bytes == TestSupport::ReadAll(copy + "/" + name), name.c_str());
+        }
+    }
+
     void aNewRunReplacesTheOldLog()
     {
         Window w;
-        const std::string root = MakeExampleTree(w.dir);
-        Start(*w.form, root);
+        const ExampleTree tree(w.dir);
+        Start(*w.form, tree.root);
         Start(*w.form, w.dir / "does-not-exist");
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
-        Start(*w.form, root);
+        Start(*w.form, tree.root);
         QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
         QCOMPARE(Log(*w.form).size(), 3);
     }
@@ -231,7 +274,7 @@ private slots:
     {
         Window w;
         const std::string root = w.dir / "Library";
-        fs::create_directories(root + "/Queen/Innuendo");
+        fs::create_directories(TestSupport::FsPath(root + "/Queen/Innuendo"));
         MakeFile(root + "/Queen/Innuendo/01 - Innuendo.mp3");
         MakeFile(root + "/Queen/Innuendo/Bonus.mp3");
         VarnelloUi::frmMain& form = *w.form;
@@ -239,9 +282,10 @@ private slots:
         Control<QCheckBox>(form, "chkSubDirs")->setChecked(true);
         TypeFormat(form, QStringLiteral("%artist%/%Album%/%Track% - %Title%"));
         Start(form, root);
-        const QString album = QString::fromStdString(root) + QStringLiteral("/Queen/Innuendo/");
-        QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."), album + QStringLiteral("01 - Innuendo.mp3 - Success"),
-                                         album + QStringLiteral("Bonus.mp3 - Left Alone (No Match)")}));
+        QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
+                                         NativeJoin(root, "Queen/Innuendo/01 - Innuendo.mp3") + QStringLiteral(" - Success"),
+                                         NativeJoin(root, "Queen/Innuendo/Bonus.mp3") +
+                                             QStringLiteral(" - Left Alone (No Match)")}));
         const auto tag = TagOf(root + "/Queen/Innuendo/01 - Innuendo.mp3");
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Queen"));
         QCOMPARE(Field(tag.Album.View()).trimmed(), QStringLiteral("Innuendo"));
@@ -295,7 +339,7 @@ private slots:
         Control<QCheckBox>(form, "chkWholeSeparators")->setChecked(true);
         Start(form, root);
         QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay-Z"));
-        QCOMPARE(Log(form).last(), QString::fromStdString(root) + QStringLiteral("/Solo.mp3 - Left Alone (No Match)"));
+        QCOMPARE(Log(form).last(), NativeJoin(root, "Solo.mp3") + QStringLiteral(" - Left Alone (No Match)"));
         QVERIFY(!Tagged(root + "/Solo.mp3"));
     }
 
@@ -413,7 +457,7 @@ private slots:
         const QStringList log = Log(*w.form);
         QCOMPARE(log.size(), 301);
         for (int i = 0; i < 300; ++i)
-            QCOMPARE(log[i + 1], QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success"));
+            QCOMPARE(log[i + 1], NativeJoin(root, names[i]) + QStringLiteral(" - Success"));
     }
 
     void secondClickDuringAYieldRunsThereAndThen()
@@ -443,10 +487,10 @@ private slots:
         QVERIFY(taggedAtClick > 0 && taggedAtClick < 6);
         QStringList expected{QStringLiteral("Progress...")};
         for (const auto& name : names)
-            expected << QString::fromStdString(root + "/" + name) + QStringLiteral(" - Success");
+            expected << NativeJoin(root, name) + QStringLiteral(" - Success");
         // The first walk resumes after the files it had done, appending to the second run's log.
         for (std::size_t i = static_cast<std::size_t>(taggedAtClick); i < names.size(); ++i)
-            expected << QString::fromStdString(root + "/" + names[i]) + QStringLiteral(" - Success");
+            expected << NativeJoin(root, names[i]) + QStringLiteral(" - Success");
         QCOMPARE(Log(form), expected);
     }
 

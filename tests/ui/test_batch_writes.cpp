@@ -102,7 +102,7 @@ std::string MakeFiles(const TestSupport::TempDir& dir, const std::string& name)
 
 QString SuccessLine(const std::string& root, int i)
 {
-    return QString::fromStdString(root + "/" + FileName(i)) + QStringLiteral(" - Success");
+    return NativeJoin(root, FileName(i)) + QStringLiteral(" - Success");
 }
 
 QStringList Log(const VarnelloUi::frmMain& form)

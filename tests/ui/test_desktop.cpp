@@ -32,7 +32,6 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
 
 using namespace UiTest;
 
@@ -240,7 +239,7 @@ private slots:
         TestSupport::TempDir dir;
         const std::string file = dir / "Song.mp3";
         TestSupport::WriteAll(file, TestSupport::Audio(300) + TestSupport::TrailerWithTitle("From the shell"));
-        const QString path = QString::fromStdString(directory ? dir.Path().string() : file);
+        const QString path = QString::fromStdString(directory ? TestSupport::Utf8Path(dir.Path()) : file);
         Started s(path);
         // The splash still comes first.
         QVERIFY(s.splash);
@@ -275,7 +274,7 @@ private slots:
         Window w;
         const std::string file = w.dir / "Dropped.mp3";
         TestSupport::WriteAll(file, "\xFF\xFB\x90\x64" + TestSupport::Audio(300) + TestSupport::TrailerWithTitle("Dropped"));
-        const QString path = QString::fromStdString(dropDirectory ? w.dir.Path().string() : file);
+        const QString path = QString::fromStdString(dropDirectory ? TestSupport::Utf8Path(w.dir.Path()) : file);
         if (box == 0)
             emit Control<VarnelloUi::PictureBox>(*w.form, "picLogo")->doubleClicked();
         else
@@ -328,8 +327,8 @@ private slots:
         std::filesystem::create_directories(root);
         TestSupport::WriteAll(root + "/Alpha - One.mp3", TestSupport::Audio(300));
         TestSupport::WriteAll(root + "/Beta - Two.mp3", TestSupport::Audio(300));
-        // Not a regular file: it is never opened, and its line ends in " - Error".
-        QCOMPARE(::mkfifo((root + "/Gamma - Three.mp3").c_str(), 0600), 0);
+        // A file no run can write: its line ends in " - Error".
+        const UnwritableFile gamma(root + "/Gamma - Three.mp3");
         Control<QPushButton>(*w.form, "btnMenu", 2)->click();
         Control<QLineEdit>(*w.form, "txtFile", 2)->setText(QString::fromStdString(root));
         QTest::mouseClick(Control<QPushButton>(*w.form, "btnStartTagging"), Qt::LeftButton);

@@ -112,7 +112,7 @@ private slots:
     void nulPaddedTagIsWrittenBackWithSpaces()
     {
         Window w;
-        const std::string path = w.dir / "nul.mp3";
+        const std::string path = w.dir / "nul-padded.mp3";
         const std::string audio = TestSupport::Audio(400);
         TestSupport::WriteAll(path, audio + Trailer("Title", "Artist", "Album", "2001", "Note", 5, '\0'));
         Browse(w, path);
@@ -221,19 +221,42 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "", "", "", "", 3, ' '));
     }
 
+    // A path typed with a trailing space or dot names the file on Windows,
+    // whose own programs drop them; on Linux it is another name.
+    void typedPathIsWrittenWithoutBrowse_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("written");
+#ifdef _WIN32
+        const bool windows = true;
+#else
+        const bool windows = false;
+#endif
+        QTest::newRow("as it is") << QString() << true;
+        QTest::newRow("trailing space") << QStringLiteral(" ") << windows;
+        QTest::newRow("trailing dots and a space") << QStringLiteral(". .") << windows;
+    }
+
     void typedPathIsWrittenWithoutBrowse()
     {
+        QFETCH(QString, suffix);
+        QFETCH(bool, written);
         Window w;
         const std::string path = w.dir / "typed.mp3";
         const std::string audio = TestSupport::Audio(300);
         TestSupport::WriteAll(path, audio);
         VarnelloUi::frmMain& form = *w.form;
         Control<QPushButton>(form, "btnMenu", 1)->click();
-        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QString::fromStdString(path));
+        QTest::keyClicks(Control<QLineEdit>(form, "txtFile", 1), QString::fromStdString(path) + suffix);
         QTest::keyClick(Control<QLineEdit>(form, "txtFile", 1), Qt::Key_Return);  // Enter loads nothing here
         QVERIFY(Control<QLineEdit>(form, "txtTagArtist")->text().isEmpty());
         QTest::keyClicks(Control<QLineEdit>(form, "txtTagArtist"), QStringLiteral("Typed Artist"));
         Write(w);
+        if (!written) {
+            QVERIFY(LastMessageIs(w, Failed, QStringLiteral("Error!"), VarnelloUi::UiServices::Icon::Warning));
+            QCOMPARE(TestSupport::ReadAll(path), audio);
+            return;
+        }
         QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "Typed Artist", "", "", "", 0, ' '));
     }
@@ -251,7 +274,7 @@ private slots:
     {
         QFETCH(QString, path);
         Window w;
-        path.replace(QStringLiteral("<tmp>"), QString::fromStdString(w.dir.Path().string()));
+        path.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
         Write(w);

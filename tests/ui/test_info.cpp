@@ -161,7 +161,7 @@ private slots:
     void nulInATagValueShowsAsASpace()
     {
         Window w;
-        const std::string path = w.dir / "nul.mp3";
+        const std::string path = w.dir / "nul-padded.mp3";
         TestSupport::WriteAll(path, FrameStart + TestSupport::Audio(300) + Trailer("T", "A", "B", "1999", "C", 1, '\0'));
         OpenInfoView(*w.form);
         w.ui.fileAnswers << QString::fromStdString(path);

@@ -97,7 +97,7 @@ private slots:
         Window w;
         const std::string blocker = w.dir / "not-a-directory";
         TestSupport::WriteAll(blocker, "x");
-        TestSupport::ScopedEnv blocked("XDG_STATE_HOME", blocker);
+        TestSupport::ScopedEnv blocked(TestSupport::StateHomeVariable, blocker);
         const std::string path = w.dir / "Song.mp3";
         TestSupport::WriteAll(path, TestSupport::Audio(700));
         VarnelloUi::frmMain& form = *w.form;

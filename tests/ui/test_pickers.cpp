@@ -125,8 +125,15 @@ private slots:
         TestSupport::TempDir dir;
         TestSupport::WriteAll(dir / "Song.mp3", TestSupport::Audio(200));
         TestSupport::WriteAll(dir / "notes.txt", "notes");
-        fs::create_symlink(dir / "Song.mp3", dir / "Link.mp3");
-        const QString folder = QString::fromStdString(dir.Path().string());
+        if (typed == QLatin1String("Link.mp3")) {
+            std::error_code made;
+            fs::create_symlink(TestSupport::FsPath(dir / "Song.mp3"), TestSupport::FsPath(dir / "Link.mp3"), made);
+            // Windows makes links only with a privilege; Wine, run as root, not at all.
+            if (made)
+                QSKIP(qPrintable(QStringLiteral("no symbolic link can be made here: %1")
+                                     .arg(QString::fromStdString(made.message()))));
+        }
+        const QString folder = QString::fromStdString(TestSupport::Utf8Path(dir.Path()));
 
         QWidget owner;
         owner.show();
@@ -141,7 +148,7 @@ private slots:
                 dialog->reject();
         });
         const QString chosen = ui.SelectMp3File(&owner);
-        QCOMPARE(chosen, expected.isEmpty() ? QString() : folder + QLatin1Char('/') + expected);
+        QCOMPARE(chosen, expected.isEmpty() ? QString() : QDir::toNativeSeparators(folder + QLatin1Char('/') + expected));
         QCOMPARE(ui.questions.size(), questions);
         // Nothing is created by the dialog.
         QVERIFY(!fs::exists(dir / "Fresh.mp3"));
@@ -150,7 +157,7 @@ private slots:
     void createQuestionIsARealMessageBox()
     {
         TestSupport::TempDir dir;
-        const QString folder = QString::fromStdString(dir.Path().string());
+        const QString folder = QString::fromStdString(TestSupport::Utf8Path(dir.Path()));
         QWidget owner;
         owner.show();
         VarnelloUi::QtUiServices ui;
@@ -164,7 +171,7 @@ private slots:
             });
             static_cast<QDialog*>(dialog)->accept();
         });
-        QCOMPARE(ui.SelectMp3File(&owner), folder + QStringLiteral("/Brand New.mp3"));
+        QCOMPARE(ui.SelectMp3File(&owner), QDir::toNativeSeparators(folder + QStringLiteral("/Brand New.mp3")));
         QVERIFY(question.contains(QStringLiteral("Brand New.mp3")));
         QVERIFY(question.contains(QStringLiteral("Do you want to create it?")));
         QVERIFY(!fs::exists(dir / "Brand New.mp3"));
@@ -180,6 +187,9 @@ private slots:
     void folderDialogStartsOnTheDesktop()
     {
         QFETCH(bool, desktopExists);
+#ifdef _WIN32
+        QSKIP("Windows takes the desktop from the profile's shell folders, which a test does not move");
+#endif
         TestSupport::TempDir dir;
         const QString desktop = QString::fromStdString(dir / "My Desktop");
         if (desktopExists)
@@ -226,9 +236,13 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
+#ifdef _WIN32
+        if (folder == QLatin1String("/"))
+            QSKIP("Windows has a root per drive, not \"/\"");
+#endif
         TestSupport::TempDir dir;
         fs::create_directories(dir / "Music");
-        const QString tmp = QString::fromStdString(dir.Path().string());
+        const QString tmp = QString::fromStdString(TestSupport::Utf8Path(dir.Path()));
         folder.replace(QStringLiteral("<tmp>"), tmp);
         expected.replace(QStringLiteral("<tmp>"), tmp);
 
@@ -242,7 +256,7 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        QCOMPARE(ui.SelectFolder(&owner), expected);
+        QCOMPARE(ui.SelectFolder(&owner), QDir::toNativeSeparators(expected));
     }
 
     void browseFillsThePathBoxes_data()

@@ -76,6 +76,40 @@ class WindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each screen ratio draws from the nearest render that is at least as
+    // fine, brought to the screen's own pixels: every picture, every ratio.
+    void picturesAreDrawnForTheScreensRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qreal>("render");
+        QTest::newRow("1x") << qreal(1) << qreal(1);
+        QTest::newRow("1.25x") << qreal(1.25) << qreal(1.5);
+        QTest::newRow("1.5x") << qreal(1.5) << qreal(1.5);
+        QTest::newRow("1.75x") << qreal(1.75) << qreal(2);
+        QTest::newRow("2x") << qreal(2) << qreal(2);
+        QTest::newRow("3x") << qreal(3) << qreal(2);
+    }
+
+    void picturesAreDrawnForTheScreensRatio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(qreal, render);
+        QCOMPARE(VarnelloUi::PictureScaleFor(ratio), render);
+        const struct {
+            const char* name;
+            QSize size;
+        } pictures[] = {{"logo", {445, 37}},         {"editor-strip", {51, 199}}, {"editor-corner", {208, 108}},
+                        {"splash", {485, 271}},      {"splashout", {357, 214}}};
+        for (const auto& picture : pictures) {
+            const QPixmap pixmap = VarnelloUi::LoadPicture(QLatin1String(picture.name), picture.size, ratio);
+            QVERIFY2(!pixmap.isNull(), picture.name);
+            QCOMPARE(pixmap.size(), picture.size * ratio);
+            QCOMPARE(pixmap.devicePixelRatio(), ratio);
+            // Drawn, not blank: the picture's centre is not transparent.
+            QCOMPARE(pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2).alpha(), 255);
+        }
+    }
+
     void cleanup()
     {
         for (QWidget* w : QApplication::topLevelWidgets())

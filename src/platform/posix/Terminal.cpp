@@ -50,6 +50,8 @@ void IgnoreBrokenPipes()
     ::signal(SIGPIPE, SIG_IGN);
 }
 
+void UseStartingConsole() {}
+
 bool OutputAndErrorShareAFile()
 {
     struct stat out {};

@@ -48,6 +48,27 @@ bool StandardStreamIsTerminal(StandardStream stream)
            ::GetConsoleMode(handle, &mode);
 }
 
+void UseStartingConsole()
+{
+    const auto missing = [](DWORD which) {
+        const HANDLE handle = ::GetStdHandle(which);
+        return !handle || handle == INVALID_HANDLE_VALUE;
+    };
+    if (!missing(STD_OUTPUT_HANDLE) && !missing(STD_ERROR_HANDLE))
+        return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS))
+        return;  // started from Explorer: no console, and none is made
+    for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+        if (!missing(which))
+            continue;
+        // Lives as long as the process, as a console handle of its own would.
+        const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE)
+            ::SetStdHandle(which, console);
+    }
+}
+
 // Windows has no SIGPIPE: a write to a closed pipe fails with its error.
 void IgnoreBrokenPipes() {}
 
