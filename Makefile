@@ -63,12 +63,14 @@ ifneq ($(LATENCY_MS),)
 endif
 
 # varnello.exe, varnello-cli.exe and their tests for 64-bit Windows,
-# cross-built with mingw-w64, against a Qt for mingw built from Debian's
-# source once per machine and kept in the cache (scripts/mingw-qt.sh).
+# cross-built with mingw-w64, against a Qt, a TagLib and an ICU for mingw
+# built from Debian's sources once per machine and kept in the cache
+# (scripts/mingw-qt.sh, scripts/mingw-taglib.sh, scripts/mingw-icu.sh).
 windows: deps
-	@qt=$$(scripts/mingw-qt.sh $(JOBS)) && \
+	@qt=$$(scripts/mingw-qt.sh $(JOBS)) && taglib=$$(scripts/mingw-taglib.sh $(JOBS)) && \
+	  icu=$$(scripts/mingw-icu.sh $(JOBS)) && \
 	  cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	    -DVARNELLO_MINGW_QT="$$qt" >/dev/null
+	    -DVARNELLO_MINGW_QT="$$qt" -DVARNELLO_TAGLIB_PREFIX="$$taglib" -DVARNELLO_ICU_PREFIX="$$icu" >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # The Windows tests, run under Wine in a Wine profile of their own.

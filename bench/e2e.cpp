@@ -64,6 +64,7 @@ struct Options {
     long perDir = 0;  // 0: one flat directory
     int depth = 1;    // with perDir: how deep the album directories lie
     long fileSize = static_cast<long>(FakeMp3Size);
+    bool id3v2 = false;  // each file starts with a small ID3v2 tag (title and artist)
     std::string root;
     std::string stateRoot;  // where the journals go; empty: next to the trees
     std::string floorPath;
@@ -120,6 +121,26 @@ Tree BuildTree(const fs::path& top, long count, const Options& options)
     std::memcpy(content, FrameHeaderBytes, sizeof FrameHeaderBytes);
     tree.files.reserve(static_cast<std::size_t>(count));
     char name[96];
+    // With --id3v2 the file's first bytes are an ID3v2.3 tag of two frames
+    // and some padding, as a tagger leaves it; the frame header follows.
+    auto withId3v2 = [&](long i) {
+        char title[32], artist[32];
+        std::snprintf(title, sizeof title, "Tag Title %05ld", i);
+        std::snprintf(artist, sizeof artist, "Tag Artist %05ld", i);
+        std::string frames;
+        for (const auto& [id, text] : {std::pair<const char*, const char*>{"TIT2", title}, {"TPE1", artist}}) {
+            const std::size_t n = std::strlen(text) + 1;
+            frames += id;
+            frames += std::string{0, 0, 0, static_cast<char>(n), 0, 0, 0};
+            frames += text;
+        }
+        frames.resize(frames.size() + 64, '\0');
+        std::string tag = "ID3";
+        tag += std::string{3, 0, 0, 0, 0, static_cast<char>(frames.size() >> 7), static_cast<char>(frames.size() & 0x7F)};
+        tag += frames;
+        tag.append(reinterpret_cast<const char*>(content), sizeof content - tag.size());
+        return tag;
+    };
     for (long i = 0; i < count; ++i) {
         fs::path dir = top;
         if (perDir > 0) {
@@ -131,7 +152,12 @@ Tree BuildTree(const fs::path& top, long count, const Options& options)
         }
         std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld.mp3", i, i);
         tree.files.push_back((dir / name).string());
-        WriteWhole(tree.files.back(), content, sizeof content);
+        if (options.id3v2) {
+            const std::string tagged = withId3v2(i);
+            WriteWhole(tree.files.back(), reinterpret_cast<const unsigned char*>(tagged.data()), tagged.size());
+        } else {
+            WriteWhole(tree.files.back(), content, sizeof content);
+        }
         if (tree.fileSize > static_cast<off_t>(sizeof content) && ::truncate(tree.files.back().c_str(), tree.fileSize) != 0)
             Fail(ErrnoText("truncate " + tree.files.back()));
     }
@@ -177,6 +203,8 @@ const std::map<std::string, std::string> CliCounterparts = {
     {"cli-json-journal-on", "cli-journal-on"},
     {"cli-json-journal-off", "cli-journal-off"},
     {"cli-extended", "cli-journal-on"},
+    // Against a run from names that reads no ID3v2 tag: the quiet one.
+    {"cli-from-tags", "cli-quiet"},
 };
 
 struct Contender {
@@ -349,12 +377,13 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 void Usage()
 {
-    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N [--depth N]] [--file-size BYTES]\n"
+    std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N [--depth N]] [--file-size BYTES] [--id3v2]\n"
                  "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
                  "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, cli-extended,\n"
-                 "cli-json-journal-on, cli-json-journal-off (batch --json), window;\n"
+                 "cli-json-journal-on, cli-json-journal-off (batch --json), cli-quiet (batch -q), cli-from-tags\n"
+                 "(batch --from-tags; with --id3v2 every file starts with a small ID3v2 tag), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
                  "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli,\n"
@@ -400,6 +429,8 @@ Options ParseOptions(int argc, char** argv)
             options.perDir = std::stol(value());
         } else if (arg == "--depth") {
             options.depth = std::max(1, std::stoi(value()));
+        } else if (arg == "--id3v2") {
+            options.id3v2 = true;
         } else if (arg == "--file-size") {
             options.fileSize = std::stol(value());
         } else if (arg == "--root") {
@@ -635,6 +666,14 @@ int main(int argc, char** argv)
                              ? std::vector<std::string>{options.cliPath, "batch", "-f", "%Album%/%Artist% - %Title%", "{DIR}"}
                              : std::vector<std::string>{options.cliPath, "batch", "--whole-separators", "{DIR}"}),
              {xdg, xdgState}, false, {}});
+        // A run from names without its warnings, which then reads no ID3v2
+        // tag: the six system calls of the floor.
+        contenders.push_back({"cli-quiet", withSubdirs({options.cliPath, "batch", "-q", "{DIR}"}), {xdg, xdgState},
+                              false, {}});
+        // The values from each file's tags instead of its name (meant with --id3v2).
+        if (options.id3v2 && CaptureOutput({options.cliPath, "batch", "--help"}).find("--from-tags") != std::string::npos)
+            contenders.push_back({"cli-from-tags", withSubdirs({options.cliPath, "batch", "--from-tags", "{DIR}"}),
+                                  {xdg, xdgState}, false, {}});
     }
     if (!options.cliPath.empty() && latency) {
         // Once batch takes --jobs it picks its own count on a share, so the

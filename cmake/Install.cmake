@@ -90,6 +90,8 @@ add_custom_command(
   WORKING_DIRECTORY ${generated}
   VERBATIM)
 install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${VARNELLO_DOCDIR})
+# The libraries' notices (TagLib, ICU) beside the program's own.
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md DESTINATION ${VARNELLO_DOCDIR})
 
 add_custom_target(varnello_install_data ALL DEPENDS ${man_pages} ${generated}/changelog.gz)
 unset(generated)

@@ -50,3 +50,29 @@ if(BUILD_TESTING)
   enable_testing()
   include(GoogleTest)
 endif()
+
+# TagLib and ICU: Debian's source packages, cross-built once by
+# scripts/mingw-taglib.sh and scripts/mingw-icu.sh into the shared cache
+# (the Makefile's windows target runs them first and hands their prefixes
+# in; a configure without them runs them itself). Both are linked in whole.
+foreach(dependency taglib icu)
+  string(TOUPPER ${dependency} name)
+  if(NOT VARNELLO_${name}_PREFIX)
+    message(STATUS "Building ${dependency} for mingw (once; kept in the cache)")
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/mingw-${dependency}.sh 3
+                    OUTPUT_VARIABLE prefix OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "scripts/mingw-${dependency}.sh failed")
+    endif()
+    set(VARNELLO_${name}_PREFIX ${prefix} CACHE PATH "${dependency} built for mingw")
+  endif()
+endforeach()
+add_library(PkgConfig::TAGLIB INTERFACE IMPORTED)
+target_include_directories(PkgConfig::TAGLIB SYSTEM INTERFACE ${VARNELLO_TAGLIB_PREFIX}/include)
+target_link_libraries(PkgConfig::TAGLIB INTERFACE ${VARNELLO_TAGLIB_PREFIX}/lib/libtag.a)
+target_compile_definitions(PkgConfig::TAGLIB INTERFACE TAGLIB_STATIC)
+add_library(PkgConfig::ICU INTERFACE IMPORTED)
+target_include_directories(PkgConfig::ICU SYSTEM INTERFACE ${VARNELLO_ICU_PREFIX}/include)
+target_link_libraries(PkgConfig::ICU INTERFACE ${VARNELLO_ICU_PREFIX}/lib/libsicuin.a
+                      ${VARNELLO_ICU_PREFIX}/lib/libsicuuc.a ${VARNELLO_ICU_PREFIX}/lib/libsicudt.a)
+target_compile_definitions(PkgConfig::ICU INTERFACE U_STATIC_IMPLEMENTATION)

@@ -3,14 +3,15 @@
 # program is built, varnello.exe with every DLL and plugin it loads that
 # Windows itself does not have: Qt's, the mingw-w64 runtime's (Qt's DLLs use
 # it; the two programs have it linked in), and the notices that go with them,
-# beside the README and the licence. The list is written down here, not
-# found by a deployment tool; a test unpacks the zip into an empty directory,
+# beside the README and the licence; the notices of TagLib and ICU, which
+# both programs have linked in, in THIRD-PARTY-NOTICES.md and notices/. The
+# list is written down here, not found by a deployment tool; a test unpacks the zip into an empty directory,
 # starts both programs from there and checks every DLL import against it.
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 set(VARNELLO_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/varnello-${PROJECT_VERSION}-windows-x86_64.zip)
 set(VARNELLO_WINDOWS_STAGE ${PROJECT_BINARY_DIR}/windows-package/varnello-${PROJECT_VERSION})
 set(stage ${VARNELLO_WINDOWS_STAGE})
-set(documents ${PROJECT_SOURCE_DIR}/README.md)
+set(documents ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND documents ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
@@ -64,6 +65,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
   COMMAND ${CMAKE_COMMAND} -E copy ${programs} ${documents} ${stage}
   ${copy_window}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/notices/TagLib ${stage}/notices/ICU
+  COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.MPL
+          ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.LGPL ${stage}/notices/TagLib
+  COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_ICU_PREFIX}/share/licenses/icu/LICENSE ${stage}/notices/ICU
   # The release carries no debugging information (the build keeps it).
   COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DDIR=${stage} -P ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMAND ${ZIP_EXECUTABLE} -q -r -X ${VARNELLO_WINDOWS_ZIP} varnello-${PROJECT_VERSION}

@@ -32,13 +32,13 @@ _varnello_cli()
             options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json'
             valued='--title --artist --album --year --comment --genre --track' ;;
         batch)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --json --all-files --subdirs --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
+            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;
         parse)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --json'
+            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json'
             valued='-f --format --comment --genre' ;;
         undo)
             options='-h --help --dry-run --json' ;;

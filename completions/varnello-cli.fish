@@ -44,6 +44,8 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l whole-separat
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l subdirs -d 'Process subdirectories'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l comment -r -d 'Set the comment of every file'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l genre -r -d 'Set the genre of every file'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l from-tags -d 'Take the values from the ID3v2 or APE tag'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l transliterate -d 'Write other scripts in Latin letters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l keep-existing -d 'Keep the values the name does not set'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l dry-run -d 'Write nothing; show each record'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s q -l quiet -d 'No line per file and no warnings'
@@ -60,6 +62,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l trim-spaces -
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l whole-separators -d 'Separators whole, keywords in any case'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l comment -r -d 'Set the comment'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l genre -r -d 'Set the genre'
+complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l transliterate -d 'Write other scripts in Latin letters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l json -d 'One JSON object per name per line'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from info' -l json -d 'One JSON object per file per line'

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes src/platform/CodePageTables.h: the byte-to-character tables of the
-supported Windows code pages, from Python's codecs (the unicode.org mappings).
+supported Windows code pages and ISO-8859-1, from Python's codecs (the unicode.org mappings).
 
 Run once when a code page is added; the output is committed so that the
 program needs no iconv converters at run time.
@@ -8,7 +8,9 @@ program needs no iconv converters at run time.
 import pathlib
 import sys
 
-PAGES = [1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874]
+PAGES = [1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 28591]
+# The codec of each page where its name is not "cp" and the number.
+CODECS = {28591: "latin_1"}  # ISO-8859-1, as peers read ID3v1
 UNDEFINED = 0xFFFF
 # Bytes the unicode.org files leave undefined but Windows maps.
 WINDOWS_ADDITIONS = {(1255, 0xCA): 0x05BA}  # HEBREW POINT HOLAM HASER FOR VAV
@@ -18,7 +20,7 @@ def table(page):
     chars = []
     for byte in range(256):
         try:
-            text = bytes([byte]).decode(f"cp{page}")
+            text = bytes([byte]).decode(CODECS.get(page, f"cp{page}"))
             assert len(text) == 1, (page, byte, text)
             chars.append(ord(text))
         except UnicodeDecodeError:

@@ -1,7 +1,9 @@
 #include "batch/FilePipeline.h"
 
+#include "othertags/OtherTags.h"
 #include "pattern/FileRecord.h"
 #include "platform/FileSystemKind.h"
+#include "tag/RecordWarnings.h"
 
 namespace TaggerModule {
 
@@ -10,16 +12,67 @@ unsigned DefaultJobs(const std::string& directory)
     return Platform::KindOfFileSystem(directory) == Platform::FileSystemKind::Network ? NetworkJobs : 1;
 }
 
-Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
-                              WriteObserver* observer, Platform::Error& timeError)
+namespace {
+
+// A run from tags: the record from the file's ID3v2 tag, else its APE tag.
+Platform::Error TagFromOtherTags(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
+                                 WriteObserver* observer, FileNotes& notes)
 {
+    TrailerBytes last128;
+    Platform::Error error = ReadTrailer(file, last128);
+    if (error != Platform::Error::None)
+        return error;
+    MP3Tag current;
+    TrailerToRecord(last128, current);
+    OtherTags others;
+    if (error = ReadOtherTags(file, current.HasTag, others, false); error != Platform::Error::None)
+        return error;
+    const OtherTag* source = others.Source();
+    if (!source) {
+        notes.source = RecordSource::Nothing;
+        if (notes.warnings)
+            notes.warnings->push_back(RecordWarning("no-other-tag", ""));
+        return Platform::Error::None;
+    }
+    if (source->error != Platform::Error::None)
+        return source->error;
+    notes.source = source->kind == OtherTagKind::Id3v2 ? RecordSource::Id3v2 : RecordSource::Ape;
+    bool genreSet = false;
+    tag = RecordFromTag(source->fields, *steps.fromTags, genreSet, notes.warnings);
+    if (steps.keepExisting)
+        KeepExistingFields(current, tag, genreSet);
+    if (!steps.write)
+        return Platform::Error::None;
+    return WriteTagOpened(file, path, tag, observer, last128);
+}
+
+}  // namespace
+
+Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
+                              WriteObserver* observer, Platform::Error& timeError, FileNotes* notes)
+{
+    FileNotes none;
+    FileNotes& told = notes ? *notes : none;
     Platform::Error error = Platform::Error::None;
+    if (steps.fromTags) {
+        error = TagFromOtherTags(file, path, tag, steps, observer, told);
+        if (error == Platform::Error::None && steps.write && told.source != RecordSource::Nothing &&
+            steps.keepModificationTime)
+            file.RestoreModificationTime(timeError);
+        return error;
+    }
     if (steps.keepExisting) {
         MP3Tag current;
         error = ReadTagOpened(file, current);
         if (error == Platform::Error::TooShort)
             error = Platform::Error::None;  // the write says so
         KeepExistingFields(current, tag, steps.genreSet);
+    }
+    if (error == Platform::Error::None && steps.compareId3v2 && told.warnings) {
+        // Only a warning: a tag that cannot be read here says nothing.
+        std::optional<OtherTag> id3v2;
+        if (ReadId3v2Tag(file, id3v2) == Platform::Error::None && id3v2)
+            AddId3v2Disagreements(*id3v2, tag, steps.genreSet, *told.warnings);
     }
     if (error == Platform::Error::None && steps.write)
         error = WriteTagOpened(file, path, tag, observer);
@@ -182,7 +235,7 @@ void FilePipeline::Work()
 
 void FilePipeline::Process(FileJob& job, bool lastTry)
 {
-    if (job.error == Platform::Error::None && !job.leftAlone) {
+    if (job.error == Platform::Error::None && job.source != RecordSource::NoMatch) {
         std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
             *job.directory, job.name, Platform::Access::ReadWrite, job.error);
         if (!file && job.error == Platform::Error::TooManyOpenFiles && !lastTry) {
@@ -191,8 +244,11 @@ void FilePipeline::Process(FileJob& job, bool lastTry)
             job.retry = true;
             return;
         }
-        if (file)
-            job.error = TagOpenedFile(*file, job.path, job.tag, settings_.steps, gate_.get(), job.timeError);
+        if (file) {
+            FileNotes notes{settings_.steps.withWarnings ? &job.warnings : nullptr, RecordSource::Name};
+            job.error = TagOpenedFile(*file, job.path, job.tag, settings_.steps, gate_.get(), job.timeError, &notes);
+            job.source = notes.source;
+        }
         // The close is a round trip too: made here, not on the walk's thread.
     }
     job.directory.reset();

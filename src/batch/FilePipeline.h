@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/TagAllFiles.h"
+#include "othertags/TagRecord.h"
 #include "platform/Directory.h"
 #include "platform/Error.h"
 #include "platform/File.h"
@@ -34,14 +36,27 @@ struct FileSteps {
     bool genreSet = false;              // with keepExisting: the record's genre stands, set or parsed
     bool write = true;                  // false (a dry run): the tag is read where needed, nothing written
     bool keepModificationTime = false;  // put back the file's time after a success
+    // A run from tags: the record is made from the file's own tags, these
+    // its options (null: a run from names).
+    const TagRecordOptions* fromTags = nullptr;
+    bool compareId3v2 = false;          // a run from names: warn where the ID3v2 tag says otherwise
+    bool withWarnings = false;          // the steps' warnings are wanted (FileNotes::warnings)
 };
 
-// The file's own tag read first where the record keeps existing fields (a
-// file too short for one keeps none), through the same open as the write;
+// What a file's steps tell besides the error.
+struct FileNotes {
+    std::vector<std::string>* warnings = nullptr;  // null: none wanted
+    RecordSource source = RecordSource::Name;
+};
+
+// In a run from tags, the record made from the file's tags first (nothing
+// written when it has none). The file's own tag read first where the record
+// keeps existing fields (a file too short for one keeps none), through the
+// same open as the write; then, where asked, the file's ID3v2 tag compared;
 // then the record written, the observer told first; then the time put back.
 // `tag` is left as written.
 Platform::Error TagOpenedFile(Platform::File& file, const std::string& path, MP3Tag& tag, const FileSteps& steps,
-                              WriteObserver* observer, Platform::Error& timeError);
+                              WriteObserver* observer, Platform::Error& timeError, FileNotes* notes = nullptr);
 
 // One file of a run with jobs: built by the walk, opened, written and closed
 // on a worker, then told by the walk in its own order.
@@ -56,7 +71,7 @@ struct FileJob {
     Platform::Error error = Platform::Error::None;      // set before the hand-over: nothing is opened
     Platform::Error timeError = Platform::Error::None;  // the modification time could not be put back
     bool retry = false;  // its open met the process's descriptor limit: tried again when at the head
-    bool leftAlone = false;  // as FileOutcome::leftAlone: never opened
+    RecordSource source = RecordSource::Name;
     std::unique_ptr<PathMatch> match;  // as FileOutcome::match
 };
 

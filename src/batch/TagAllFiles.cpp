@@ -208,9 +208,23 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.transliterate = options.transliterate;
+        if (options.bFromTags) {
+            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
+            fromTags_.bTrimSpaces = options.bTrimSpaces;
+            fromTags_.bSetComment = options.bSetComment;
+            fromTags_.strComment = options.strComment;
+            fromTags_.bSetGenre = options.bSetGenre;
+            fromTags_.genre = options.genre;
+            fromTags_.transliterate = options.transliterate;
+            steps_.fromTags = &fromTags_;
+        }
+        steps_.withWarnings = options.withWarnings;
+        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
         const std::u16string_view format = UserFormat(options.strFormat);
-        if (ReadsExtended(format, options.bWholeSeparators))
+        // A run from tags takes no values from the path: the format is not read.
+        if (!options.bFromTags && ReadsExtended(format, options.bWholeSeparators))
             pathFormat_ = std::make_unique<PathFormat>(format);
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
@@ -434,15 +448,17 @@ private:
         const std::u16string& text = nameText_;
         warnings_.clear();
         std::vector<std::string>* warnings = options_.withWarnings ? &warnings_ : nullptr;
-        bool leftAlone = false;
+        // A run from tags makes the record from the file's tags, once it is open.
+        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         MP3Tag tag;
         if (pathFormat_) {
             tag = BuildPathRecord(*pathFormat_, PathLevels(), record_, pathMatch_, warnings);
-            leftAlone = !pathMatch_.matched;
-        } else {
+            if (!pathMatch_.matched)
+                source = RecordSource::NoMatch;
+        } else if (!options_.bFromTags) {
             tag = BuildFileRecord(options_.strFormat, text, record_, warnings);
         }
-        if (options_.bSetGenre && !leftAlone)
+        if (options_.bSetGenre && source == RecordSource::Name)
             tag.Genre = options_.genre;
         const PathMatch* match = pathFormat_ ? &pathMatch_ : nullptr;
 
@@ -451,30 +467,31 @@ private:
         if (error == Error::None && kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
         // A file the format does not match is not a file of the run: nothing about it is a failure.
-        if (leftAlone)
+        if (source == RecordSource::NoMatch)
             error = Error::None;
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error, leftAlone)) {
+        if (pipeline_ && Hand(name, text, tag, error, source)) {
             path_.resize(directoryLength);
             return;
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
-        if (error == Error::None && !leftAlone && (!options_.dryRun || options_.bKeepExisting)) {
+        if (error == Error::None && source != RecordSource::NoMatch &&
+            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(name, tag, file, error, timeError);
+                    Write(name, tag, file, error, timeError, source);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(name, tag, file, error, timeError);
+                Write(name, tag, file, error, timeError, source);
             }
         }
         events_.FileDone(
-            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, match, leftAlone});
+            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, match, source});
         path_.resize(directoryLength);
     }
 
@@ -500,17 +517,24 @@ private:
     // Opens the file at path_ (the entry `name` of the directory at hand),
     // reads what the options need, writes the tag and puts back the time.
     void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError)
+               Error& timeError, RecordSource& source)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
-        if (file)
-            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError);
+        // A dry run that opens a file only to compare its ID3v2 tag: a file
+        // it cannot open is no error of the run (the comparison says nothing).
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+            error = Error::None;
+        if (file) {
+            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
+            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+            source = notes.source;
+        }
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
     // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error, bool leftAlone)
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error, RecordSource source)
     {
         Level& level = levels_.back();
         if (!level.shared) {
@@ -531,7 +555,7 @@ private:
         job->warnings = warnings_;
         job->directory = level.shared;
         job->error = error;
-        job->leftAlone = leftAlone;
+        job->source = source;
         if (pathFormat_)
             job->match = std::make_unique<PathMatch>(pathMatch_);
         pipeline_->Submit(std::move(job));
@@ -541,7 +565,7 @@ private:
     bool Tell(FileJob& job)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError, job.match.get(), job.leftAlone});
+                                     nullptr, job.timeError, job.match.get(), job.source});
         return events_.GoOn();
     }
 
@@ -560,6 +584,7 @@ private:
     FileSteps steps_;
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
+    TagRecordOptions fromTags_;  // a run from tags
     std::vector<Level> levels_;
     std::string path_;  // the text of the directory at hand, or of the file at hand
     std::string name_;  // the entry at hand
@@ -598,10 +623,14 @@ public:
             decoded_ = true;
         }
         line_.assign(directoryText_).append(outcome.name);
-        if (outcome.leftAlone)
+        if (outcome.error != Error::None && !dryRun_)
+            line_.append(ErrorSuffix);
+        else if (outcome.source == RecordSource::Nothing)
             line_.append(LeftAloneSuffix);
+        else if (outcome.source == RecordSource::NoMatch)
+            line_.append(NoMatchSuffix);
         else if (!dryRun_)
-            line_.append(outcome.error == Error::None ? SuccessSuffix : ErrorSuffix);
+            line_.append(SuccessSuffix);
         sink_.AppendLogLine(line_);
         sink_.FileDone(outcome);
     }

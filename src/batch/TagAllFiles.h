@@ -36,9 +36,17 @@ struct BatchChoices {
     // whole, keywords in any letter case. Formats that only that reading can
     // hold (a "/", %Track%, %Skip%) are read so anyway.
     bool bWholeSeparators = false;
+    // The values from each file's ID3v2 tag (its APE tag where it has no
+    // ID3v2 tag) instead of its name; a file with neither is left alone.
+    bool bFromTags = false;
+    bool transliterate = false;      // characters the code page cannot hold in Latin letters, not "?"
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
+    // With withWarnings, in a run from names: each file's ID3v2 tag is read
+    // (from the file's start, one read more per file) and each value of the
+    // new tag that it does not say is told ("id3v2-differs").
+    bool compareId3v2 = true;
     bool keepModificationTime = false;    // put back each written file's time (FileOutcome::timeError)
     // Files in flight at once (opened, written and closed on worker threads);
     // what a front end is told stays as with one: see FilePipeline.h.
@@ -51,6 +59,21 @@ struct BatchOptions : BatchChoices {
     WriteObserver* observer = nullptr;    // told before every write (the journal)
     Platform::FileSystem* fileSystem = nullptr;  // where files are opened; null: the native one
 };
+
+// Where a file's record came from.
+enum class RecordSource : std::uint8_t {
+    Name,
+    Id3v2,
+    Ape,
+    Nothing,  // a run from tags met a file with no tag to take values from: it was left alone
+    NoMatch,  // an extended format did not match the file's path: it was never opened, and left alone
+};
+
+// Whether the file was left alone: no record to write (error None then).
+constexpr bool LeftAlone(RecordSource source)
+{
+    return source == RecordSource::Nothing || source == RecordSource::NoMatch;
+}
 
 // One tagged (or, in a dry run, qualifying) file.
 struct FileOutcome {
@@ -65,9 +88,7 @@ struct FileOutcome {
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
     // Read the extended way: how the path matched; null for the plain reading.
     const PathMatch* match = nullptr;
-    // The path does not match the extended format: the file was not opened
-    // and is left as it was (error None, the tag all unset).
-    bool leftAlone = false;
+    RecordSource source = RecordSource::Name;
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -145,8 +166,10 @@ bool RunAside(const std::function<void()>& work, const std::function<bool()>& wh
 inline constexpr std::u16string_view ProgressText = u"Progress...";
 inline constexpr std::u16string_view SuccessSuffix = u" - Success";
 inline constexpr std::u16string_view ErrorSuffix = u" - Error";
-// The line of a file whose path does not match an extended format.
-inline constexpr std::u16string_view LeftAloneSuffix = u" - Left Alone (No Match)";
+// A run from tags: the file had no tag to take values from and was not written.
+inline constexpr std::u16string_view LeftAloneSuffix = u" - Left Alone";
+// An extended format did not match the file's path: it was not written.
+inline constexpr std::u16string_view NoMatchSuffix = u" - Left Alone (No Match)";
 inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening Directory!";
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 

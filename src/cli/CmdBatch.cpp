@@ -30,6 +30,7 @@ struct BatchCommandOptions {
     bool allFiles = false;
     bool subDirs = false;
     bool keepExisting = false;
+    bool fromTags = false;
     bool dryRun = false;
     bool quiet = false;
     bool preserveMtime = false;
@@ -91,7 +92,8 @@ public:
                                                           std::string(Platform::Describe(outcome.timeError)));
             anyFailed_ = true;
         }
-        if (outcome.leftAlone) {
+        const bool leftAlone = error == Platform::Error::None && TaggerModule::LeftAlone(outcome.source);
+        if (leftAlone) {
             ++leftAlone_;
         } else if (error == Platform::Error::None) {
             ++tagged_;
@@ -106,7 +108,7 @@ public:
             context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
         const std::vector<Warning> warnings = RecordWarnings(outcome.warnings, format_);
-        if (!warnings.empty() && error == Platform::Error::None && !outcome.leftAlone)
+        if (!warnings.empty() && error == Platform::Error::None)
             ++withWarnings_;
         if (options_.record.json)
             WriteFileJson(outcome, warnings);
@@ -122,13 +124,25 @@ public:
         json.Restart();
         json.Field("command", "batch");
         json.NativeField("path", outcome.path);
-        json.Field("result", outcome.leftAlone               ? "no-match"
-                             : error != Platform::Error::None ? "error"
-                             : options_.dryRun                ? "dry-run"
-                                                              : "ok");
+        const bool leftAlone = TaggerModule::LeftAlone(outcome.source);
+        json.Field("result", error != Platform::Error::None ? "error"
+                             : leftAlone                    ? "left-alone"
+                             : options_.dryRun              ? "dry-run"
+                                                            : "ok");
         if (error != Platform::Error::None)
             json.Field("error", Platform::Describe(error));
-        if (!outcome.leftAlone)
+        if (options_.fromTags) {
+            // Where the values came from: the file's ID3v2 tag, its APE tag, or nothing.
+            if (error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Id3v2)
+                json.Field("source", "id3v2");
+            else if (error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Ape)
+                json.Field("source", "ape");
+            else
+                json.Key("source").Null();
+        }
+        if (leftAlone && error == Platform::Error::None)
+            json.Key("tag").Null();
+        else
             WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
         if (outcome.match)
             WriteMatchJson(json, *outcome.match);
@@ -141,7 +155,8 @@ public:
     void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
     {
         const Platform::Error error = outcome.error;
-        if (options_.dryRun) {
+        const bool leftAlone = error == Platform::Error::None && TaggerModule::LeftAlone(outcome.source);
+        if (options_.dryRun && !leftAlone) {
             // The format's warnings are on standard error already.
             if (outcome.match)
                 ShowPathRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), *outcome.match, warnings);
@@ -151,15 +166,19 @@ public:
         }
         if (options_.quiet)
             return;
+        static const std::string leftAloneSuffix = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
+        static const std::string noMatchSuffix = Platform::EncodeUtf8(TaggerModule::NoMatchSuffix);
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
-        static const std::string leftAlone = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
         // One insertion per line: a terminal (unitbuf) still gets each line
         // whole as it is made, and a pipe's buffer takes it in one copy.
         line_.clear();
         AppendDisplayPath(line_, outcome.path);
         const std::size_t shownLength = line_.size();
-        line_.append(outcome.leftAlone ? leftAlone : error == Platform::Error::None ? success : failure).append(1, '\n');
+        line_.append(!leftAlone                                        ? error == Platform::Error::None ? success : failure
+                     : outcome.source == TaggerModule::RecordSource::NoMatch ? noMatchSuffix
+                                                                             : leftAloneSuffix)
+            .append(1, '\n');
         context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
         if (error != Platform::Error::None || warnings.empty())
@@ -189,9 +208,10 @@ public:
         const std::size_t files = tagged_ + fileErrors_ + leftAlone_;
         std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") + std::to_string(tagged_) +
                            (options_.dryRun ? " to tag, " : " tagged, ") + std::to_string(errors_) +
-                           (errors_ == 1 ? " error, " : " errors, ") +
-                           (leftAlone_ > 0 ? std::to_string(leftAlone_) + " left alone, " : std::string()) +
-                           std::to_string(withWarnings_) + " with warnings";
+                           (errors_ == 1 ? " error, " : " errors, ");
+        if (options_.fromTags || leftAlone_ > 0)
+            line += std::to_string(leftAlone_) + " left alone, ";
+        line += std::to_string(withWarnings_) + " with warnings";
         context_.err << line << '\n';
     }
 
@@ -238,7 +258,7 @@ private:
     std::size_t errors_ = 0;
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
-    std::size_t leftAlone_ = 0;
+    std::size_t leftAlone_ = 0;  // files with no tag to take values from, or that an extended format did not match
     std::u16string format_;
     std::vector<Warning> formatWarnings_;
     std::string line_;  // kept from file to file: no allocation per line
@@ -258,8 +278,14 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
         }
         settings.bSetGenre = true;
     }
+    if (options.fromTags && options.record.SetsFormat()) {
+        context.UsageError("--from-tags takes the values from each file's tags, not from its name: it takes no --format");
+        return;
+    }
     settings.directory = options.directory;
     settings.format = Platform::DecodeUtf8(options.record.format);
+    settings.bFromTags = options.fromTags;
+    settings.transliterate = options.record.transliterate;
     settings.bAllFiles = options.allFiles;
     settings.bTruncLastSpace = options.record.truncLastSpace;
     settings.bTrimSpaces = options.record.trimSpaces;
@@ -272,7 +298,8 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     // A quiet run shows no warnings, so it spares their making.
     settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
     const bool extended = TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators);
-    std::vector<Warning> formatWarnings = FormatWarnings(settings.format, extended);
+    std::vector<Warning> formatWarnings =
+        options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format, extended);
     std::u16string format = settings.format;
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
@@ -298,6 +325,9 @@ void RegisterBatch(CLI::App& app, Context& context)
     AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
     sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    sub->add_flag("--from-tags", options->fromTags,
+                  "Take the values from each file's ID3v2 tag (its APE tag where it has none) instead of its name; "
+                  "a file with neither is left alone");
     sub->add_flag("--keep-existing", options->keepExisting,
                   "Fields the format does not set (or could not match) keep the file's values, track included");
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");

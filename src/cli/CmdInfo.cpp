@@ -6,6 +6,8 @@
 #include "mpeginfo/FrameScan.h"
 #include "mpeginfo/Report.h"
 #include "platform/Utf.h"
+#include "othertags/OtherTags.h"
+#include "platform/File.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
 
@@ -34,6 +36,7 @@ struct InfoResult {
     TaggerModule::FrameHeader header;
     std::optional<std::uint64_t> offset;  // with --scan: where the frame starts
     TaggerModule::MP3Tag tag;
+    TaggerModule::OtherTags others;
 };
 
 void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
@@ -69,6 +72,7 @@ void WriteJson(Context& context, const InfoResult& result)
         WriteTagJson(json, "tag", ViewOfTag(result.tag));
         json.Field("trailer", TrailerHex(result.tag));
     }
+    WriteOtherTagsJson(json, result.others);
     context.out << json.Line();
 }
 
@@ -97,13 +101,17 @@ Platform::Error ReadRecords(const InfoOptions& options, InfoResult& result)
                error != Platform::Error::None) {
         return error;
     }
-    const Platform::Error tagError = TaggerModule::ReadTagDetailed(path, tag);
+    Platform::Error error = Platform::Error::None;
+    const auto file = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
+    if (!file)
+        return error;
+    const Platform::Error tagError = TaggerModule::ReadTagOpened(*file, tag);
     // A file too short for a trailer simply has no tag.
-    if (tagError == Platform::Error::TooShort) {
+    if (tagError == Platform::Error::TooShort)
         tag = TaggerModule::MP3Tag{};
-        return Platform::Error::None;
-    }
-    return tagError;
+    else if (tagError != Platform::Error::None)
+        return tagError;
+    return TaggerModule::ReadOtherTags(*file, tag.HasTag, result.others);
 }
 
 void WriteText(Context& context, const InfoResult& result, bool several, bool first)
@@ -131,6 +139,10 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
         if (track != 0 && Platform::EncodeUtf8(lines[i]).starts_with(TaggerModule::CommentLabel))
             context.out << "Track: " << track << '\n';
     }
+    if (!result.others.tags.empty()) {
+        context.out << '\n';
+        ShowOtherTags(context.out, result.others, 0);
+    }
 }
 
 void RunInfo(const InfoOptions& options, Context& context)
@@ -140,11 +152,13 @@ void RunInfo(const InfoOptions& options, Context& context)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             return;
-        InfoResult result{path, Platform::Error::None, {}, std::nullopt, {}};
+        InfoResult result{path, Platform::Error::None, {}, std::nullopt, {}, {}};
         result.error = ReadRecords(options, result);
         if (result.error != Platform::Error::None) {
             context.Error(DisplayPath(path), Platform::Describe(result.error));
             context.exitCode = ExitSomeFailed;
+        } else {
+            WarnAboutOtherTags(context, path, result.others);
         }
         if (options.json) {
             WriteJson(context, result);
@@ -161,7 +175,7 @@ void RegisterInfo(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does.");
+        "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does, and its ID3v2 and APE tags.");
     sub->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     sub->add_flag("--scan", options->scan,
                   "Look for the first frame past any ID3v2 tag and junk (confirmed by the frame after it), and "

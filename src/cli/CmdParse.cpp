@@ -40,8 +40,10 @@ void WriteJson(Context& context, const ParseResult& result, const std::vector<Wa
     json.Field("command", "parse");
     json.Field("name", Platform::DisplayUtf8(result.name));
     const bool leftAlone = result.match && !result.match->matched;
-    json.Field("result", leftAlone ? "no-match" : "ok");
-    if (!leftAlone)
+    json.Field("result", leftAlone ? "left-alone" : "ok");
+    if (leftAlone)
+        json.Key("tag").Null();  // as batch says of a file it leaves alone
+    else
         WriteTagJson(json, "tag", ViewOfTag(result.tag, true));
     if (result.match)
         WriteMatchJson(json, *result.match);
@@ -79,6 +81,7 @@ void RunParse(const ParseOptions& options, Context& context)
     record.bTrimSpaces = options.record.trimSpaces;
     record.bSetComment = options.record.SetsComment();
     record.strComment = Platform::DecodeUtf8(options.record.comment);
+    record.transliterate = options.record.transliterate;
     // As the batch run does: the format describes the name without its extension.
     const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
     const std::u16string format = chosen + u".";

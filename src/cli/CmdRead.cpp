@@ -4,6 +4,8 @@
 #include "cli/Output.h"
 #include "platform/Error.h"
 #include "platform/Utf.h"
+#include "othertags/OtherTags.h"
+#include "platform/File.h"
 #include "tag/TagFile.h"
 
 #include <CLI/CLI.hpp>
@@ -21,7 +23,20 @@ struct ReadResult {
     const std::string& path;
     Platform::Error error = Platform::Error::None;
     TaggerModule::MP3Tag tag;
+    TaggerModule::OtherTags others;
 };
+
+// Both through one open: the ID3v1 tag, then the other tags.
+Platform::Error ReadAll(ReadResult& result)
+{
+    Platform::Error error = Platform::Error::None;
+    const auto file = Platform::NativeFileSystem().Open(result.path, Platform::Access::Read, error);
+    if (!file)
+        return error;
+    if (error = TaggerModule::ReadTagOpened(*file, result.tag); error != Platform::Error::None)
+        return error;
+    return TaggerModule::ReadOtherTags(*file, result.tag.HasTag, result.others);
+}
 
 void WriteJson(Context& context, const ReadResult& result)
 {
@@ -32,6 +47,7 @@ void WriteJson(Context& context, const ReadResult& result)
             WriteTagJson(json, "tag", ViewOfTag(result.tag));
             json.Field("trailer", TrailerHex(result.tag));
         }
+        WriteOtherTagsJson(json, result.others);
     }
     context.out << json.Line();
 }
@@ -43,11 +59,11 @@ void WriteText(Context& context, const ReadResult& result, bool first)
     if (!first)
         context.out << '\n';
     context.out << DisplayPath(result.path) << '\n';
-    if (!result.tag.HasTag) {
+    if (!result.tag.HasTag)
         context.out << "  No MP3 Tag present\n";
-        return;
-    }
-    ShowTagFields(context.out, ViewOfTag(result.tag));
+    else
+        ShowTagFields(context.out, ViewOfTag(result.tag));
+    ShowOtherTags(context.out, result.others, 2);
 }
 
 void RunRead(Context& context, const FileListOptions& options)
@@ -56,11 +72,13 @@ void RunRead(Context& context, const FileListOptions& options)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             return;
-        ReadResult result{path, Platform::Error::None, {}};
-        result.error = TaggerModule::ReadTagDetailed(path, result.tag);
+        ReadResult result{path, Platform::Error::None, {}, {}};
+        result.error = ReadAll(result);
         if (result.error != Platform::Error::None) {
             context.Error(DisplayPath(path), Platform::Describe(result.error));
             context.exitCode = ExitSomeFailed;
+        } else {
+            WarnAboutOtherTags(context, path, result.others);
         }
         if (options.json) {
             WriteJson(context, result);
@@ -76,7 +94,7 @@ void RunRead(Context& context, const FileListOptions& options)
 void RegisterRead(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<FileListOptions>();
-    CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file.");
+    CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file, and its ID3v2 and APE tags.");
     read->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
     TypedPaths(read->add_option("FILE", options->files, "Files to read"))->required();
     read->callback([&context, options] { RunRead(context, *options); });

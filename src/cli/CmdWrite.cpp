@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/FileTimes.h"
 #include "platform/Utf.h"
+#include "othertags/TagRecord.h"
 #include "tag/TagFile.h"
 #include "tag/Track.h"
 #include "cli/GenreArgument.h"
@@ -144,6 +145,7 @@ struct WriteResult {
     std::string failure;  // empty when the tag was written
     TaggerModule::MP3Tag tag;
     std::string mtimeProblem;  // the tag was written, its time could not be kept
+    std::vector<Warning> warnings;
 };
 
 // Tags one file.
@@ -160,6 +162,9 @@ void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModu
         result.failure = "the comment has text where the track number goes; shorten it with --comment";
         return;
     }
+
+    // Told with the result: what other taggers will read otherwise.
+    result.warnings = RecordWarnings(TaggerModule::WarningsForWrite(path, tag, values.genre.has_value()));
 
     Platform::FileTime mtime;
     bool haveMtime = false;
@@ -201,6 +206,7 @@ void WriteJson(Context& context, const WriteResult& result)
         json.Field("trailer", TrailerHex(result.tag));
         if (!result.mtimeProblem.empty())
             json.Field("error", result.mtimeProblem);
+        WriteWarningsJson(json, {}, result.warnings);
     }
     context.out << json.Line();
 }
@@ -218,13 +224,17 @@ void RunWrite(Context& context, const WriteOptions& options)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             break;
-        WriteResult result{path, {}, {}, {}};
+        WriteResult result{path, {}, {}, {}, {}};
         WriteOne(options, values, *journal, result);
         // Problems go to standard error in both forms of output.
         if (!result.failure.empty())
             context.Error(DisplayPath(path), "Error writing MP3 Tag. (" + result.failure + ")");
         if (!result.mtimeProblem.empty())
             context.Error(DisplayPath(path), result.mtimeProblem);
+        if (result.failure.empty()) {
+            for (const Warning& warning : result.warnings)
+                context.Error(DisplayPath(path), "warning: " + WarningText(warning));
+        }
         if (!result.failure.empty() || !result.mtimeProblem.empty())
             context.exitCode = ExitSomeFailed;
         if (options.json)

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "cli/Commands.h"
+
 #include "platform/CodePage.h"
 #include "platform/Utf.h"
 #include "pattern/ParseFileName.h"
@@ -134,6 +136,7 @@ struct FieldName {
 constexpr FieldName FieldNames[] = {
     {"artist", "Artist", 30}, {"title", "Title", 30},     {"album", "Album", 30},
     {"year", "Year", 4},      {"comment", "Comment", 30}, {"genre", "Genre", 0},
+    {"track", "Track", 0},
 };
 
 const FieldName* FindField(std::string_view key)
@@ -208,27 +211,46 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
     if (engineWarnings.empty())
         return warnings;  // most records: nothing to look at
     warnings.reserve(engineWarnings.size());
+    static const std::pair<std::string_view, Warning::Kind> Kinds[] = {
+        {"unmatched", Warning::Kind::Unmatched},
+        {"cut", Warning::Kind::Cut},
+        {"unencodable", Warning::Kind::Unencodable},
+        {"latin1", Warning::Kind::Latin1},
+        {"transliterated", Warning::Kind::Transliterated},
+        {"no-genre-number", Warning::Kind::NoGenreNumber},
+        {"id3v2-differs", Warning::Kind::Id3v2Differs},
+        {"no-other-tag", Warning::Kind::NoOtherTag},
+        {"split", Warning::Kind::Split},
+        {"split-only", Warning::Kind::Split},
+        {"no-match", Warning::Kind::NoMatch},
+        {"track-range", Warning::Kind::TrackRange},
+        {"track-room", Warning::Kind::TrackRoom},
+        {"genre-name", Warning::Kind::GenreName},
+    };
     for (const std::string& text : engineWarnings) {
+        // "kind:field" or "kind:field:value"; a value may hold colons itself.
         const std::size_t colon = text.find(':');
-        const std::string kind = text.substr(0, colon);
-        const std::string subject = colon == std::string::npos ? "" : text.substr(colon + 1);
-        Warning warning{Warning::Kind::Unencodable, subject, {}};
-        if (kind == "unmatched")
-            warning.kind = Warning::Kind::Unmatched;
-        else if (kind == "cut")
-            warning.kind = Warning::Kind::Cut;
-        else if (kind == "split" || kind == "split-only") {
-            warning.kind = Warning::Kind::Split;
+        const std::string_view kind = std::string_view(text).substr(0, colon);
+        std::string field = colon == std::string::npos ? "" : text.substr(colon + 1);
+        std::string value;
+        if (const std::size_t second = field.find(':'); second != std::string::npos) {
+            value = field.substr(second + 1);
+            field.resize(second);
+        }
+        Warning::Kind found = Warning::Kind::Unencodable;
+        for (const auto& [name, k] : Kinds) {
+            if (name == kind)
+                found = k;
+        }
+        Warning warning{found, std::move(field), {}, std::move(value)};
+        if (found == Warning::Kind::Split) {
             warning.wholeMatches = kind == "split";
-            FindSeparator(format, subject, warning);
-        } else if (kind == "no-match")
-            warning.kind = Warning::Kind::NoMatch;
-        else if (kind == "track-range")
-            warning.kind = Warning::Kind::TrackRange;
-        else if (kind == "track-room")
-            warning.kind = Warning::Kind::TrackRoom;
-        else if (kind == "genre-name")
-            warning.kind = Warning::Kind::GenreName;
+            FindSeparator(format, warning.subject, warning);
+        } else if (found == Warning::Kind::NoMatch) {
+            // "no-match:path:<piece>": the piece may hold colons of its own.
+            warning.subject = std::move(warning.value);
+            warning.value.clear();
+        }
         warnings.push_back(std::move(warning));
     }
     return warnings;
@@ -351,7 +373,23 @@ std::string WarningText(const Warning& warning)
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
+        if (warning.subject == "track")
+            return "Track " + DisplayPath(warning.value) + " is more than 255, the most ID3v1.1 holds; it is not written";
+        if (!warning.value.empty())  // a comment next to a track number
+            return name + " is longer than " + warning.value +
+                   " characters, the room a track number leaves it, and is cut";
         return name + " is longer than " + std::to_string(field ? field->width : 0) + " characters and is cut";
+    case Warning::Kind::Latin1:
+        return name + " has a character that only code page 1252 has (\u20AC, curly quotes, dashes, ...); most "
+                      "other taggers read ID3v1 as ISO-8859-1 and show another one there";
+    case Warning::Kind::Transliterated:
+        return name + " is written in Latin letters: '" + DisplayPath(warning.value) + "'";
+    case Warning::Kind::NoGenreNumber:
+        return "Genre '" + DisplayPath(warning.value) + "' has no ID3v1 number; the genre is left unset";
+    case Warning::Kind::Id3v2Differs:
+        return "its ID3v2 tag still says " + name + " '" + DisplayPath(warning.value) + "'; players read that first";
+    case Warning::Kind::NoOtherTag:
+        return "it has no ID3v2 or APE tag to take values from; left as it is";
     case Warning::Kind::Unencodable:
         return name + " has characters that code page " + std::to_string(Platform::ActiveCodePage().Number()) +
                " cannot hold; they are written as \"?\"";
@@ -373,6 +411,11 @@ std::string_view WarningKindName(Warning::Kind kind)
     case Warning::Kind::Cut: return "cut";
     case Warning::Kind::Unencodable: return "unencodable";
     case Warning::Kind::KeywordCase: return "keyword-case";
+    case Warning::Kind::Latin1: return "latin1";
+    case Warning::Kind::Transliterated: return "transliterated";
+    case Warning::Kind::NoGenreNumber: return "no-genre-number";
+    case Warning::Kind::Id3v2Differs: return "id3v2-differs";
+    case Warning::Kind::NoOtherTag: return "no-other-tag";
     case Warning::Kind::Split: return "split";
     case Warning::Kind::NoMatch: return "no-match";
     case Warning::Kind::TrackRange: return "track-range";
@@ -489,6 +532,93 @@ void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, co
     ShowTagFields(out, tag);
     for (const Warning& warning : warnings)
         out << "  warning: " << WarningText(warning) << '\n';
+}
+
+namespace {
+
+std::string OtherTagVersion(const TaggerModule::OtherTag& tag)
+{
+    if (tag.kind == TaggerModule::OtherTagKind::Ape)
+        return std::to_string(tag.major) + ".0";
+    return "2." + std::to_string(tag.major) + "." + std::to_string(tag.revision);
+}
+
+std::optional<std::string> Utf8(const std::optional<std::u16string>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return Platform::EncodeUtf8(*text);
+}
+
+}  // namespace
+
+void ShowOtherTags(std::ostream& out, const TaggerModule::OtherTags& tags, std::size_t indent)
+{
+    const std::string in(indent, ' ');
+    for (const TaggerModule::OtherTag& tag : tags.tags) {
+        out << in << TaggerModule::OtherTagName(tag) << " tag: " << tag.size << " bytes at byte " << tag.offset;
+        if (tag.error != Platform::Error::None) {
+            out << ": " << Platform::Describe(tag.error) << '\n';
+            continue;
+        }
+        out << '\n';
+        const auto line = [&](std::string_view label, const std::optional<std::u16string>& value) {
+            if (!value)
+                return;
+            std::string text = in + "  " + std::string(label);
+            text.resize(in.size() + 11, ' ');
+            text += DisplayText(*value);
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            out << text << '\n';
+        };
+        const TaggerModule::OtherTagFields& f = tag.fields;
+        line("Title:", f.title);
+        line("Artist:", f.artist);
+        line("Album:", f.album);
+        line("Year:", f.year);
+        line("Comment:", f.comment);
+        line("Track:", f.track);
+        line("Genre:", f.genre);
+    }
+}
+
+void WriteOtherTagsJson(JsonWriter& json, const TaggerModule::OtherTags& tags)
+{
+    json.Key("otherTags").BeginArray();
+    for (const TaggerModule::OtherTag& tag : tags.tags) {
+        json.BeginObject();
+        json.Field("kind", tag.kind == TaggerModule::OtherTagKind::Ape ? "ape" : "id3v2");
+        json.Field("version", OtherTagVersion(tag));
+        json.Field("offset", static_cast<std::int64_t>(tag.offset));
+        json.Field("size", static_cast<std::int64_t>(tag.size));
+        if (tag.error != Platform::Error::None) {
+            json.Key("fields").Null();
+            json.Field("error", Platform::Describe(tag.error));
+        } else {
+            const TaggerModule::OtherTagFields& f = tag.fields;
+            json.Key("fields").BeginObject();
+            json.Field("title", Utf8(f.title));
+            json.Field("artist", Utf8(f.artist));
+            json.Field("album", Utf8(f.album));
+            json.Field("year", Utf8(f.year));
+            json.Field("comment", Utf8(f.comment));
+            json.Field("genre", Utf8(f.genre));
+            json.Field("track", Utf8(f.track));
+            json.EndObject();
+            json.Key("error").Null();
+        }
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+void WarnAboutOtherTags(const Context& context, std::string_view path, const TaggerModule::OtherTags& tags)
+{
+    for (const TaggerModule::OtherTag& tag : tags.tags) {
+        if (tag.error != Platform::Error::None)
+            context.Error(DisplayPath(path), "warning: " + std::string(Platform::Describe(tag.error)));
+    }
 }
 
 }  // namespace VarnelloCli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/JsonWriter.h"
+#include "othertags/OtherTags.h"
 #include "pattern/PathFormat.h"
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace VarnelloCli {
+
+struct Context;
 
 // A native path as UTF-8 for messages: invalid bytes replaced, control
 // characters shown as \xHH (the bidirectional ones as \uHHHH) so that a file
@@ -46,6 +49,11 @@ struct Warning {
         Cut,
         Unencodable,
         KeywordCase,
+        Latin1,          // a character only code page 1252 has: other taggers show another
+        Transliterated,  // written in Latin letters (value: as written)
+        NoGenreNumber,   // the tag's genre has no ID3v1 number (value: its name)
+        Id3v2Differs,    // the file's ID3v2 tag says otherwise (value: what it says)
+        NoOtherTag,      // a run from tags: nothing to take values from, the file left alone
         Split,           // a plain value cut at a delimiter inside it
         NoMatch,         // an extended format does not match the path: the file is left alone
         TrackRange,      // %Track% is not from 1 to 255
@@ -62,6 +70,7 @@ struct Warning {
     // KeywordCase: the keyword meant ("%Artist%"); Adjacent: the second
     // keyword; Split: the delimiter the value ends at ("-").
     std::string keyword;
+    std::string value = {};  // UTF-8: what the kind says it is; for Cut, the width where it is not the field's
     // Split: the format's text behind the keyword up to the next keyword
     // (" - "), whether nothing but the extension follows it, and whether the
     // format read with whole separators matches.
@@ -70,8 +79,9 @@ struct Warning {
     bool wholeMatches = false;
 };
 
-// The engine's record warnings ("cut:title") as typed values. `format` is
-// the user's format, which a split's warning names the separator of.
+// The engine's record warnings ("cut:title", "id3v2-differs:artist:Old") as
+// typed values. `format` is the user's format, which a split's warning names
+// the separator of.
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings, std::u16string_view format = {});
 // For the plain reading: a token of a format that looks like a keyword in
 // the wrong case ("%artist%", "%Year"), one warning per token, in order. For
@@ -120,5 +130,13 @@ std::string_view FieldOfKeyword(TaggerModule::FormatPiece piece);
 
 // How a format is read, for `formats`: "extended over 3 levels: %Artist% -> Artist (folder 2 up), ...".
 std::string DescribeReading(std::u16string_view format);
+
+// The other tags of a file, each headed by its kind, size and place, then
+// the fields it has, `indent` spaces in; a damaged tag says why instead.
+void ShowOtherTags(std::ostream& out, const TaggerModule::OtherTags& tags, std::size_t indent);
+// "otherTags": [{"kind", "version", "offset", "size", "fields", "error"}, ...]
+void WriteOtherTagsJson(JsonWriter& json, const TaggerModule::OtherTags& tags);
+// "warning: its ID3v2 tag is damaged" on standard error, for each tag that is.
+void WarnAboutOtherTags(const Context& context, std::string_view path, const TaggerModule::OtherTags& tags);
 
 }  // namespace VarnelloCli

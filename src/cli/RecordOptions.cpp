@@ -14,9 +14,14 @@ bool RecordCommandOptions::SetsGenre() const
     return genreOption != nullptr && genreOption->count() > 0;
 }
 
+bool RecordCommandOptions::SetsFormat() const
+{
+    return formatOption != nullptr && formatOption->count() > 0;
+}
+
 void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
 {
-    command.add_option("-f,--format", options.format,
+    options.formatOption = command.add_option("-f,--format", options.format,
                        "Name format of the name without its extension (default \"%Artist% - %Title%\")");
     command.add_flag("--trunc-last-space", options.truncLastSpace,
                      "Cut a value over 30 characters at its last space instead of its last character");
@@ -31,6 +36,8 @@ void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
     options.genreOption = command.add_option(
         "--genre", options.genre, "Set the genre: a number from 0 to 255 or a name (see varnello-cli genres)");
     options.genreOption->type_name("N|NAME");
+    command.add_flag("--transliterate", options.transliterate,
+                     "Write characters the code page cannot hold in Latin letters (\"Ω\" as \"O\") instead of \"?\"");
     command.add_flag("--json", options.json, "One JSON object per line (see docs/json.md)");
 }
 

@@ -5,7 +5,9 @@
 
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
+#include "platform/Transliterate.h"
 #include "platform/Utf.h"
+#include "tag/RecordWarnings.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +24,14 @@ std::u16string_view TrimSpaces(std::u16string_view text)
         return {};
     const std::size_t last = text.find_last_not_of(u' ');
     return text.substr(first, last - first + 1);
+}
+
+// The field's text without the spaces that fill it up (NULs stay: they are
+// no padding of an assigned value).
+std::u16string_view TrimTrailingSpaces(std::u16string_view text)
+{
+    const std::size_t last = text.find_last_not_of(u' ');
+    return last == std::u16string_view::npos ? std::u16string_view() : text.substr(0, last + 1);
 }
 
 template <std::size_t N>
@@ -77,6 +87,28 @@ void WarnFields(const MP3Tag& tag, const ParseNotes& notes, std::vector<std::str
     }
 }
 
+// Characters the code page cannot hold written in Latin letters, for both readings.
+void TransliterateFields(MP3Tag& tag, ParseNotes& notes, std::vector<std::string>* warnings)
+{
+    const Platform::CodePage& codePage = Platform::ActiveCodePage();
+    auto latin = [&](auto& field, int index) {
+        if (codePage.CanEncode(field.View()))
+            return;
+        const std::u16string text = Platform::TransliterateUnencodable(TrimTrailingSpaces(field.View()), codePage);
+        if (text.size() > field.Width)
+            notes.cut[index] = true;
+        field = text;
+        if (warnings)
+            warnings->push_back(RecordWarning("transliterated", FieldNames[index],
+                                              Platform::EncodeUtf8(TrimTrailingSpaces(field.View()))));
+    };
+    latin(tag.Artist, ParseNotes::Artist);
+    latin(tag.Title, ParseNotes::Title);
+    latin(tag.Album, ParseNotes::Album);
+    latin(tag.Year, ParseNotes::Year);
+    latin(tag.Comment, ParseNotes::Comment);
+}
+
 }  // namespace
 
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
@@ -103,6 +135,9 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
             options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
     }
 
+    if (options.transliterate)
+        TransliterateFields(tag, notes, warnings);
+
     if (warnings) {
         const std::size_t first = warnings->size();
         WarnFields(tag, notes, *warnings);
@@ -119,6 +154,7 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
                     if ((*warnings)[i].starts_with("split:"))
                         (*warnings)[i].insert(5, "-only");
         }
+        AddLatin1Warnings(tag, *warnings);
     }
     return tag;
 }
@@ -179,7 +215,7 @@ MP3Tag BuildPathRecord(const PathFormat& format, std::span<const std::u16string_
 
     if (!format.Match({texts, used}, match)) {
         if (warnings)
-            warnings->push_back("no-match:" + Platform::EncodeUtf8(match.piece));
+            warnings->push_back(RecordWarning("no-match", "path", Platform::EncodeUtf8(match.piece)));
         return tag;
     }
 
@@ -224,6 +260,8 @@ MP3Tag BuildPathRecord(const PathFormat& format, std::span<const std::u16string_
         notes.cut[ParseNotes::Comment] = options.strComment.size() > FixedText<30>::Width &&
             options.strComment.find_first_not_of(u' ', FixedText<30>::Width) != std::u16string::npos;
     }
+    if (options.transliterate)
+        TransliterateFields(tag, notes, warnings);
     // After the comment, which decides whether the track has room.
     const bool trackInRange = track >= 1 && track <= 255;
     const bool trackStored = trackSet && trackInRange && SetTrack(tag, static_cast<std::uint8_t>(track));
@@ -231,11 +269,12 @@ MP3Tag BuildPathRecord(const PathFormat& format, std::span<const std::u16string_
     if (warnings) {
         WarnFields(tag, notes, *warnings);
         if (genreUnread)
-            warnings->push_back("genre-name:genre");
+            warnings->push_back(RecordWarning("genre-name", "genre"));
         if (trackSet && !trackInRange)
-            warnings->push_back("track-range:track");
+            warnings->push_back(RecordWarning("track-range", "track"));
         else if (trackSet && !trackStored)
-            warnings->push_back("track-room:track");
+            warnings->push_back(RecordWarning("track-room", "track"));
+        AddLatin1Warnings(tag, *warnings);
     }
     return tag;
 }

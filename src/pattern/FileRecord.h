@@ -15,6 +15,7 @@ struct RecordOptions {
     bool bTrimSpaces = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool transliterate = false;  // characters the code page cannot hold in Latin letters, not "?"
 };
 
 // The record the batch run hands to WriteTag for one file: the name trimmed
@@ -33,8 +34,8 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
 // the name loses its extension, and the format is matched (`match`); the
 // fields, trimmed when asked, then the comment, then the track are set. A path
 // that does not match sets nothing: the file is to be left alone, with the
-// warning "no-match:<piece>", the piece being "/" for too few levels, the
-// keyword "%Track%" for a track that is no number, else the literal not found.
+// warning "no-match:path:<piece>", the piece being "/" for too few levels,
+// the keyword for a %Track% that is no number, else the literal not found.
 // Other warnings as BuildFileRecord's, and "track-range:track" (a track not
 // from 1 to 255), "track-room:track" (a comment longer than 28 characters
 // beside it), "genre-name:genre" (neither a number from 0 to 255 nor a genre's

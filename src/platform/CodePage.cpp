@@ -157,7 +157,7 @@ bool SelectCodePageFromEnvironment(std::string& message)
                                : nullptr;
     if (!page) {
         message = std::string("unsupported code page in VARNELLO_CODEPAGE: '") + value +
-                  "' (supported: 874, 1250 to 1258)";
+                  "' (supported: 874, 1250 to 1258, 28591)";
         return false;
     }
     SetActiveCodePage(*page);

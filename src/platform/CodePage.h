@@ -10,8 +10,11 @@
 namespace Platform {
 
 // The code pages a trailer can be read and written in; 1252 is the default.
-inline constexpr std::array<int, 10> SupportedCodePages = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+// 28591 is ISO-8859-1, the reading of ID3v1 that most other taggers share.
+inline constexpr std::array<int, 11> SupportedCodePages = {1252, 1250, 1251, 1253, 1254, 1255,
+                                                           1256, 1257, 1258, 874,  28591};
 inline constexpr int DefaultCodePageNumber = SupportedCodePages[0];
+inline constexpr int Latin1CodePageNumber = 28591;
 
 // A Windows single-byte code page as a bijection between the 256 bytes and 256
 // characters: bytes the code page leaves undefined map to U+00xx (or, should
@@ -19,7 +22,7 @@ inline constexpr int DefaultCodePageNumber = SupportedCodePages[0];
 // byte for byte.
 class CodePage {
 public:
-    // 1252 (the default), 1250 to 1258 and 874; nullptr for any other number.
+    // 1252 (the default), 1250 to 1258, 874 and 28591; nullptr for any other number.
     static const CodePage* Find(int number);
 
     int Number() const { return number_; }
@@ -39,6 +42,15 @@ public:
     }
 
     bool CanEncode(std::u16string_view text) const;
+
+    // Whether the character has a byte here that ISO-8859-1 reads as another
+    // character: in 1252, the 27 characters of bytes 0x80 to 0x9F (the euro
+    // sign, curly quotes, dashes, ...), which ISO-8859-1 holds as controls.
+    bool ReadOtherwiseAsLatin1(char16_t ch) const
+    {
+        std::uint8_t byte;
+        return ch >= AsciiEnd && ToByte(ch, byte) && byte != ch;
+    }
 
     static constexpr char16_t UnencodableReplacement = u'?';
     // Below this, every supported code page maps a byte to the character of

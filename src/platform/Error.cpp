@@ -30,6 +30,12 @@ std::string_view Describe(Error error)
     case Error::Stopped: return "not written: the run was stopped";
     case Error::BrokenPipe: return "the reader has gone";
     case Error::Damaged: return "damaged";
+    case Error::Id3v2Damaged: return "its ID3v2 tag is damaged";
+    case Error::Id3v2PastEnd: return "its ID3v2 tag runs past the end of the file";
+    case Error::Id3v2TooLarge: return "its ID3v2 tag is larger than the 16 MiB a tag is read up to";
+    case Error::ApeDamaged: return "its APE tag is damaged";
+    case Error::ApePastEnd: return "its APE tag runs past the start of the file";
+    case Error::ApeTooLarge: return "its APE tag is larger than the 16 MiB a tag is read up to";
     }
     return "unknown error";
 }

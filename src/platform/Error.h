@@ -29,6 +29,14 @@ enum class Error {
     Stopped,
     BrokenPipe,
     Damaged,
+    // A tag other programs write, found and not read: damaged, past the end
+    // of the file, or larger than a tag is read.
+    Id3v2Damaged,
+    Id3v2PastEnd,
+    Id3v2TooLarge,
+    ApeDamaged,
+    ApePastEnd,
+    ApeTooLarge,
 };
 
 std::string_view Describe(Error error);

@@ -9,8 +9,15 @@ namespace {
 using Platform::Access;
 using Platform::Error;
 
-// Reads the last 128 bytes of an open file. Anything short of all of them is a
-// failure: a partial trailer would be taken for "no tag" and a second one appended.
+Error WriteFailure(const Platform::File& file)
+{
+    return file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
+}
+
+}  // namespace
+
+// Anything short of all 128 bytes is a failure: a partial trailer would be
+// taken for "no tag" and a second one appended.
 Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
 {
     trailer.fill(0);
@@ -21,13 +28,6 @@ Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
         return Error::None;
     return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
 }
-
-Error WriteFailure(const Platform::File& file)
-{
-    return file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
-}
-
-}  // namespace
 
 Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
                        const TrailerBytes& next)
@@ -71,6 +71,12 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     TrailerBytes old;
     if (const Error error = ReadTrailer(file, old); error != Error::None)
         return error;
+    return WriteTagOpened(file, path, tag, observer, old);
+}
+
+Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag, WriteObserver* observer,
+                     const TrailerBytes& old)
+{
     // Of the scratch record only HasTag would be looked at, and that is the
     // "TAG" test alone: no need to decode the fields.
     const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());

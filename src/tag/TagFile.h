@@ -74,5 +74,10 @@ Platform::Error RemoveTagDetailed(const std::string& path, bool& removed, WriteO
 Platform::Error TailBeforeTrailer(Platform::File& file, std::uint64_t size, TrailerBytes& tail);
 Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
                                WriteObserver* observer);
+// The same with the last 128 bytes read already through this open (ReadTrailer).
+Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
+                               WriteObserver* observer, const TrailerBytes& last128);
+// The last 128 bytes of an open file; TooShort for a file of fewer.
+Platform::Error ReadTrailer(Platform::File& file, TrailerBytes& trailer);
 
 }  // namespace TaggerModule

@@ -50,7 +50,7 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++successes_;
     else if (line.ends_with(TaggerModule::ErrorSuffix))
         ++errors_;
-    else if (line.ends_with(TaggerModule::LeftAloneSuffix))
+    else if (line.ends_with(TaggerModule::LeftAloneSuffix) || line.ends_with(TaggerModule::NoMatchSuffix))
         ++leftAlone_;
     pending_ << BoxText(line);
     if (!flushTimer_.isActive())

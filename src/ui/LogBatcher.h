@@ -50,7 +50,7 @@ private:
     QTimer flushTimer_;
     int successes_ = 0;
     int errors_ = 0;
-    int leftAlone_ = 0;  // lines of files an extended format did not match
+    int leftAlone_ = 0;  // lines of files left alone (no tag to read, or a path the format does not match)
 };
 
 // A text of the engine as Qt text.

@@ -95,16 +95,18 @@ inline QStringList ExtendedHelpTipLines()
         QStringLiteral("%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords "
                        "may be written in any case."),
         QStringLiteral("The text between keywords must be in the file name as it stands, so 'Jay-Z - Song' gives "
-                       "'Jay-Z'. Check 'Match whole separators' to read any format that way."),
+                       "'Jay-Z'. Check 'Whole Match' to read any format that way."),
         QStringLiteral("A file whose path does not fit the format is left alone."),
     };
 }
 
-// The batch view's check box for reading a plain format the extended way.
-inline const QString WholeSeparatorsText = QStringLiteral("Match whole separators");
+// The batch view's check box for reading a plain format the extended way
+// (as --whole-separators does); its text fits the room beside the truncation
+// option, the tooltip says the rest.
+inline const QString WholeSeparatorsText = QStringLiteral("Whole Match");
 inline const QString WholeSeparatorsTip =
-    QStringLiteral("The text between keywords must be in the file name as it stands ('Jay-Z - Song' gives "
-                   "'Jay-Z'), and keywords may be written in any case. Formats with %Track%, %Skip% or '/' are "
-                   "always read this way.");
+    QStringLiteral("Whole separators: the text between keywords must be in the file name as it stands "
+                   "('Jay-Z - Song' gives 'Jay-Z'), and keywords may be written in any case. Formats with "
+                   "%Track%, %Skip% or '/' are always read this way.");
 
 }  // namespace VarnelloUi::Texts

@@ -7,6 +7,7 @@
 #include "pattern/NameFormat.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
+#include "othertags/TagRecord.h"
 #include "platform/Path.h"
 #include "platform/Settings.h"
 #include "platform/Utf.h"
@@ -19,6 +20,7 @@
 #include "ui/LogView.h"
 #include "ui/RunSink.h"
 #include "ui/UndoText.h"
+#include "ui/WarningText.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
@@ -120,10 +122,16 @@ void frmMain::ConnectHandlers()
     connect(cboNameFormats, &QComboBox::activated, this, [this](int index) { nameFormatIndex_ = index; });
     connect(cboNameFormats->lineEdit(), &QLineEdit::textEdited, this, [this] { nameFormatIndex_ = -1; });
     connect(btnStartTagging, &QPushButton::clicked, this, &frmMain::btnStartTagging_Click);
-    connect(cboNameFormats, &QComboBox::editTextChanged, this, &frmMain::cboNameFormats_Change);
+    connect(cboNameFormats, &QComboBox::editTextChanged, this, [this] { ShowWholeSeparators(); });
     connect(chkWholeSeparators, &QCheckBox::toggled, this, [this](bool checked) {
         if (chkWholeSeparators->isEnabled())
             wholeSeparators_ = checked;
+    });
+    // Values from the tags need no name format: the box says so by being off.
+    connect(chkFromTags, &QCheckBox::toggled, this, [this](bool fromTags) {
+        cboNameFormats->setEnabled(!fromTags);
+        lblNameFormat->setEnabled(!fromTags);
+        ShowWholeSeparators();
     });
 
     for (LinkLabel* link : {Label7, Label8, Label9})
@@ -356,11 +364,19 @@ void frmMain::btnTagWrite_Click()
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();
-    if (written)
-        ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
-                        UiServices::Icon::Information);
-    else
+    if (!written) {
         ui_.ShowMessage(this, QStringLiteral("Error writing MP3 Tag."), QStringLiteral("Error!"),
+                        UiServices::Icon::Warning);
+        return;
+    }
+    ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
+                    UiServices::Icon::Information);
+    // What other programs will read otherwise, told after the write's own message.
+    QStringList warnings;
+    for (const std::string& warning : TaggerModule::WarningsForWrite(path, tag, true))
+        warnings << WarningLine(warning);
+    if (!warnings.isEmpty())
+        ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), QStringLiteral("Warning!"),
                         UiServices::Icon::Warning);
 }
 
@@ -376,6 +392,7 @@ void frmMain::btnStartTagging_Click()
     settings.bTruncLastSpace = chkTruncLastSpace->checkState() == Qt::Checked;
     settings.bTrimSpaces = chkTrimSpaces->checkState() == Qt::Checked;
     settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
+    settings.bFromTags = chkFromTags->checkState() == Qt::Checked;
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
     settings.bWholeSeparators = chkWholeSeparators->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
@@ -395,14 +412,15 @@ void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::
     log_->Flush();
 }
 
-void frmMain::cboNameFormats_Change(const QString& format)
+void frmMain::ShowWholeSeparators()
 {
-    const bool extended = TaggerModule::IsExtendedFormat(ToU16(format));
-    if (extended == !chkWholeSeparators->isEnabled())
-        return;
-    // Disabled first, so that the box's own toggle is not taken for the user's.
-    chkWholeSeparators->setEnabled(!extended);
+    // Only a plain format read from the name leaves the choice to the user.
+    const bool extended = TaggerModule::IsExtendedFormat(ToU16(cboNameFormats->currentText()));
+    const bool choice = !extended && chkFromTags->checkState() != Qt::Checked;
+    // The box changes only while disabled, so that its own toggle is never taken for the user's.
+    chkWholeSeparators->setEnabled(false);
     chkWholeSeparators->setChecked(extended || wholeSeparators_);
+    chkWholeSeparators->setEnabled(choice);
 }
 
 void frmMain::cboNameFormats_KeyPress(int keyAscii)

@@ -75,8 +75,9 @@ private:
     void btnStartTagging_Click();
     void cboNameFormats_KeyPress(int keyAscii);
     // The whole-separators box follows the format in the box: for an extended
-    // format it shows checked and cannot be changed.
-    void cboNameFormats_Change(const QString& format);
+    // format it shows checked and cannot be changed; a run from tags reads
+    // no format at all.
+    void ShowWholeSeparators();
     void btnTagWrite_Click();
     void LoadFile(int index, const QString& path);
     bool DropOnPathBox(int index, QEvent* event);

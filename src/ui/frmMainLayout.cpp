@@ -203,6 +203,11 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkTruncLastSpace"),
                      QStringLiteral("Truncate overlength values at last space instead of last character"), view, 180,
                      1380, 5055, 315);
+    // Beyond the layout tables, on the row of the truncation option, in the
+    // room its text leaves.
+    c.chkWholeSeparators =
+        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText, view, 5250, 1380, 1230, 315);
+    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip);
     c.chkAllFiles = MakeCheckBox(QStringLiteral("chkAllFiles"), QStringLiteral("Tag all files (not only .mp3 files)"),
                                view, 180, 1740, 2595, 315);
     c.chkTrimSpaces = MakeCheckBox(QStringLiteral("chkTrimSpaces"), QStringLiteral("Trim trailing and leading spaces"),
@@ -211,9 +216,8 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkSubDirs"), QStringLiteral("Process Subdirectories"), view, 180, 2460, 2595, 315);
     c.btnStartTagging =
         MakeButton(QStringLiteral("btnStartTagging"), QStringLiteral("Start Tagging..."), view, 3720, 1900, 1815, 615);
-    c.chkWholeSeparators =
-        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText, view, 3720, 2535, 2715, 255);
-    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip);
+    c.chkFromTags = MakeCheckBox(QStringLiteral("chkFromTags"), QStringLiteral("Take Values from ID3v2/APE Tags"),
+                                 view, 2880, 2535, 3555, 255);
     c.chkComment =
         MakeCheckBox(QStringLiteral("chkComment"), QStringLiteral("Set Comment to:"), view, 180, 2850, 1695, 255);
     c.txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
@@ -264,9 +268,8 @@ void SetTabOrder(frmMainControls& c)
         {17, c.txtTagComment},    {18, c.txtTagYear},      {19, c.cboTagGenre},       {20, c.btnTagWrite},
         {28, c.cboNameFormats},   {30, c.txtFile[2]},      {31, c.btnBrowse[2]},      {41, c.chkTruncLastSpace},
         {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.chkWholeSeparators},
-        {46, c.chkSubDirs},
-        {47, c.chkComment},       {48, c.txtComment},      {49, c.Command1},          {50, c.txtProgress},
-        {51, c.Picture1},         {52, c.Picture2},
+        {46, c.chkSubDirs},       {46, c.chkFromTags},     {47, c.chkComment},        {48, c.txtComment},
+        {49, c.Command1},         {50, c.txtProgress},     {51, c.Picture1},          {52, c.Picture2},
     };
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1].second, order[i].second);

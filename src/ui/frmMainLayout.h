@@ -64,9 +64,12 @@ struct frmMainControls {
     QCheckBox* chkAllFiles = nullptr;
     QCheckBox* chkTrimSpaces = nullptr;
     QCheckBox* chkSubDirs = nullptr;
+    // Beyond the fixed layout's controls: values from each file's ID3v2 or
+    // APE tag instead of its name, in the room below "Start Tagging...".
+    QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
-    // Beyond the layout tables: under btnStartTagging, clear of the controls
-    // around it; checked and disabled while the format is an extended one.
+    // Beyond the layout tables: beside chkTruncLastSpace, in the room its text
+    // leaves; checked and disabled while the format is an extended one.
     QCheckBox* chkWholeSeparators = nullptr;
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;

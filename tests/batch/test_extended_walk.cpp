@@ -46,7 +46,7 @@ public:
     void FileDone(const FileOutcome& outcome) override
     {
         Told told;
-        told.leftAlone = outcome.leftAlone;
+        told.leftAlone = outcome.source == RecordSource::NoMatch;
         told.error = outcome.error;
         told.warnings = outcome.warnings;
         told.tag = outcome.tag;
@@ -133,9 +133,9 @@ TEST_P(ExtendedWalk, ReadsFoldersFromTheFilesEndAndLeavesTheRestAlone)
 
     // Left alone, each with its reason, every byte as it was.
     const std::map<std::string, std::string> alone = {
-        {"Queen/A Night at the Opera (1975)/bonus.mp3", "no-match: - "},
-        {"Loose/Song.mp3", "no-match:/"},
-        {"top - level.mp3", "no-match:/"},
+        {"Queen/A Night at the Opera (1975)/bonus.mp3", "no-match:path: - "},
+        {"Loose/Song.mp3", "no-match:path:/"},
+        {"top - level.mp3", "no-match:path:/"},
     };
     for (const auto& [file, warning] : alone) {
         const Told& told = recorder.files.at(file);

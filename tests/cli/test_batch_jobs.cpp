@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 #include "platform/FileTimes.h"
+#include "../othertags/TagBytes.h"
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
@@ -40,6 +41,12 @@ std::unique_ptr<Platform::File> MakeTree(const fs::path& top)
             WriteAll(Utf8Path(dir / ("Band - Song " + std::to_string(track) + ".mp3")), Audio(600 + track));
     }
     WriteAll(Utf8Path(top / "Album 2" / "Short - One.mp3"), "tiny");
+    // Tags other programs wrote: values for a run from tags, and an ID3v2
+    // tag that says otherwise than the name.
+    WriteAll(Utf8Path(top / "Album 0" / "Band - Song 0.mp3"),
+             TagBytes::Id3v2(3, 0, TagBytes::Frame(3, "TIT2", std::string("\0Tagged Song", 12)) +
+                                       TagBytes::Frame(3, "TPE1", std::string("\0Tag Band", 9))) + Audio(600));
+    WriteAll(Utf8Path(top / "Album 4" / "Band - Song 1.mp3"), Audio(601) + TagBytes::Ape(2, {{"Title", "Ape Song"}}));
     WriteAll(Utf8Path(top / "Old - Tag.mp3"), Audio(500) + "TAG" + std::string(125, 'x'));
     // Another tagger's tags: every field but the two the default format sets,
     // and a name that sets none of them.
@@ -174,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchJobs,
                          ::testing::Values(JobsCase{"Text", {}}, JobsCase{"Json", {"--json"}},
                                            JobsCase{"PreservingTimes", {"--preserve-mtime"}},
                                            JobsCase{"DryRun", {"--dry-run"}},
+                                           JobsCase{"FromTags", {"--from-tags"}},
+                                           JobsCase{"FromTagsJson", {"--from-tags", "--json"}},
                                            JobsCase{"KeepingExistingFields", {"--keep-existing"}, false, "Old Album"},
                                            JobsCase{"KeepingExistingFieldsJson", {"--keep-existing", "--json"}, false,
                                                     "\"album\":\"Old Album\""},

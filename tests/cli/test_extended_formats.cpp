@@ -68,7 +68,7 @@ struct JsonCase {
     std::vector<std::string> args;  // options before the name
     std::string name;
     std::string result;
-    nlohmann::json tag;               // null: the line has none
+    nlohmann::json tag;               // null: the file would be left alone
     std::vector<std::string> values;  // keyword=text@level
     std::vector<std::string> warnings;  // kind:subject
 };
@@ -94,9 +94,9 @@ std::vector<JsonCase> JsonCases()
          {"%Track%=07@0", "%Title%=Song@0"}, {}},
         {"FolderArtist", {"-f", "%Artist%/%Title%"}, "Queen/Song.mp3", "ok", Tag("Song", "Queen"),
          {"%Artist%=Queen@1", "%Title%=Song@0"}, {}},
-        {"TooFewLevels", {"-f", "%Artist%/%Title%"}, "Song.mp3", "no-match", nullptr, {}, {"no-match:/"}},
-        {"SeparatorMissing", {"-f", "%Track% - %Title%"}, "07 Song.mp3", "no-match", nullptr, {}, {"no-match: - "}},
-        {"TrackNoNumber", {"-f", "%Track% - %Title%"}, "A1 - Song.mp3", "no-match", nullptr, {}, {"no-match:%Track%"}},
+        {"TooFewLevels", {"-f", "%Artist%/%Title%"}, "Song.mp3", "left-alone", nullptr, {}, {"no-match:/"}},
+        {"SeparatorMissing", {"-f", "%Track% - %Title%"}, "07 Song.mp3", "left-alone", nullptr, {}, {"no-match: - "}},
+        {"TrackNoNumber", {"-f", "%Track% - %Title%"}, "A1 - Song.mp3", "left-alone", nullptr, {}, {"no-match:%Track%"}},
         {"TrackOutOfRange", {"-f", "%Track% - %Title%"}, "256 - Song.mp3", "ok", Tag("Song", none),
          {"%Track%=256@0", "%Title%=Song@0"}, {"track-range:track"}},
         {"GenreByNameExtended", {"--whole-separators", "-f", "%Artist% - %Genre%"}, "Foo - Hard Rock.mp3", "ok",
@@ -121,7 +121,7 @@ TEST_P(CliExtendedJson, Record)
     const nlohmann::json& line = lines[0];
     EXPECT_EQ(line["result"], c.result) << r.out;
     if (c.tag.is_null()) {
-        EXPECT_FALSE(line.contains("tag")) << r.out;
+        EXPECT_TRUE(line.contains("tag") && line["tag"].is_null()) << r.out;
     } else {
         nlohmann::json tag = line["tag"];
         tag.erase("genreName");
@@ -247,7 +247,7 @@ TEST_F(CliExtendedBatch, LinesWarningsAndSummary)
                          ": warning: the separator \" - \" is not in the path where the format needs it"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("3 files: 1 tagged, 0 errors, 2 left alone, 0 with warnings\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3 files: 1 tagged, 0 errors, 2 left alone, 2 with warnings\n"), std::string::npos) << r.err;
     EXPECT_EQ(ReadAll(top + "/Loose/Song.mp3"), Audio(400));
     EXPECT_EQ(ReadAll(top + "/Queen/Innuendo (1991)/bonus.mp3"), Audio(400));
 
@@ -265,8 +265,10 @@ TEST_F(CliExtendedBatch, DryRunAndJson)
               std::string::npos)
         << dry.out;
     EXPECT_NE(dry.out.find("  Matched: %Artist% \"Queen\" (folder 2 up) -> Artist\n"), std::string::npos) << dry.out;
-    EXPECT_NE(dry.out.find(Path("Loose/Song.mp3") + "\n  warning: the path has fewer folder levels"), std::string::npos)
-        << dry.out;
+    // A file left alone gets its line, as in a run that writes, and its warning on standard error.
+    EXPECT_NE(dry.out.find(Path("Loose/Song.mp3") + " - Left Alone (No Match)\n"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.err.find(Path("Loose/Song.mp3") + ": warning: the path has fewer folder levels"), std::string::npos)
+        << dry.err;
     EXPECT_NE(dry.err.find("3 files: 1 to tag, 0 errors, 2 left alone"), std::string::npos) << dry.err;
 
     for (const char* jobs : {"1", "3"}) {
@@ -274,13 +276,14 @@ TEST_F(CliExtendedBatch, DryRunAndJson)
         EXPECT_EQ(r.exitCode, 0) << r.err;
         const auto lines = JsonLines(r.out);
         ASSERT_EQ(lines.size(), 3u) << r.out;
-        EXPECT_EQ(lines[0]["result"], "no-match");
+        EXPECT_EQ(lines[0]["result"], "left-alone");
         EXPECT_EQ(lines[0]["match"]["failure"], "/");
         EXPECT_EQ(lines[1]["result"], "dry-run");
         EXPECT_EQ(lines[1]["match"]["values"][0]["text"], "Queen");
         EXPECT_EQ(lines[1]["match"]["values"][0]["level"], 2);
         EXPECT_EQ(lines[1]["tag"]["track"], 1);
-        EXPECT_EQ(lines[2]["result"], "no-match");
+        EXPECT_EQ(lines[2]["result"], "left-alone");
+        EXPECT_TRUE(lines[2]["tag"].is_null());
         EXPECT_EQ(lines[2]["warnings"][0]["kind"], "no-match");
         EXPECT_EQ(lines[2]["warnings"][0]["subject"], " - ");
     }

@@ -191,6 +191,7 @@ protected:
             {"batch", "--json", "--dry-run", music},
             {"batch", "--json", "--dry-run", "--whole-separators", music},
             {"batch", "--json", "--keep-existing", "--genre", "Rock", music},
+            {"batch", "--json", "--from-tags", music},
             {"batch", "--json", music + "/gone"},
             {"batch", "--json", music + "/Empty"},
             {"formats", "--json", "--add", "%Title%"},
@@ -257,7 +258,7 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
     // The fixture reaches the kinds of line that matter to a reader.
     for (const auto& wanted : std::vector<std::pair<std::string, std::string>>{
              {"read", "error"}, {"batch", "dry-run"}, {"batch", "error"}, {"batch", "no-files-found"},
-             {"batch", "error-opening-directory"}, {"batch", "no-match"}, {"parse", "no-match"}, {"undo", "restored"},
+             {"batch", "error-opening-directory"}, {"batch", "left-alone"}, {"parse", "left-alone"}, {"undo", "restored"},
              {"undo", "nothing-to-undo"}})
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;
 }

@@ -208,10 +208,11 @@ TEST(Read, JsonHoldsEveryCharacter)
         {"tag",
          {{"title", "Song"}, {"artist", "Band"}, {"album", std::string("Re\0cord", 7)}, {"year", "1999"},
           {"comment", "Nice"}, {"genre", 17}, {"genreName", "Rock"}, {"track", 0}}},
-        {"trailer", CliTest::Hex(NulPaddedTrailer())}};
+        {"trailer", CliTest::Hex(NulPaddedTrailer())},
+        {"otherTags", nlohmann::json::array()}};
     EXPECT_EQ(lines[0], expectedTagged);
-    EXPECT_EQ(lines[1],
-              (nlohmann::json{{"schema", 1}, {"command", "read"}, {"path", plain}, {"result", "ok"}, {"hasTag", false}}));
+    EXPECT_EQ(lines[1], (nlohmann::json{{"schema", 1}, {"command", "read"}, {"path", plain}, {"result", "ok"},
+                                        {"hasTag", false}, {"otherTags", nlohmann::json::array()}}));
     EXPECT_EQ(lines[2], (nlohmann::json{{"schema", 1}, {"command", "read"}, {"path", shortFile}, {"result", "error"},
                                         {"error", "file is shorter than 128 bytes"}}));
     EXPECT_EQ(lines[3]["path"], dir / "B\xEF\xBF\xBDr.mp3");

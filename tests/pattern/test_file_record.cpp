@@ -63,7 +63,7 @@ std::vector<RecordCase> Cases()
         {"YearCut", u"%Artist% - %Year%", u"Foo - 19999.mp3", Options(false, false), u"Foo", {}, {}, u"1999", {}, 0, {"cut:year"}},
         {"Unencodable", u"%Artist% - %Title%", u"Фу - Bar.mp3", Options(false, false), u"Фу", u"Bar", {}, {}, {}, 0, {"unencodable:artist"}},
         {"SeveralWarnings", u"%Artist% - %Title%.%Album%", u"Ж - Very long title that never seems to end.mp3", Options(false, false), u"Ж", u"Very long title that never see", {}, {}, {}, 0, {"unencodable:artist", "cut:title", "unmatched:album"}},
-        {"UnencodableComment", u"%Artist%", u"Foo.mp3", Options(false, false, u"€ and ☺"), u"Foo", {}, {}, {}, u"€ and ☺", 0, {"unencodable:comment"}},
+        {"UnencodableComment", u"%Artist%", u"Foo.mp3", Options(false, false, u"€ and ☺"), u"Foo", {}, {}, {}, u"€ and ☺", 0, {"unencodable:comment", "latin1:comment"}},
     };
 }
 

@@ -227,10 +227,10 @@ std::vector<RecordCase> RecordCases()
     const std::u16string comment29 = u"A comment of 29 characters ok";
     return {
         {"Deep", Deep, "Queen/Innuendo (1991)/01 - Innuendo.mp3", Options(), u"Queen", u"Innuendo", u"Innuendo", u"1991", {}, 0, 1, {}},
-        {"NoMatchSetsNothing", Deep, "Queen/01 - Innuendo.mp3", Options(), {}, {}, {}, {}, {}, 0, 0, {"no-match:/"}},
-        {"NoMatchNamesTheSeparator", u"%Artist% - %Title%", "Foo-Bar.mp3", Options(), {}, {}, {}, {}, {}, 0, 0, {"no-match: - "}},
+        {"NoMatchSetsNothing", Deep, "Queen/01 - Innuendo.mp3", Options(), {}, {}, {}, {}, {}, 0, 0, {"no-match:path:/"}},
+        {"NoMatchNamesTheSeparator", u"%Artist% - %Title%", "Foo-Bar.mp3", Options(), {}, {}, {}, {}, {}, 0, 0, {"no-match:path: - "}},
         {"NoMatchNamesTheTrackAsSpelled", u"%track% - %Title%", "Intro - Song.mp3", Options(), {}, {}, {}, {}, {}, 0, 0,
-         {"no-match:%track%"}},
+         {"no-match:path:%track%"}},
         {"SkipSetsNothing", u"%Skip% - %Title%", "Foo - Bar.mp3", Options(), {}, u"Bar", {}, {}, {}, 0, 0, {}},
         {"TrackZero", u"%Track% - %Title%", "00 - Bar.mp3", Options(), {}, u"Bar", {}, {}, {}, 0, 0, {"track-range:track"}},
         {"TrackOverByte", u"%Track% - %Title%", "300 - Bar.mp3", Options(), {}, u"Bar", {}, {}, {}, 0, 0, {"track-range:track"}},

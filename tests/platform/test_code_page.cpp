@@ -64,7 +64,7 @@ TEST_P(EveryCodePage, CanEncodeWhenEveryCharacterHasAByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Supported, EveryCodePage,
-                         ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874),
+                         ::testing::Values(1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874, 28591),
                          [](const auto& info) { return "CP" + std::to_string(info.param); });
 
 #ifndef _WIN32  // the C runtime of Windows has no iconv
@@ -73,7 +73,7 @@ TEST_P(EveryCodePage, SameAsIconvForEveryByteItDefines)
 {
     const CodePage* cp = CodePage::Find(GetParam());
     ASSERT_NE(cp, nullptr);
-    const std::string name = "CP" + std::to_string(GetParam());
+    const std::string name = GetParam() == 28591 ? "ISO-8859-1" : "CP" + std::to_string(GetParam());
     iconv_t cd = iconv_open("UTF-16LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         GTEST_SKIP() << "iconv has no " << name;
@@ -134,7 +134,29 @@ INSTANTIATE_TEST_SUITE_P(
         Mapping{1251, 0xC0, u'\u0410'}, Mapping{1250, 0x8A, u'\u0160'}, Mapping{1253, 0xC1, u'\u0391'},
         Mapping{874, 0xA1, u'\u0E01'}, Mapping{1255, 0xE0, u'\u05D0'}, Mapping{1256, 0xC7, u'\u0627'},
         // Windows maps it; the unicode.org file and iconv leave it undefined.
-        Mapping{1255, 0xCA, u'\u05BA'}));
+        Mapping{1255, 0xCA, u'\u05BA'},
+        // ISO-8859-1: every byte the character of its own value, the C1 controls included.
+        Mapping{28591, 0x80, u'\u0080'}, Mapping{28591, 0x9F, u'\u009F'}, Mapping{28591, 0xE9, u'\u00E9'},
+        Mapping{28591, 0xFF, u'\u00FF'}));
+
+// The characters that 1252 holds where ISO-8859-1 has its C1 controls: what
+// other taggers, which read ID3v1 as ISO-8859-1, show as something else.
+TEST(ReadOtherwiseAsLatin1, TheTwentySevenOf1252AndNoneOfLatin1)
+{
+    for (const auto& [number, expected] : std::vector<std::pair<int, int>>{{1252, 27}, {28591, 0}}) {
+        const CodePage* cp = CodePage::Find(number);
+        ASSERT_NE(cp, nullptr);
+        int count = 0;
+        for (char32_t c = 0; c < 0x10000; ++c)
+            count += cp->ReadOtherwiseAsLatin1(static_cast<char16_t>(c));
+        EXPECT_EQ(count, expected) << number;
+    }
+    const CodePage* cp1252 = CodePage::Find(1252);
+    for (const char16_t c : {u'\u20AC', u'\u2018', u'\u201D', u'\u2013', u'\u2014', u'\u2026', u'\u0160'})
+        EXPECT_TRUE(cp1252->ReadOtherwiseAsLatin1(c)) << int(c);
+    for (const char16_t c : {u'a', u'\u00E9', u'\u00A0', u'\u0081', u'\u0410'})
+        EXPECT_FALSE(cp1252->ReadOtherwiseAsLatin1(c)) << int(c);
+}
 
 class CodePageEnvironment : public ::testing::Test {
 protected:
@@ -160,7 +182,7 @@ TEST_F(CodePageEnvironment, DefaultIsTheSystemsAndValuesSelect)
     EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message));
     EXPECT_EQ(Platform::ActiveCodePage().Number(), SystemDefault);
     for (const auto& [value, number] : std::vector<std::pair<const char*, int>>{
-             {"1251", 1251}, {"CP1250", 1250}, {"874", 874}, {"", SystemDefault}}) {
+             {"1251", 1251}, {"CP1250", 1250}, {"874", 874}, {"28591", 28591}, {"", SystemDefault}}) {
         TestSupport::SetEnvironment("VARNELLO_CODEPAGE", value);
         EXPECT_TRUE(Platform::SelectCodePageFromEnvironment(message)) << value;
         EXPECT_EQ(Platform::ActiveCodePage().Number(), number) << value;

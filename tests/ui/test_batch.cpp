@@ -155,6 +155,45 @@ private slots:
         QCOMPARE(Field(tag.Comment.View()), QStringLiteral("  set by the batch view").leftJustified(30));
     }
 
+    // Values from each file's ID3v2 tag instead of its name; a file with no
+    // tag to take them from is left alone and says so in the log.
+    void fromTagsTakesTheValuesOfTheTags()
+    {
+        Window w;
+        const std::string root = w.dir / "Tags";
+        fs::create_directories(root);
+        const std::string id3v2 = std::string("ID3\3\0\0\0\0\0\x19", 10) + "TPE1" + std::string("\0\0\0\x0b\0\0", 6) +
+                                  std::string("\0Tag Artist", 11) + std::string(4, '\0');
+        TestSupport::WriteAll(root + "/Name Artist - Name Title.mp3", id3v2 + TestSupport::Audio(300));
+        MakeFile(root + "/Untagged - Song.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        auto* fromTags = Control<QCheckBox>(form, "chkFromTags");
+        fromTags->setChecked(true);
+        QVERIFY(!Control<QComboBox>(form, "cboNameFormats")->isEnabled());
+        Start(form, root);
+        QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
+                                         QString::fromStdString(root) + "/Name Artist - Name Title.mp3 - Success",
+                                         QString::fromStdString(root) + "/Untagged - Song.mp3 - Left Alone"}));
+        const auto tag = TagOf(root + "/Name Artist - Name Title.mp3");
+        QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Tag Artist"));
+        QVERIFY(!Tagged(root + "/Untagged - Song.mp3"));
+        fromTags->setChecked(false);
+        QVERIFY(Control<QComboBox>(form, "cboNameFormats")->isEnabled());
+    }
+
+    // The new control fits the fixed layout: inside its view, over no other control.
+    void fromTagsOverlapsNoControl()
+    {
+        Window w;
+        auto* fromTags = Control<QCheckBox>(*w.form, "chkFromTags");
+        QVERIFY(fromTags->parentWidget()->rect().contains(fromTags->geometry()));
+        for (QObject* sibling : fromTags->parentWidget()->children()) {
+            auto* other = qobject_cast<QWidget*>(sibling);
+            if (other && other != fromTags && !other->isWindow())
+                QVERIFY2(!other->geometry().intersects(fromTags->geometry()), qPrintable(other->objectName()));
+        }
+    }
+
     void nothingQualifyingLogsNoFilesFound()
     {
         Window w;

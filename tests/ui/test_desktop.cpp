@@ -307,7 +307,7 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        QCOMPARE(focusable, 31);  // the layout tables' 30 and chkWholeSeparators
+        QCOMPARE(focusable, 32);  // the layout tables' 30, chkFromTags and chkWholeSeparators
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.

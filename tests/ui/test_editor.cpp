@@ -261,6 +261,36 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("", "Typed Artist", "", "", "", 0, ' '));
     }
 
+    // After the write's own message, what other programs will read otherwise.
+    void writeTellsWhatOtherProgramsReadOtherwise()
+    {
+        Window w;
+        const std::string path = w.dir / "tagged.mp3";
+        const std::string id3v2 = std::string("ID3\3\0\0\0\0\0\x19", 10) + "TPE1" +
+                                  std::string("\0\0\0\x0b\0\0", 6) + std::string("\0Old Artist", 11) +
+                                  std::string(4, '\0');
+        TestSupport::WriteAll(path, id3v2 + TestSupport::Audio(300));
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Fill(*w.form, {"New \u2013 Artist", "", "", "", "", "0"});
+        Write(w);
+        QCOMPARE(w.ui.messages.size(), std::size_t(2));
+        QCOMPARE(w.ui.messages[0].text, Written);
+        QCOMPARE(w.ui.messages[1].title, QStringLiteral("Warning!"));
+        QCOMPARE(w.ui.messages[1].icon, VarnelloUi::UiServices::Icon::Warning);
+        QVERIFY2(w.ui.messages[1].text.contains(
+                     QStringLiteral("Its ID3v2 tag still says Artist 'Old Artist'; players read that first.")),
+                 qPrintable(w.ui.messages[1].text));
+        QVERIFY2(w.ui.messages[1].text.contains(QStringLiteral("only code page 1252 has")),
+                 qPrintable(w.ui.messages[1].text));
+        // A file the other programs read alike: the write's message alone.
+        const std::string plain = w.dir / "plain.mp3";
+        TestSupport::WriteAll(plain, TestSupport::Audio(300));
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(plain));
+        Fill(*w.form, {"New Artist", "", "", "", "", "0"});
+        Write(w);
+        QCOMPARE(w.ui.messages.size(), std::size_t(3));
+    }
+
     void failedWritesShowTheErrorBox_data()
     {
         QTest::addColumn<QString>("path");  // "<tmp>" stands for the temporary folder

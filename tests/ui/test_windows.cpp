@@ -196,7 +196,8 @@ private slots:
         QCOMPARE(form.NameFormatIndex(), 0);
 
         for (QCheckBox* box : {Control<QCheckBox>(form, "chkTruncLastSpace"), Control<QCheckBox>(form, "chkAllFiles"), Control<QCheckBox>(form, "chkTrimSpaces"), Control<QCheckBox>(form, "chkSubDirs"),
-                               Control<QCheckBox>(form, "chkComment"), Control<QCheckBox>(form, "chkWholeSeparators")})
+                               Control<QCheckBox>(form, "chkComment"), Control<QCheckBox>(form, "chkFromTags"),
+                               Control<QCheckBox>(form, "chkWholeSeparators")})
             QCOMPARE(box->checkState(), Qt::Unchecked);
         QVERIFY(Control<QCheckBox>(form, "chkWholeSeparators")->isEnabled());
         QVERIFY(Control<QLineEdit>(form, "txtComment")->text().isEmpty());
@@ -263,7 +264,7 @@ private slots:
         QTest::newRow("chkAllFiles") << "chkAllFiles" << QRect(180, 1740, 2595, 315);
         QTest::newRow("chkTrimSpaces") << "chkTrimSpaces" << QRect(180, 2100, 2595, 315);
         QTest::newRow("chkSubDirs") << "chkSubDirs" << QRect(180, 2460, 2595, 315);
-        QTest::newRow("chkWholeSeparators") << "chkWholeSeparators" << QRect(3720, 2535, 2715, 255);
+        QTest::newRow("chkWholeSeparators") << "chkWholeSeparators" << QRect(5250, 1380, 1230, 315);
         QTest::newRow("chkComment") << "chkComment" << QRect(180, 2850, 1695, 255);
         QTest::newRow("txtComment") << "txtComment" << QRect(1800, 2820, 4515, 315);
         QTest::newRow("lblWelcome") << "lblWelcome" << QRect(120, 240, 6315, 3135);
@@ -347,9 +348,9 @@ private slots:
         QTest::newRow("batch") << 2
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
-                                              "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "chkWholeSeparators", "chkSubDirs", "chkComment",    "txtComment",
-                                              "Command1",        "txtProgress"};
+                                              "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging", "chkWholeSeparators",
+                                              "chkSubDirs",      "chkFromTags",   "chkComment",
+                                              "txtComment",      "Command1",      "txtProgress"};
     }
 
     void tabCyclesThroughTheShownView()
