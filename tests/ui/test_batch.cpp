@@ -172,8 +172,8 @@ private slots:
         QVERIFY(!Control<QComboBox>(form, "cboNameFormats")->isEnabled());
         Start(form, root);
         QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
-                                         QString::fromStdString(root) + "/Name Artist - Name Title.mp3 - Success",
-                                         QString::fromStdString(root) + "/Untagged - Song.mp3 - Left Alone"}));
+                                         NativeJoin(root, "Name Artist - Name Title.mp3") + " - Success",
+                                         NativeJoin(root, "Untagged - Song.mp3") + " - Left Alone"}));
         const auto tag = TagOf(root + "/Name Artist - Name Title.mp3");
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Tag Artist"));
         QVERIFY(!Tagged(root + "/Untagged - Song.mp3"));
@@ -181,16 +181,25 @@ private slots:
         QVERIFY(Control<QComboBox>(form, "cboNameFormats")->isEnabled());
     }
 
-    // The new control fits the fixed layout: inside its view, over no other control.
-    void fromTagsOverlapsNoControl()
+    // The new controls fit the fixed layout: inside their view, over no other control.
+    void newControlsOverlapNoControl_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chkFromTags") << QStringLiteral("chkFromTags");
+        QTest::newRow("chkWholeSeparators") << QStringLiteral("chkWholeSeparators");
+    }
+
+    void newControlsOverlapNoControl()
+    {
+        QFETCH(QString, name);
         Window w;
-        auto* fromTags = Control<QCheckBox>(*w.form, "chkFromTags");
-        QVERIFY(fromTags->parentWidget()->rect().contains(fromTags->geometry()));
-        for (QObject* sibling : fromTags->parentWidget()->children()) {
+        auto* control = w.form->findChild<QCheckBox*>(name);
+        QVERIFY(control);
+        QVERIFY(control->parentWidget()->rect().contains(control->geometry()));
+        for (QObject* sibling : control->parentWidget()->children()) {
             auto* other = qobject_cast<QWidget*>(sibling);
-            if (other && other != fromTags && !other->isWindow())
-                QVERIFY2(!other->geometry().intersects(fromTags->geometry()), qPrintable(other->objectName()));
+            if (other && other != control && !other->isWindow())
+                QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
         }
     }
 
