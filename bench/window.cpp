@@ -3,17 +3,23 @@
 // txtFile(2), one click on "Start Tagging...", until the run ends. A 10 ms
 // timer measures how long the window goes without handling events.
 //
-// Usage: bench_window DIR [--subdirs]
+// Usage: bench_window DIR [--subdirs] [--preview]
 // Prints "run_seconds=S max_gap_ms=G max_gap_end_ms=E ticks=N log_lines=L log_text_mib=M", L counting the
-// " - Success" lines.
+// " - Success" lines. With --preview, "Preview..." instead: the preview fills
+// (the dry run with each file's tag read) and then sorts by its Artist column;
+// prints "fill_seconds=S max_gap_ms=G rows=R sort_ms=T sort_max_gap_ms=H": the gaps
+// while it fills and while the sorted order is worked out, until it is shown.
 #include "platform/Settings.h"
 #include "LogView.h"
 #include "UiServices.h"
+#include "PreviewModel.h"
 #include "frmMain.h"
+#include "frmPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -29,10 +35,10 @@ class QuietServices final : public VarnelloUi::UiServices {
 public:
     void ShowMessage(QWidget*, const QString&, const QString&, Icon) override {}
     bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    QString SelectMp3File(QWidget*) override { return {}; }
+    QString SelectMp3File(QWidget*, const QString&) override { return {}; }
     QString SelectFolder(QWidget*) override { return {}; }
     void OpenUrl(const QString&) override {}
-    void ShowTips() override {}
+    void ShowTips(QWidget*) override {}
     void CloseTips() override {}
 };
 
@@ -44,7 +50,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_window DIR [--subdirs]\n");
         return 2;
     }
-    const bool subDirs = argc > 2 && std::strcmp(argv[2], "--subdirs") == 0;
+    bool subDirs = false;
+    bool preview = false;
+    for (int i = 2; i < argc; ++i) {
+        subDirs = subDirs || std::strcmp(argv[i], "--subdirs") == 0;
+        preview = preview || std::strcmp(argv[i], "--preview") == 0;
+    }
     QApplication app(argc, argv);
     auto settings = Platform::OpenUserSettings();
     QuietServices services;
@@ -74,6 +85,45 @@ int main(int argc, char** argv)
     timer.start();
 
     clock.start();
+    if (preview) {
+        // Looked at from the timer: the walk yields to the loop that runs it.
+        qint64 filled = -1;
+        qint64 fillGap = 0;
+        qint64 sortGap = 0;
+        qsizetype rows = 0;
+        double sortMs = 0;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<VarnelloUi::frmPreview*>(QApplication::activeModalWidget());
+            if (!window || !window->WalkEnded())
+                return;
+            look.stop();
+            filled = clock.nsecsElapsed();
+            fillGap = maxGap;
+            rows = window->Model().RowsAdded();
+            // The sort, until its order is shown, with the window's gaps meanwhile.
+            maxGap = 0;
+            lastTick = clock.nsecsElapsed();
+            auto& model = const_cast<VarnelloUi::PreviewModel&>(window->Model());
+            QElapsedTimer sorting;
+            sorting.start();
+            model.sort(1);
+            QEventLoop wait;
+            QObject::connect(&model, &VarnelloUi::PreviewModel::arranged, &wait, &QEventLoop::quit);
+            if (model.Arranging())
+                wait.exec();
+            sortMs = sorting.nsecsElapsed() / 1e6;
+            sortGap = std::max(maxGap, clock.nsecsElapsed() - lastTick);
+            timer.stop();
+            window->reject();
+        });
+        look.start();
+        form.findChild<QPushButton*>(QStringLiteral("btnPreview"))->click();
+        std::printf("fill_seconds=%.6f max_gap_ms=%.3f rows=%lld sort_ms=%.1f sort_max_gap_ms=%.3f\n", filled / 1e9,
+                    fillGap / 1e6, static_cast<long long>(rows), sortMs, sortGap / 1e6);
+        return filled > 0 ? 0 : 1;
+    }
     form.findChild<QPushButton*>(QStringLiteral("btnStartTagging"))->click();
     const qint64 end = clock.nsecsElapsed();
     if (end - lastTick > maxGap) {

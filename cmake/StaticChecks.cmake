@@ -21,6 +21,7 @@ if(CPPCHECK_EXECUTABLE)
                    --inline-suppr --error-exitcode=1 --quiet
                    -I ${PROJECT_SOURCE_DIR}/src -D_WIN32
                    ${PROJECT_SOURCE_DIR}/src/platform/win32 ${PROJECT_SOURCE_DIR}/src/platform/Path.cpp)
+  set_tests_properties(static_check.cppcheck static_check.cppcheck_win32 PROPERTIES TIMEOUT 600)
 else()
   message(WARNING "cppcheck not found: the static check is not part of the tests (scripts/deps.sh installs it)")
 endif()

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "batch/BatchRun.h"
 
+#include "pattern/FileRecord.h"
 #include "platform/Utf.h"
 
 #include <memory>
@@ -43,22 +44,22 @@ public:
 
     Journal::ProblemHandler Keeper()
     {
-        return [this](const std::string& where, std::string_view reason) {
+        return [this](const std::string& where, std::string_view reason, std::uint64_t recorded) {
             const std::lock_guard lock(mutex_);
-            kept_.emplace_back(where, std::string(reason));
+            kept_.push_back({where, std::string(reason), recorded});
         };
     }
 
     // Whatever is still kept at the end of the run.
     void TellKept()
     {
-        std::vector<std::pair<std::string, std::string>> kept;
+        std::vector<Kept> kept;
         {
             const std::lock_guard lock(mutex_);
             kept.swap(kept_);
         }
-        for (const auto& [where, reason] : kept)
-            handler_(where, reason);
+        for (const Kept& problem : kept)
+            handler_(problem.where, problem.reason, problem.recorded);
     }
 
     bool Yield() override
@@ -72,6 +73,11 @@ public:
     void WhileWriting() override { inner_.WhileWriting(); }
     void WritingEnded() override { inner_.WritingEnded(); }
     bool GoOn() override { return inner_.GoOn(); }
+    void FewerJobs(unsigned asked, unsigned started, const std::string& reason) override
+    {
+        TellKept();
+        inner_.FewerJobs(asked, started, reason);
+    }
     void FileDone(const FileOutcome& outcome) override
     {
         TellKept();
@@ -89,16 +95,20 @@ public:
     }
 
 private:
+    struct Kept {
+        std::string where, reason;
+        std::uint64_t recorded;
+    };
     BatchEvents& inner_;
     Journal::ProblemHandler handler_;
     std::mutex mutex_;
-    std::vector<std::pair<std::string, std::string>> kept_;
+    std::vector<Kept> kept_;
 };
 
 BatchRun::BatchRun(BatchSettings settings) : settings_(std::move(settings))
 {
     static_cast<BatchChoices&>(options_) = settings_;
-    options_.strFormat = settings_.format + u".";
+    options_.strFormat = FormatToParse(settings_.format);
     options_.fileSystem = settings_.fileSystem;
 }
 

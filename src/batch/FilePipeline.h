@@ -12,11 +12,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
+#include <set>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TaggerModule {
@@ -41,12 +44,15 @@ struct FileSteps {
     const TagRecordOptions* fromTags = nullptr;
     bool compareId3v2 = false;          // a run from names: warn where the ID3v2 tag says otherwise
     bool withWarnings = false;          // the steps' warnings are wanted (FileNotes::warnings)
+    bool readCurrent = false;           // the file's own ID3v1 tag is read for the caller (FileNotes::current)
 };
 
 // What a file's steps tell besides the error.
 struct FileNotes {
     std::vector<std::string>* warnings = nullptr;  // null: none wanted
     RecordSource source = RecordSource::Name;
+    MP3Tag* current = nullptr;  // with readCurrent: the file's own tag, where it was read (currentRead)
+    bool currentRead = false;
 };
 
 // In a run from tags, the record made from the file's tags first (nothing
@@ -70,7 +76,15 @@ struct FileJob {
     std::shared_ptr<const Platform::DirectoryHandle> directory;
     Platform::Error error = Platform::Error::None;      // set before the hand-over: nothing is opened
     Platform::Error timeError = Platform::Error::None;  // the modification time could not be put back
-    bool retry = false;  // its open met the process's descriptor limit: tried again when at the head
+    // The name is a link to this file (as the walk found it): another name
+    // of the run may be the same file.
+    Platform::FileIdentity linkTarget;
+    // The file this job claimed, until it is done: later names of it wait.
+    Platform::FileIdentity claim;
+    // Done again at the head, once no other file of the run is open: its open
+    // met the descriptor limit or a lock, or another name of the run may be
+    // the same file, whose writes must come in the walk's order.
+    bool retry = false;
     RecordSource source = RecordSource::Name;
     std::unique_ptr<PathMatch> match;  // as FileOutcome::match
 };
@@ -79,17 +93,30 @@ struct FileJob {
 // handed over. The observer (the journal) is told one write at a time, each
 // before its write, in the order the writes happen. At most a few jobs per
 // worker wait at once, so a run of any size takes the same memory.
+//
+// A file with two names in one run (a hard link, a link of the user's own) is
+// written through each name in the walk's order, as one job at a time would:
+// a job whose file has more than one name, or is one a link of the run leads
+// to, waits until every job before it has tried its open, and goes to the
+// head of the line when one before it may hold the same file. So the run's
+// own lock is never "locked by another program".
 class FilePipeline {
 public:
     // False: the front end wants no more (its output failed); from then on
-    // no write starts and nothing more is told (Halted).
-    using Tell = std::function<bool(FileJob&)>;
+    // no write starts (Halted). The files in flight then are finished, and
+    // those that went to be written are told when the pipeline stops, with
+    // stopped true (what they answer no longer matters).
+    using Tell = std::function<bool(FileJob&, bool stopped)>;
 
     struct Settings {
         unsigned jobs = NetworkJobs;
         WriteObserver* observer = nullptr;
         Platform::FileSystem* fileSystem = nullptr;  // null: the native one
         FileSteps steps;
+        // Told once when fewer workers than jobs could be started (the system
+        // gave no more threads, as under a small address-space limit): how
+        // many there are, none meaning each file is done on the walk's thread.
+        std::function<void(unsigned started, const std::string& reason)> fewerWorkers;
     };
 
     FilePipeline(const Settings& settings, Tell tell);
@@ -99,11 +126,15 @@ public:
 
     // Tells the finished jobs at the head, then waits for room and hands the job over.
     void Submit(std::unique_ptr<FileJob> job);
+    // A file a link of the run leads to, before the link's job is handed over:
+    // its other name's job, whenever it comes, keeps to the walk's order.
+    void NoteLinkTarget(const Platform::FileIdentity& file);
     // Tells the finished jobs at the head, without waiting.
     void TellFinished();
     // Waits for every job handed over, telling each as soon as it and all before it are done.
     void Drain();
-    // No write starts from here on; those begun are finished; nothing more is told.
+    // No write starts from here on; those begun are finished and told, in
+    // the order they were handed over; nothing else is told.
     void Stop();
     // Whether a tell answered false: the run is to end as if stopped.
     bool Halted() const { return halted_; }
@@ -111,14 +142,23 @@ public:
 private:
     struct Slot {
         std::unique_ptr<FileJob> job;
+        std::uint64_t sequence = 0;  // the place in the walk's order
+        bool taken = false;          // by a worker: it was done, or is being done
         bool finished = false;
     };
     class Gate;
+    using FileKey = std::pair<std::uint64_t, std::uint64_t>;  // device, number
 
+    void StartWorkers();
     void Work();
-    void Process(FileJob& job, bool lastTry);
-    void Retry(FileJob& job);
+    void Process(FileJob& job, std::uint64_t sequence, bool lastTry);
+    bool Claim(const Platform::FileIdentity& file, std::uint64_t sequence);
+    bool WritesAfterAnother(const Platform::FileIdentity& file, std::uint64_t sequence);
+    void Attempted(std::uint64_t sequence);
+    void Release(const Platform::FileIdentity& file, std::uint64_t sequence);
+    void Retry(Slot& slot);
     void TellHead(bool wait);
+    void TellWritten();
     void Halt();
 
     Settings settings_;
@@ -128,10 +168,23 @@ private:
     std::mutex mutex_;
     std::condition_variable workReady_;
     std::condition_variable jobFinished_;
+    std::condition_variable attempted_;
     std::deque<std::unique_ptr<Slot>> order_;  // handed over, not yet told (the walk's thread only)
     std::deque<Slot*> waiting_;                // not yet taken by a worker
     std::vector<std::thread> workers_;
+    bool started_ = false;  // the workers, as many as could be had
+    std::uint64_t nextSequence_ = 0;  // the walk's thread only
     std::size_t busy_ = 0;  // jobs a worker has taken and not finished
+    // Under mutex_: every job before attemptedBelow_ has tried its open (or
+    // had nothing to open), and so has each later one marked in the ring
+    // (by its place modulo the window: none in flight is a window further on).
+    std::uint64_t attemptedBelow_ = 0;
+    std::vector<char> attemptedBeyond_;
+    // Files that jobs in flight hold or will open under another name, by the
+    // jobs' places; and jobs sent to the head before they knew their file.
+    std::map<FileKey, std::set<std::uint64_t>> claims_;
+    std::set<std::uint64_t> unknownAtTheHead_;
+    bool anyClaim_ = false;  // claims_ was ever used: most runs never look at it
     bool closing_ = false;
     bool halted_ = false;
 };

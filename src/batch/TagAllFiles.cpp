@@ -208,6 +208,8 @@ public:
         record_.bTrimSpaces = options.bTrimSpaces;
         record_.bSetComment = options.bSetComment;
         record_.strComment = options.strComment;
+        record_.bSetGenre = options.bSetGenre;
+        record_.genre = options.genre;
         record_.transliterate = options.transliterate;
         if (options.bFromTags) {
             fromTags_.bTruncLastSpace = options.bTruncLastSpace;
@@ -230,13 +232,18 @@ public:
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
         steps_.keepModificationTime = options.keepModificationTime;
+        steps_.readCurrent = options.dryRun && options.readCurrent;
         if (options.jobs > 1 && !options.dryRun) {
             FilePipeline::Settings settings;
             settings.jobs = options.jobs;
             settings.observer = options.observer;
             settings.fileSystem = fileSystem_;
             settings.steps = steps_;
-            pipeline_ = std::make_unique<FilePipeline>(settings, [this](FileJob& job) { return Tell(job); });
+            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
+                events_.FewerJobs(asked, started, reason);
+            };
+            pipeline_ = std::make_unique<FilePipeline>(
+                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
         }
     }
 
@@ -246,7 +253,7 @@ public:
         Level top;
         Error error = Error::EmptyPath;
         // An empty text would name no directory the user chose; it is never listed.
-        if (strPath.empty() || !List(top, error, [&] { return top.directory.Open(strPath, error); })) {
+        if (strPath.empty() || !List(top, error, [&] { return top.directory.OpenUnderLinkRule(strPath, error); })) {
             if (stopped_)
                 return false;
             Failed(strPath, error);
@@ -344,6 +351,7 @@ private:
         const std::string& name = name_;
         EntryKind kind = entry.kind;
         Error error = Error::None;
+        Platform::FileIdentity linkTarget;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
             // Nothing can come of it: no look at the entry at all.
             if (!options_.bSubDirs && !Qualifies(name, options_.bAllFiles))
@@ -352,7 +360,7 @@ private:
             if (kind == EntryKind::Unknown)
                 kind = directory.KindOf(name);
             if (kind == EntryKind::Link)
-                kind = directory.Follow(name, error);
+                kind = directory.Follow(name, error, pipeline_ ? &linkTarget : nullptr);
         }
         if (kind == EntryKind::Directory) {
             if (options_.bSubDirs && !IsDotEntry(name))
@@ -360,7 +368,7 @@ private:
             return;
         }
         if (Qualifies(name, options_.bAllFiles))
-            TagFile(name, kind, error);
+            TagFile(name, kind, error, linkTarget);
     }
 
     void Enter(const std::string& name, Error error)
@@ -442,7 +450,8 @@ private:
         return true;
     }
 
-    void TagFile(const std::string& name, EntryKind kind, Error error)
+    // linkTarget: the file the name leads to, when it is a link (with jobs).
+    void TagFile(const std::string& name, EntryKind kind, Error error, const Platform::FileIdentity& linkTarget)
     {
         nameText_ = Platform::DecodeName(name);
         const std::u16string& text = nameText_;
@@ -458,8 +467,6 @@ private:
         } else if (!options_.bFromTags) {
             tag = BuildFileRecord(options_.strFormat, text, record_, warnings);
         }
-        if (options_.bSetGenre && source == RecordSource::Name)
-            tag.Genre = options_.genre;
         const PathMatch* match = pathFormat_ ? &pathMatch_ : nullptr;
 
         // The name as listed: it names the file that was found, whatever the trim did.
@@ -471,27 +478,30 @@ private:
             error = Error::None;
         const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error, source)) {
+        if (pipeline_ && Hand(name, text, tag, error, linkTarget, source)) {
             path_.resize(directoryLength);
             return;
         }
         std::unique_ptr<Platform::File> file;
         Error timeError = Error::None;
+        MP3Tag current;
+        bool currentRead = false;
         if (error == Error::None && source != RecordSource::NoMatch &&
-            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2)) {
+            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2 ||
+             steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    Write(name, tag, file, error, timeError, source);
+                    currentRead = Write(name, tag, file, error, timeError, source, current);
                     file.reset();  // the close, too, may wait for the disk
                 };
                 if (aside_.Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                Write(name, tag, file, error, timeError, source);
+                currentRead = Write(name, tag, file, error, timeError, source, current);
             }
         }
-        events_.FileDone(
-            FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError, match, source});
+        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError,
+                                     source, currentRead ? &current : nullptr, match});
         path_.resize(directoryLength);
     }
 
@@ -516,25 +526,29 @@ private:
 
     // Opens the file at path_ (the entry `name` of the directory at hand),
     // reads what the options need, writes the tag and puts back the time.
-    void Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
-               Error& timeError, RecordSource& source)
+    // True when the file's own tag was read for the front end into `current`.
+    bool Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+               Error& timeError, RecordSource& source, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
         file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
         // A dry run that opens a file only to compare its ID3v2 tag: a file
         // it cannot open is no error of the run (the comparison says nothing).
-        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags)
+        // One that reads the file's tag for its caller says it, as the write would.
+        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
             error = Error::None;
-        if (file) {
-            FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source};
-            error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
-            source = notes.source;
-        }
+        if (!file)
+            return false;
+        FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source, steps_.readCurrent ? &current : nullptr};
+        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+        source = notes.source;
+        return notes.currentRead;
     }
 
     // Hands the file at path_ to the pipeline; false when it must be done
     // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error, RecordSource source)
+    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error,
+              const Platform::FileIdentity& linkTarget, RecordSource source)
     {
         Level& level = levels_.back();
         if (!level.shared) {
@@ -558,15 +572,18 @@ private:
         job->source = source;
         if (pathFormat_)
             job->match = std::make_unique<PathMatch>(pathMatch_);
+        job->linkTarget = linkTarget;
+        // Its other name, handed over before or after it, keeps to the walk's order.
+        pipeline_->NoteLinkTarget(linkTarget);
         pipeline_->Submit(std::move(job));
         return true;
     }
 
-    bool Tell(FileJob& job)
+    bool Tell(FileJob& job, bool stopped)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError, job.match.get(), job.source});
-        return events_.GoOn();
+                                     nullptr, job.timeError, job.source, nullptr, job.match.get()});
+        return !stopped && events_.GoOn();
     }
 
     bool Halted() const { return pipeline_ && pipeline_->Halted(); }

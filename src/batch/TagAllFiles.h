@@ -42,6 +42,7 @@ struct BatchChoices {
     bool transliterate = false;      // characters the code page cannot hold in Latin letters, not "?"
 
     bool dryRun = false;                  // build the records, write nothing; log lines then carry no suffix
+    bool readCurrent = false;             // with dryRun: each file's tag as it is now (FileOutcome::current)
     bool withWarnings = true;             // fill FileOutcome::warnings; off spares the work per file
     // With withWarnings, in a run from names: each file's ID3v2 tag is read
     // (from the file's start, one read more per file) and each value of the
@@ -86,9 +87,11 @@ struct FileOutcome {
     Platform::File* file = nullptr;       // the file written, still open; null when none was opened or
                                           // when it was closed already (a run with jobs, or written aside)
     Platform::Error timeError = Platform::Error::None;  // with keepModificationTime: why the time is not kept
+    RecordSource source = RecordSource::Name;
+    const MP3Tag* current = nullptr;      // with readCurrent: the file's tag before the run (HasTag false when it
+                                          // has none); null when it was not read (the error says why)
     // Read the extended way: how the path matched; null for the plain reading.
     const PathMatch* match = nullptr;
-    RecordSource source = RecordSource::Name;
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -119,8 +122,14 @@ public:
     virtual void WritingEnded() {}
     // Asked after each file told by a run with jobs, whose next files may be
     // in flight already: false starts no write more and ends the run as a
-    // false Yield does (the output cannot be written any more, say).
+    // false Yield does (the output cannot be written any more, say). The
+    // files in flight then are finished, and told all the same, in order,
+    // without GoOn asked again: every file written is told.
     virtual bool GoOn() { return true; }
+    // Once in a run with jobs, before its first file, when the system gave
+    // fewer threads than the jobs asked for (started may be 0: then each file
+    // is written on the walk's thread).
+    virtual void FewerJobs(unsigned /*asked*/, unsigned /*started*/, const std::string& /*reason*/) {}
     virtual void FileDone(const FileOutcome& outcome) = 0;
     // A directory that could not be listed or entered; the walk goes on without it.
     virtual void DirectoryFailed(const std::string& path, Platform::Error error) = 0;
@@ -177,7 +186,8 @@ inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 // the listing's order: "." and "..", then by name bytes. Every directory and
 // file is opened relative to its parent's descriptor, so the depth has no
 // limit and nothing renamed into a path meanwhile is followed. Links, to
-// files and directories alike, are followed under the link rule
+// files and directories alike, in strPath itself and below it, are followed
+// under the link rule
 // (platform/Directory.h); no directory is entered twice in one call; devices,
 // FIFOs and sockets are never opened; an empty strPath is never listed
 // ("Error Opening Directory!").

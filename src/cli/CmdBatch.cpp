@@ -10,6 +10,7 @@
 #include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/JournalStore.h"
 #include "platform/Utf.h"
 #include "tag/TagFile.h"
 
@@ -80,6 +81,18 @@ public:
     // With jobs, the same stop after each file told: no write starts after it.
     bool GoOn() override { return !context_.OutputFailed(); }
 
+    void FewerJobs(unsigned asked, unsigned started, const std::string& reason) override
+    {
+        ClearProgress();
+        const std::string why = reason.empty() ? "" : " (" + reason + ")";
+        if (started == 0)
+            context_.Error("--jobs", "no thread could be started" + why + "; the files are written one at a time");
+        else
+            context_.Error("--jobs", "only " + std::to_string(started) + " of " + std::to_string(asked) +
+                                         " threads could be started" + why + "; the run goes on with " +
+                                         std::to_string(started));
+    }
+
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         Platform::Error error = outcome.error;
@@ -107,7 +120,7 @@ public:
             anyFailed_ = true;
             context_.Error(DisplayPath(outcome.path), Platform::Describe(error));
         }
-        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings, format_);
+        const std::vector<Warning> warnings = RecordWarnings(outcome.warnings);
         if (!warnings.empty() && error == Platform::Error::None)
             ++withWarnings_;
         if (options_.record.json)
@@ -189,9 +202,8 @@ public:
     }
 
     // The format's own warnings, said once at the start of a text run.
-    void SetFormat(std::u16string format, std::vector<Warning> warnings)
+    void SetFormatWarnings(std::vector<Warning> warnings)
     {
-        format_ = std::move(format);
         formatWarnings_ = std::move(warnings);
         if (options_.record.json || options_.quiet)
             return;
@@ -259,7 +271,6 @@ private:
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
     std::size_t leftAlone_ = 0;  // files with no tag to take values from, or that an extended format did not match
-    std::u16string format_;
     std::vector<Warning> formatWarnings_;
     std::string line_;  // kept from file to file: no allocation per line
     JsonWriter json_;   // the same for the JSON lines
@@ -300,14 +311,16 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     const bool extended = TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators);
     std::vector<Warning> formatWarnings =
         options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format, extended);
-    std::u16string format = settings.format;
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
+    // As every command that journals: a dry run journals nothing.
+    if (!options.dryRun && !Platform::JournalSwitchedOff())
+        TellJournalLimitProblem(context);
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);
-    events.SetFormat(std::move(format), std::move(formatWarnings));
+    events.SetFormatWarnings(std::move(formatWarnings));
     run.Run(events);
     events.Summary();
     if (events.AnyFailed())

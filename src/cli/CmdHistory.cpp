@@ -80,6 +80,14 @@ void RunHistory(const HistoryOptions& options, Context& context)
                 continue;
             const auto& completeness = run.Completeness;
             JsonWriter json;
+            if (run.NotRecorded) {
+                json.Field("command", "history");
+                json.Field("result", "not-recorded");
+                json.Field("id", run.Id);
+                json.Field("time", FormatRunTime(run.Header.Time, true));
+                context.out << json.Line();
+                continue;
+            }
             json.Field("command", "history");
             json.Field("result", "ok");
             json.Field("id", run.Id);
@@ -91,6 +99,7 @@ void RunHistory(const HistoryOptions& options, Context& context)
             json.Field("files", static_cast<std::int64_t>(completeness.Writes));
             json.Field("undoable", static_cast<std::int64_t>(run.Files));
             json.Field("finished", completeness.Finished);
+            json.Field("beingWritten", run.BeingWritten);
             json.Field("complete", !completeness.Incomplete);
             if (completeness.Incomplete && completeness.Missing > 0) {
                 json.Field("notRecorded", static_cast<std::int64_t>(completeness.Missing));
@@ -112,12 +121,21 @@ void RunHistory(const HistoryOptions& options, Context& context)
         if (run.Problem != Platform::Error::None)
             continue;
         const auto& completeness = run.Completeness;
-        context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  "
-                    << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
+        context.out << run.Id << "  " << FormatRunTime(run.Header.Time, false) << "  ";
+        if (run.NotRecorded) {
+            context.out << "not recorded: " << NotRecordedText << '\n';
+            continue;
+        }
+        context.out << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
         if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
-        context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files");
-        if (completeness.Incomplete)
+        // A run that did not reach its end recorded each write before making
+        // it: the last ones recorded may not have been written.
+        context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files")
+                    << (completeness.Finished ? "" : " recorded");
+        if (run.BeingWritten)
+            context.out << "  being written";
+        else if (completeness.Incomplete)
             context.out << "  incomplete (" << run.Files << " can be undone, " << MissingText(completeness) << ')';
         else if (!completeness.Finished)
             context.out << "  not finished";

@@ -35,12 +35,30 @@ struct InfoResult {
     Platform::Error error = Platform::Error::None;
     TaggerModule::FrameHeader header;
     std::optional<std::uint64_t> offset;  // with --scan: where the frame starts
+    bool freeFormat = false;              // with --scan: the frame's length is in no header
+    std::string_view infoFrame;           // with --scan: "Xing", "Info" or "VBRI"
     TaggerModule::MP3Tag tag;
+    TaggerModule::TrailerBytes trailer{};  // the 128 bytes read, when the file has a tag
     TaggerModule::OtherTags others;
 };
 
 void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
 {
+    // The codes as the header holds them, then what the text report spells
+    // out of them (null where it says <error>, or has no line).
+    const TaggerModule::HeaderValues values = TaggerModule::ValuesOfHeader(h);
+    const auto text = [&json](std::string_view key, std::string_view value) {
+        if (value.empty())
+            json.Key(key).Null();
+        else
+            json.Field(key, value);
+    };
+    const auto number = [&json](std::string_view key, int value) {
+        if (value == 0)
+            json.Key(key).Null();
+        else
+            json.Field(key, value);
+    };
     json.Key("header").BeginObject();
     json.Field("layer", h.Layer);
     json.Field("version", h.Version);
@@ -54,6 +72,13 @@ void WriteHeaderJson(JsonWriter& json, const TaggerModule::FrameHeader& h)
     json.Field("privateBit", static_cast<int>(h.PrivateBit));
     json.Field("copyright", h.Copyright);
     json.Field("emphasis", h.Emphasis);
+    text("mpegVersion", values.Version);
+    number("layerNumber", values.Layer);
+    number("sampleRateHz", values.SampleRateHz);
+    number("bitRateKbit", values.BitRateKbit);
+    text("channelModeName", values.ChannelMode);
+    text("modeExtensionName", values.ModeExtension);
+    text("emphasisName", values.Emphasis);
     json.EndObject();
 }
 
@@ -64,13 +89,19 @@ void WriteJson(Context& context, const InfoResult& result)
         context.out << json.Line();
         return;
     }
-    if (result.offset)
+    if (result.offset) {
         json.Field("offset", static_cast<std::int64_t>(*result.offset));
+        json.Field("freeFormat", result.freeFormat);
+        if (result.infoFrame.empty())
+            json.Key("infoFrame").Null();
+        else
+            json.Field("infoFrame", result.infoFrame);
+    }
     WriteHeaderJson(json, result.header);
     json.Field("hasTag", result.tag.HasTag);
     if (result.tag.HasTag) {
         WriteTagJson(json, "tag", ViewOfTag(result.tag));
-        json.Field("trailer", TrailerHex(result.tag));
+        json.Field("trailer", BytesHex(result.trailer));
     }
     WriteOtherTagsJson(json, result.others);
     context.out << json.Line();
@@ -97,6 +128,8 @@ Platform::Error ReadRecords(const InfoOptions& options, InfoResult& result)
             return error;
         header = scan.Header;
         result.offset = scan.Offset;
+        result.freeFormat = scan.FreeFormat;
+        result.infoFrame = scan.InfoFrame;
     } else if (const Platform::Error error = TaggerModule::ReadFrameHeaderDetailed(path, header);
                error != Platform::Error::None) {
         return error;
@@ -105,7 +138,7 @@ Platform::Error ReadRecords(const InfoOptions& options, InfoResult& result)
     const auto file = Platform::NativeFileSystem().Open(path, Platform::Access::Read, error);
     if (!file)
         return error;
-    const Platform::Error tagError = TaggerModule::ReadTagOpened(*file, tag);
+    const Platform::Error tagError = TaggerModule::ReadTagOpened(*file, tag, &result.trailer);
     // A file too short for a trailer simply has no tag.
     if (tagError == Platform::Error::TooShort)
         tag = TaggerModule::MP3Tag{};
@@ -122,8 +155,14 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
             context.out << '\n';
         context.out << DisplayPath(result.path) << ":\n";
     }
-    if (result.offset)
+    if (result.offset) {
         context.out << "First frame at byte " << *result.offset << '\n';
+        if (result.freeFormat)
+            context.out << "Free format: no header holds the bit rate; the next frame confirms this one\n";
+        if (!result.infoFrame.empty())
+            context.out << "An encoder's " << result.infoFrame
+                        << " frame: it describes the stream, and its bit rate is not the stream's\n";
+    }
     // A track number is no part of the comment's text: its two bytes show as
     // padding, and the number gets a line of its own after the comment.
     TaggerModule::MP3Tag shown = result.tag;
@@ -152,7 +191,7 @@ void RunInfo(const InfoOptions& options, Context& context)
     for (const std::string& path : options.files) {
         if (context.OutputFailed())
             return;
-        InfoResult result{path, Platform::Error::None, {}, std::nullopt, {}, {}};
+        InfoResult result{path, Platform::Error::None, {}, std::nullopt, false, {}, {}, {}, {}};
         result.error = ReadRecords(options, result);
         if (result.error != Platform::Error::None) {
             context.Error(DisplayPath(path), Platform::Describe(result.error));

@@ -81,15 +81,17 @@ void RunParse(const ParseOptions& options, Context& context)
     record.bTrimSpaces = options.record.trimSpaces;
     record.bSetComment = options.record.SetsComment();
     record.strComment = Platform::DecodeUtf8(options.record.comment);
+    record.bSetGenre = options.record.SetsGenre();
+    record.genre = genre;
     record.transliterate = options.record.transliterate;
     // As the batch run does: the format describes the name without its extension.
     const std::u16string chosen = Platform::DecodeUtf8(options.record.format);
-    const std::u16string format = chosen + u".";
+    const std::u16string format = TaggerModule::FormatToParse(chosen);
 
     const bool extended = TaggerModule::ReadsExtended(chosen, options.record.wholeSeparators);
     std::optional<TaggerModule::PathFormat> pathFormat;
     if (extended)
-        pathFormat.emplace(chosen);
+        pathFormat.emplace(TaggerModule::UserFormat(format));  // composed, as the plain reading's
 
     // Said once, before the records: it is the format's, not a name's.
     const std::vector<Warning> formatWarnings = FormatWarnings(chosen, extended);
@@ -113,9 +115,7 @@ void RunParse(const ParseOptions& options, Context& context)
         } else {
             result.tag = TaggerModule::BuildFileRecord(format, Platform::DecodeName(name), record, &engineWarnings);
         }
-        if (options.record.SetsGenre() && (!result.match || result.match->matched))
-            result.tag.Genre = genre;
-        result.warnings = RecordWarnings(engineWarnings, chosen);
+        result.warnings = RecordWarnings(engineWarnings);
         if (options.record.json) {
             WriteJson(context, result, formatWarnings);
         } else {

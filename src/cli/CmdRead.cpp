@@ -23,6 +23,7 @@ struct ReadResult {
     const std::string& path;
     Platform::Error error = Platform::Error::None;
     TaggerModule::MP3Tag tag;
+    TaggerModule::TrailerBytes trailer{};  // the 128 bytes read
     TaggerModule::OtherTags others;
 };
 
@@ -33,7 +34,7 @@ Platform::Error ReadAll(ReadResult& result)
     const auto file = Platform::NativeFileSystem().Open(result.path, Platform::Access::Read, error);
     if (!file)
         return error;
-    if (error = TaggerModule::ReadTagOpened(*file, result.tag); error != Platform::Error::None)
+    if (error = TaggerModule::ReadTagOpened(*file, result.tag, &result.trailer); error != Platform::Error::None)
         return error;
     return TaggerModule::ReadOtherTags(*file, result.tag.HasTag, result.others);
 }
@@ -45,7 +46,7 @@ void WriteJson(Context& context, const ReadResult& result)
         json.Field("hasTag", result.tag.HasTag);
         if (result.tag.HasTag) {
             WriteTagJson(json, "tag", ViewOfTag(result.tag));
-            json.Field("trailer", TrailerHex(result.tag));
+            json.Field("trailer", BytesHex(result.trailer));
         }
         WriteOtherTagsJson(json, result.others);
     }

@@ -118,12 +118,19 @@ void RunUndo(const UndoOptions& options, Context& context)
     const auto& completeness = result.Run.Completeness;
     const bool incomplete = result.Status == UndoStatus::Done && completeness.Incomplete;
     const bool failed = result.Status == UndoStatus::NoSuchRun || result.Status == UndoStatus::JournalUnreadable ||
-                        result.Status == UndoStatus::RunUntrusted || leftAlone > 0 || result.MarkFailed ||
+                        result.Status == UndoStatus::RunUntrusted || result.Status == UndoStatus::RunBeingWritten ||
+                        result.Status == UndoStatus::NotRecorded || leftAlone > 0 || result.MarkFailed ||
                         incomplete;
     if (failed)
         context.exitCode = ExitSomeFailed;
 
     // Problems go to standard error in both forms of output.
+    for (const std::string& id : result.PassedOver)
+        context.Error(id, std::string(NotRecordedText) + "; passed over");
+    if (result.Status == UndoStatus::NotRecorded)
+        context.Error(result.Run.Id, NotRecordedText);
+    if (result.Status == UndoStatus::RunBeingWritten)
+        context.Error(result.Run.Id, "this run is still being written; undo it once it has ended (nothing was undone)");
     if (result.Status == UndoStatus::NoSuchRun)
         context.Error(options.run, "no such run in the journal (see varnello-cli history)");
     if (result.Status == UndoStatus::JournalUnreadable) {
@@ -152,6 +159,8 @@ void RunUndo(const UndoOptions& options, Context& context)
         case UndoStatus::AlreadyUndone: status = "already-undone"; break;
         case UndoStatus::JournalUnreadable: status = "journal-unreadable"; break;
         case UndoStatus::RunUntrusted: status = "journal-untrusted"; break;
+        case UndoStatus::RunBeingWritten: status = "being-written"; break;
+        case UndoStatus::NotRecorded: status = "not-recorded"; break;
         }
         // The files' lines are out already; the run's own line ends them.
         JsonWriter json;
@@ -187,6 +196,8 @@ void RunUndo(const UndoOptions& options, Context& context)
     case UndoStatus::NoSuchRun:
     case UndoStatus::JournalUnreadable:
     case UndoStatus::RunUntrusted:
+    case UndoStatus::RunBeingWritten:
+    case UndoStatus::NotRecorded:
         return;
     case UndoStatus::Done:
         break;

@@ -5,7 +5,7 @@
 #include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
-#include "platform/FileTimes.h"
+#include "platform/File.h"
 #include "platform/Utf.h"
 #include "othertags/TagRecord.h"
 #include "tag/TagFile.h"
@@ -106,9 +106,9 @@ bool CheckValues(const WriteOptions& options, WriteValues& values, std::string& 
     return true;
 }
 
-// The file's tag with the given values in it; false with the reason when the
-// file's own comment leaves no room for the track asked for.
-bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
+// The file's tag with the given values in it; the reason when the track and
+// the comment both want the comment's last two bytes, empty otherwise.
+std::string Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
 {
     if (!tag.HasTag) {
         // No tag to keep values from: what is not given is empty text.
@@ -131,12 +131,18 @@ bool Apply(const WriteValues& values, TaggerModule::MP3Tag& tag)
         const TaggerModule::MP3Tag previous = tag;
         tag.Comment = *values.comment;
         TaggerModule::KeepTrack(previous, tag);
+        // A track number is dropped only when asked for (--track 0).
+        const std::uint8_t track = TaggerModule::TrackOf(previous);
+        if (track != 0 && TaggerModule::TrackOf(tag) == 0 && !values.track)
+            return "the comment would take the place of the file's track number " + std::to_string(track) +
+                   "; give --track 0 to drop the track, or a comment of at most " +
+                   std::to_string(CommentWidthWithTrack) + " characters";
     }
     if (values.genre)
         tag.Genre = *values.genre;
-    if (values.track)
-        return TaggerModule::SetTrack(tag, *values.track);
-    return true;
+    if (values.track && !TaggerModule::SetTrack(tag, *values.track))
+        return "the comment has text where the track number goes; shorten it with --comment";
+    return {};
 }
 
 // What `write` did to one file.
@@ -148,43 +154,36 @@ struct WriteResult {
     std::vector<Warning> warnings;
 };
 
-// Tags one file.
+// Tags one file: read, changed and written through one open, the path under
+// the link rule, and its time put back on that open file.
 void WriteOne(const WriteOptions& options, const WriteValues& values, TaggerModule::Journal& journal,
               WriteResult& result)
 {
     const std::string& path = result.path;
     TaggerModule::MP3Tag& tag = result.tag;
-    if (const Platform::Error error = TaggerModule::ReadTagDetailed(path, tag); error != Platform::Error::None) {
+    Platform::Error error = Platform::Error::None;
+    const auto file = Platform::NativeFileSystem().OpenUnderLinkRule(path, Platform::Access::ReadWrite, error);
+    if (file)
+        error = TaggerModule::ReadTagOpened(*file, tag);
+    if (error != Platform::Error::None) {
         result.failure = Platform::Describe(error);
         return;
     }
-    if (!Apply(values, tag)) {
-        result.failure = "the comment has text where the track number goes; shorten it with --comment";
+    if (std::string why = Apply(values, tag); !why.empty()) {
+        result.failure = std::move(why);
         return;
     }
 
     // Told with the result: what other taggers will read otherwise.
-    result.warnings = RecordWarnings(TaggerModule::WarningsForWrite(path, tag, values.genre.has_value()));
+    result.warnings = RecordWarnings(TaggerModule::WarningsForWrite(*file, tag, values.genre.has_value()));
 
-    Platform::FileTime mtime;
-    bool haveMtime = false;
-    if (options.preserveMtime) {
-        Platform::Error error;
-        haveMtime = Platform::GetModificationTime(path, mtime, error);
-        if (!haveMtime) {
-            result.failure = Platform::Describe(error);
-            return;
-        }
-    }
-
-    if (const Platform::Error error = TaggerModule::WriteTagDetailed(path, tag, &journal);
-        error != Platform::Error::None) {
+    if (error = TaggerModule::WriteTagOpened(*file, path, tag, &journal); error != Platform::Error::None) {
         // The time is left alone: another program may be what stopped the write.
         result.failure = Platform::Describe(error);
         return;
     }
-    Platform::Error timeError;
-    if (haveMtime && !Platform::SetModificationTime(path, mtime, timeError))
+    Platform::Error timeError = Platform::Error::None;
+    if (options.preserveMtime && !file->RestoreModificationTime(timeError))
         result.mtimeProblem = "cannot restore the modification time (" +
                               std::string(Platform::Describe(timeError)) + ")";
 }

@@ -10,10 +10,16 @@ namespace VarnelloCli {
 bool ParseGenreArgument(std::string_view value, std::uint8_t& genre, std::string& message)
 {
     int number = -1;
-    const char* begin = value.data();
-    const char* end = begin + value.size();
+    // Spaces around a number are no part of it, as around a name.
+    std::string_view digits = value;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t'))
+        digits.remove_prefix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t'))
+        digits.remove_suffix(1);
+    const char* begin = digits.data();
+    const char* end = begin + digits.size();
     const auto [ptr, ec] = std::from_chars(begin, end, number);
-    if (!value.empty() && ec == std::errc() && ptr == end) {
+    if (!digits.empty() && ec == std::errc() && ptr == end) {
         if (number < 0 || number > 255) {
             message = "--genre: a number must be from 0 to 255, not " + std::string(value);
             return false;

@@ -7,9 +7,14 @@ namespace VarnelloCli {
 
 TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context)
 {
-    return [&context](const std::string& where, std::string_view reason) {
-        context.Error(where, "cannot write the journal (" + std::string(reason) +
-                                "); tags are still written, but this run cannot be undone");
+    return [&context](const std::string& where, std::string_view reason, std::uint64_t recorded) {
+        // As history will tell it: what the journal took before it failed can be undone.
+        const std::string undoable =
+            recorded == 0 ? "this run cannot be undone"
+                          : "only the " + std::to_string(recorded) + (recorded == 1 ? " file" : " files") +
+                                " written before this can be undone";
+        context.Error(where, "cannot write the journal (" + std::string(reason) + "); tags are still written, but " +
+                                 undoable);
     };
 }
 
@@ -17,10 +22,16 @@ std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModu
                                                     std::string target, std::string detail)
 {
     auto journal = std::make_unique<TaggerModule::Journal>(kind, std::move(target), std::move(detail));
-    if (const auto limit = TaggerModule::JournalLimitFromEnvironment(); !limit.Problem.empty() && !journal->SwitchedOff())
-        context.Error("VARNELLO_JOURNAL_MAX", limit.Problem);
+    if (!journal->SwitchedOff())
+        TellJournalLimitProblem(context);
     journal->OnProblem(JournalProblemReporter(context));
     return journal;
+}
+
+void TellJournalLimitProblem(Context& context)
+{
+    if (const auto limit = TaggerModule::JournalLimitFromEnvironment(); !limit.Problem.empty())
+        context.Error("VARNELLO_JOURNAL_MAX", limit.Problem);
 }
 
 std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso)

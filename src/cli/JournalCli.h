@@ -14,6 +14,10 @@ namespace VarnelloCli {
 // on, and standard error says so once.
 TaggerModule::Journal::ProblemHandler JournalProblemReporter(Context& context);
 
+// A VARNELLO_JOURNAL_MAX that is not a size, said on standard error by every
+// command that journals (the default is kept).
+void TellJournalLimitProblem(Context& context);
+
 // The journal of one writing command. When it cannot be written the command
 // goes on, and standard error says so once.
 std::unique_ptr<TaggerModule::Journal> StartJournal(Context& context, TaggerModule::RunKind kind,
@@ -36,5 +40,9 @@ std::string UntrustedText(std::string_view reason);
 
 // A run file whose start is damaged or cannot be read, for standard error.
 std::string UnreadableRunText(std::string_view reason);
+
+// A run whose journal recorded nothing, as history and undo tell it.
+inline constexpr std::string_view NotRecordedText =
+    "this run recorded nothing (its journal could not be written), so none of its files can be undone";
 
 }  // namespace VarnelloCli

@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Utf.h"
+#include "pattern/KeywordCase.h"
 #include "pattern/ParseFileName.h"
 #include "tag/Genres.h"
 #include "tag/Track.h"
@@ -148,23 +149,6 @@ const FieldName* FindField(std::string_view key)
     return nullptr;
 }
 
-bool SameLetters(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-bool IsAsciiLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 std::string KeywordList()
 {
     std::string list;
@@ -180,32 +164,24 @@ std::string KeywordList()
 
 namespace {
 
-// Where a plain value of `field` ends: the first non-space of the format's
-// text behind its keyword ("." when there is none: the run appends one), and
-// that text up to the next keyword or "#".
-void FindSeparator(std::u16string_view format, std::string_view field, Warning& warning)
+// A split's "in:<text>" or "end:<text>": where the format's text behind the
+// keyword stands, and its first character other than a space, the delimiter
+// the value ended at ("." when there is none: the run appends one).
+void ReadSeparator(Warning& warning)
 {
-    for (int f = 0; f < TaggerModule::ParseNotes::FieldCount; ++f) {
-        if (FieldNames[f].key != field)
-            continue;
-        const std::u16string_view keyword = TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(f));
-        const std::size_t at = format.find(keyword);
-        if (at == std::u16string::npos)
-            return;
-        const std::u16string_view rest = format.substr(at + keyword.size());
-        const std::size_t stop = rest.find_first_of(u"%#");
-        const std::u16string_view separator = rest.substr(0, stop);
-        const std::size_t delimiter = separator.find_first_not_of(u' ');
-        warning.keyword = delimiter == std::u16string_view::npos ? "." : Platform::EncodeUtf8(separator.substr(delimiter, 1));
-        warning.separator = Platform::EncodeUtf8(separator);
-        warning.beforeExtension = stop == std::u16string_view::npos;
-        return;
-    }
+    const bool end = warning.value.starts_with("end:");
+    std::string separator = warning.value.substr(std::min<std::size_t>(warning.value.size(), end ? 4 : 3));
+    const std::u16string text = Platform::DecodeUtf8(separator);
+    const std::size_t delimiter = text.find_first_not_of(u' ');
+    warning.keyword = delimiter == std::u16string::npos ? "." : Platform::EncodeUtf8(text.substr(delimiter, 1));
+    warning.separator = std::move(separator);
+    warning.beforeExtension = end;
+    warning.value.clear();
 }
 
 }  // namespace
 
-std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings, std::u16string_view format)
+std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
 {
     std::vector<Warning> warnings;
     if (engineWarnings.empty())
@@ -245,7 +221,7 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
         Warning warning{found, std::move(field), {}, std::move(value)};
         if (found == Warning::Kind::Split) {
             warning.wholeMatches = kind == "split";
-            FindSeparator(format, warning.subject, warning);
+            ReadSeparator(warning);
         } else if (found == Warning::Kind::NoMatch) {
             // "no-match:path:<piece>": the piece may hold colons of its own.
             warning.subject = std::move(warning.value);
@@ -258,44 +234,15 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
 
 namespace {
 
-// The extended reading's own: a "%Word%" inside literal text is no keyword
-// (any letter case would be), and keywords with nothing between them leave
-// the first one empty (of no account when it is %Skip%). Each is said once,
-// however often the format repeats it.
+// The extended reading's own notes (pattern/PathFormat.h) as warnings.
 std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
 {
     std::vector<Warning> warnings;
-    auto add = [&](Warning warning) {
-        for (const Warning& said : warnings)
-            if (said.kind == warning.kind && said.subject == warning.subject && said.keyword == warning.keyword)
-                return;
-        warnings.push_back(std::move(warning));
-    };
-    const std::vector<TaggerModule::FormatToken> tokens = TaggerModule::SplitFormat(format);
-    auto isKeyword = [](const TaggerModule::FormatToken& token) {
-        return token.piece != TaggerModule::FormatPiece::Literal && token.piece != TaggerModule::FormatPiece::Folder;
-    };
-    for (std::size_t t = 0; t < tokens.size(); ++t) {
-        const TaggerModule::FormatToken& token = tokens[t];
-        if (isKeyword(token) && t + 1 < tokens.size() && isKeyword(tokens[t + 1])) {
-            if (token.piece != TaggerModule::FormatPiece::Skip)
-                add({Warning::Kind::Adjacent, Platform::EncodeUtf8(token.text), Platform::EncodeUtf8(tokens[t + 1].text)});
-            continue;
-        }
-        if (token.piece != TaggerModule::FormatPiece::Literal)
-            continue;
-        const std::u16string_view text = token.text;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != u'%')
-                continue;
-            std::size_t end = i + 1;
-            while (end < text.size() && IsAsciiLetter(text[end]))
-                ++end;
-            if (end > i + 1 && end < text.size() && text[end] == u'%') {
-                add({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(text.substr(i, end - i + 1)), {}});
-                i = end - 1;  // the closing "%" may open the next one
-            }
-        }
+    for (const TaggerModule::FormatNote& note : TaggerModule::ExtendedFormatNotes(format)) {
+        if (note.kind == TaggerModule::FormatNote::Kind::Adjacent)
+            warnings.push_back({Warning::Kind::Adjacent, Platform::EncodeUtf8(note.token), Platform::EncodeUtf8(note.next)});
+        else
+            warnings.push_back({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(note.token), {}});
     }
     return warnings;
 }
@@ -307,32 +254,8 @@ std::vector<Warning> FormatWarnings(std::u16string_view format, bool extended)
     if (extended)
         return ExtendedFormatWarnings(format);
     std::vector<Warning> warnings;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != u'%')
-            continue;
-        std::size_t end = i + 1;
-        while (end < format.size() && IsAsciiLetter(format[end]))
-            ++end;
-        if (end == i + 1)
-            continue;
-        const std::u16string_view letters = format.substr(i + 1, end - i - 1);
-        const bool closed = end < format.size() && format[end] == u'%';
-        const std::u16string_view token = format.substr(i, end - i + (closed ? 1 : 0));
-        std::u16string_view meant;
-        bool exact = false;
-        for (int field = 0; field < TaggerModule::ParseNotes::FieldCount; ++field) {
-            const std::u16string_view keyword =
-                TaggerModule::KeywordText(static_cast<TaggerModule::ParseNotes::Field>(field));
-            if (token == keyword)
-                exact = true;
-            else if (SameLetters(letters, keyword.substr(1, keyword.size() - 2)))
-                meant = keyword;
-        }
-        if (!exact && (closed || !meant.empty()))
-            warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(token), Platform::EncodeUtf8(meant)});
-        // The closing "%" may open the next keyword ("%Artist%%Title%").
-        i = end - 1;
-    }
+    for (const TaggerModule::KeywordCaseNote& note : TaggerModule::KeywordCaseNotes(format))
+        warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(note.token), Platform::EncodeUtf8(note.meant)});
     return warnings;
 }
 
@@ -353,7 +276,9 @@ std::string WarningText(const Warning& warning)
     case Warning::Kind::NoMatch:
         if (warning.subject == "/")
             return "the path has fewer folder levels than the format; the file is left alone";
-        if (SameLetters(Platform::DecodeUtf8(warning.subject), TaggerModule::KeywordName(TaggerModule::FormatPiece::Track)))
+        if (const std::u16string piece = Platform::DecodeUtf8(warning.subject);
+            TaggerModule::SplitFormat(piece).size() == 1 &&
+            TaggerModule::SplitFormat(piece).front().piece == TaggerModule::FormatPiece::Track)
             return warning.subject + " stands where the name has no number; the file is left alone";
         if (warning.subject.empty())
             return "an empty level of the format matches no folder; the file is left alone";
@@ -373,6 +298,9 @@ std::string WarningText(const Warning& warning)
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
+        if (warning.subject == "genre")
+            return name + " is not a number from 0 to 255 and is written as " +
+                   std::to_string(TaggerModule::Trailer::NoGenre);
         if (warning.subject == "track")
             return "Track " + DisplayPath(warning.value) + " is more than 255, the most ID3v1.1 holds; it is not written";
         if (!warning.value.empty())  // a comment next to a track number
@@ -481,8 +409,12 @@ void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::s
 
 std::string TrailerHex(const TaggerModule::MP3Tag& tag)
 {
+    return BytesHex(TaggerModule::RecordToTrailer(tag));
+}
+
+std::string BytesHex(const TaggerModule::TrailerBytes& bytes)
+{
     static constexpr char Hex[] = "0123456789abcdef";
-    const TaggerModule::TrailerBytes bytes = TaggerModule::RecordToTrailer(tag);
     std::string hex;
     hex.reserve(bytes.size() * 2);
     for (const std::uint8_t byte : bytes) {

@@ -5,6 +5,7 @@
 #include "pattern/PathFormat.h"
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
+#include "tag/Trailer.h"
 
 #include <iosfwd>
 #include <optional>
@@ -79,10 +80,8 @@ struct Warning {
     bool wholeMatches = false;
 };
 
-// The engine's record warnings ("cut:title", "id3v2-differs:artist:Old") as
-// typed values. `format` is the user's format, which a split's warning names
-// the separator of.
-std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings, std::u16string_view format = {});
+// The engine's record warnings ("cut:title", "id3v2-differs:artist:Old") as typed values.
+std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings);
 // For the plain reading: a token of a format that looks like a keyword in
 // the wrong case ("%artist%", "%Year"), one warning per token, in order. For
 // the extended reading (any letter case is a keyword): a "%Word%" that is no
@@ -105,8 +104,10 @@ bool WriteFileResultJson(JsonWriter& json, std::string_view command, std::string
 // "warnings": [{"kind": ..., "subject": ..., "message": ...}, ...]: the
 // format's warnings, then the record's.
 void WriteWarningsJson(JsonWriter& json, std::span<const Warning> format, std::span<const Warning> record = {});
-// The 128 bytes as lower-case hex.
+// The 128 bytes the record becomes, as lower-case hex: what a write writes.
 std::string TrailerHex(const TaggerModule::MP3Tag& tag);
+// 128 bytes as they are (the ones read from a file), as lower-case hex.
+std::string BytesHex(const TaggerModule::TrailerBytes& bytes);
 
 // The five text fields, the track when there is one and the genre, one
 // labelled line each.

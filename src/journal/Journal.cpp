@@ -88,6 +88,32 @@ std::uint64_t PruneStretch(std::uint64_t maxBytes)
 
 }  // namespace
 
+std::optional<std::int64_t> TimeOfRunId(std::string_view id)
+{
+    // Digits where MakeRunId puts them, and its two dashes.
+    if (id.size() != 22 || id[8] != '-' || id[15] != '-')
+        return std::nullopt;
+    const auto number = [&](std::size_t at, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (id[i] < '0' || id[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (id[i] - '0');
+        }
+        return value;
+    };
+    const auto year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    const auto hour = number(9, 2), minute = number(11, 2), second = number(13, 2);
+    if (!year || !month || !day || !hour || !minute || !second || !number(16, 6))
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{*year}, std::chrono::month{static_cast<unsigned>(*month)},
+                              std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60)
+        return std::nullopt;
+    return duration_cast<seconds>(sys_days{date}.time_since_epoch()).count() + *hour * 3600 + *minute * 60 + *second;
+}
+
 std::optional<std::uint64_t> ParseByteSize(std::string_view text)
 {
     std::uint64_t value = 0;
@@ -117,13 +143,13 @@ std::optional<std::uint64_t> ParseByteSize(std::string_view text)
 JournalLimit JournalLimitFromEnvironment()
 {
     JournalLimit limit;
-    const std::string setting = Platform::JournalMaxSetting();
-    if (setting.empty())
+    const std::optional<std::string> setting = Platform::JournalMaxSetting();
+    if (!setting)
         return limit;
-    if (const auto bytes = ParseByteSize(setting))
+    if (const auto bytes = ParseByteSize(*setting))
         limit.Bytes = *bytes;
     else
-        limit.Problem = "\"" + setting + "\" is not a size in bytes (digits, then K, M or G if wanted); keeping at most " +
+        limit.Problem = "\"" + *setting + "\" is not a size in bytes (digits, then K, M or G if wanted); keeping at most " +
                         std::to_string(DefaultJournalMax >> 30) + "G";
     return limit;
 }
@@ -178,7 +204,7 @@ void Journal::Fail(const std::string& where, std::string_view reason)
     if (file_ && statusAt_ > 0)
         WriteStatus(false, error);
     if (onProblem_)
-        onProblem_(where, reason);
+        onProblem_(where, reason, entries_);
 }
 
 bool Journal::WriteStatus(bool ended, Platform::Error& error)

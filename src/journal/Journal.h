@@ -35,6 +35,10 @@ struct JournalLimit {
 };
 JournalLimit JournalLimitFromEnvironment();
 
+// The time a run id names ("YYYYMMDD-HHMMSS-uuuuuu", UTC), in seconds since
+// 1970; nothing when the text is no run id.
+std::optional<std::int64_t> TimeOfRunId(std::string_view id);
+
 // What one run takes on disk: its run file and its undo marker.
 std::uint64_t RunBytes(const Platform::JournalStore& store, const std::string& id);
 
@@ -50,7 +54,10 @@ inline constexpr std::string_view UndoneSuffix = ".undone";
 // history and undo can tell how many writes it misses.
 class Journal final : public WriteObserver {
 public:
-    using ProblemHandler = std::function<void(const std::string& where, std::string_view reason)>;
+    // recorded: the writes the journal took before it failed, which undo
+    // can still put back (none when it failed at the start).
+    using ProblemHandler =
+        std::function<void(const std::string& where, std::string_view reason, std::uint64_t recorded)>;
 
     // In the user's journal directory, or switched off by VARNELLO_JOURNAL=off.
     Journal(RunKind kind, const std::string& target, std::string detail = {});

@@ -105,12 +105,10 @@ EntryResult UndoRemoval(const JournalEntry& entry, bool dryRun, Platform::File& 
             result.Outcome = EntryOutcome::WouldRestore;
             return result;
         }
-        const std::size_t written = file.WriteAt(size, entry.OldTrailer);
-        if (written != entry.OldTrailer.size()) {
+        // At the end as it is now, as a tag write appends; a short append is cut off again.
+        if (Error error = Error::None; !file.Append(entry.OldTrailer, error)) {
             result.Outcome = EntryOutcome::Failed;
-            result.Error = file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
-            if (written > 0)
-                file.Truncate(size);
+            result.Error = error;
             return result;
         }
         result.Outcome = EntryOutcome::Restored;
@@ -229,6 +227,20 @@ RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint6
     return c;
 }
 
+// Whether a file holds nothing but zero bytes (or nothing at all): space a
+// run reserved and never wrote its start into.
+bool OnlyZeros(Platform::File& file)
+{
+    std::vector<std::uint8_t> piece(64 * 1024);
+    for (std::uint64_t at = 0; at < file.Size(); at += piece.size()) {
+        const std::size_t got = file.ReadAt(at, piece);
+        if (got == 0 || std::any_of(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got),
+                                    [](std::uint8_t b) { return b != 0; }))
+            return false;
+    }
+    return true;
+}
+
 // The first pass over a run file: what history shows, and where undo's stretches start.
 bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun& out, Error& error)
 {
@@ -237,6 +249,18 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
         return false;
     RunReader reader(*file);
     if (!reader.Start()) {
+        // Made, but its journal could not be written from the start: a run
+        // that recorded nothing, not a damaged one (nor one to stop at).
+        if (!reader.ReadFailed() && OnlyZeros(*file)) {
+            if (const auto time = TimeOfRunId(id)) {
+                out.Summary.Id = id;
+                out.Summary.Header.Time = *time;
+                out.Summary.NotRecorded = true;
+                out.Summary.Completeness.Incomplete = true;
+                error = Error::None;
+                return true;
+            }
+        }
         error = !reader.ReadFailed()                     ? Error::Damaged
                 : file->LastError() == Error::None       ? Error::ReadFailed
                                                          : file->LastError();
@@ -289,6 +313,7 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
         Error readError = Error::None;
         if (Scan(store, id, scanned, readError)) {
             scanned.Summary.Bytes = RunBytes(store, id);
+            scanned.Summary.BeingWritten = store.BeingWritten(id + std::string(RunSuffix));
             runs.push_back(std::move(scanned.Summary));
         } else if (readError != Error::NotFound) {  // not removed meanwhile
             RunSummary run;
@@ -334,6 +359,12 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
             result.Error = error;
             return result;
         }
+        // Nothing of it can be undone, and nothing of it stands in the way:
+        // passed over, and said.
+        if (runId.empty() && scanned.Summary.NotRecorded) {
+            result.PassedOver.push_back(id);
+            continue;
+        }
         // A run whose journal lost everything is still undone, to say what it cannot do.
         if (runId.empty() && (scanned.Summary.Undone ||
                               (scanned.Summary.Files == 0 && !scanned.Summary.Completeness.Incomplete)))
@@ -347,6 +378,16 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         return result;
     }
     result.Run = chosen.Summary;
+    if (chosen.Summary.NotRecorded) {
+        result.Status = UndoStatus::NotRecorded;
+        return result;
+    }
+    // A run still going would write on after its undo: it is undone once it has ended.
+    if (store.BeingWritten(chosen.Summary.Id + std::string(RunSuffix))) {
+        result.Run.BeingWritten = true;
+        result.Status = UndoStatus::RunBeingWritten;
+        return result;
+    }
     if (chosen.Summary.Undone && chosen.Summary.Restored >= chosen.Summary.Files) {
         result.Status = UndoStatus::AlreadyUndone;
         return result;
@@ -430,7 +471,8 @@ bool LeftAlone(EntryOutcome outcome)
 bool AllRestored(const UndoResult& result)
 {
     return !result.MarkFailed && result.LeftAlone == 0 && !result.Run.Completeness.Incomplete &&
-           result.Status != UndoStatus::JournalUnreadable && result.Status != UndoStatus::RunUntrusted;
+           result.Status != UndoStatus::JournalUnreadable && result.Status != UndoStatus::RunUntrusted &&
+           result.Status != UndoStatus::RunBeingWritten && result.Status != UndoStatus::NotRecorded;
 }
 
 }  // namespace TaggerModule

@@ -42,6 +42,12 @@ struct RunSummary {
     // nothing of it is read or used. Error::Damaged (or the read's reason)
     // for one whose start cannot be read: nothing of it can be undone.
     Platform::Error Problem = Platform::Error::None;
+    // A run file that holds nothing (zero bytes only): its journal could not
+    // be written from the start (a full disk, a file-size limit), so nothing
+    // of the run is known but its time (from its id), and nothing undone.
+    bool NotRecorded = false;
+    // A program is writing the run file now: the run is still going.
+    bool BeingWritten = false;
 };
 
 // The runs of a journal directory, newest first. Untrusted and unreadable run
@@ -74,6 +80,8 @@ enum class UndoStatus {
     AlreadyUndone,    // the named run has nothing left to put back
     JournalUnreadable, // the directory, or the run file to undo (Run.Id), cannot be read
     RunUntrusted,     // the journal directory or the run file is another user's or writable by others: nothing was done
+    RunBeingWritten,  // the run to undo (Run.Id) is still going: nothing was done
+    NotRecorded,      // the named run's journal recorded nothing (Run.NotRecorded)
 };
 
 struct UndoResult {
@@ -86,9 +94,14 @@ struct UndoResult {
     Platform::Error Error = Platform::Error::None;  // with JournalUnreadable, or a failed mark
     bool MarkFailed = false;            // the run could not be marked undone
     bool Stopped = false;               // UndoProgress::Stop ended it before its last entry
+    // Newer runs whose journal recorded nothing, passed over on the way to
+    // the newest one not undone: none of their files can be undone.
+    std::vector<std::string> PassedOver;
 };
 
-// Undoes a run: the named one, or with an empty id the newest not yet undone.
+// Undoes a run: the named one, or with an empty id the newest not yet undone
+// (passing over runs that recorded nothing). A run still being written is
+// never undone.
 // Entries go newest first, each under an exclusive open, and only where the file
 // is exactly as the run left it. A named run that was partly undone before gets
 // its remaining entries tried again.

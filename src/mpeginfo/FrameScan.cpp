@@ -1,5 +1,6 @@
 #include "mpeginfo/FrameScan.h"
 
+#include "tag/TagFile.h"
 #include "tag/Trailer.h"
 
 #include <algorithm>
@@ -52,6 +53,55 @@ bool SameStream(std::span<const std::uint8_t, 4> a, std::span<const std::uint8_t
 {
     // Version, layer and sample rate stay for a whole stream.
     return (a[1] & 0xFE) == (b[1] & 0xFE) && (a[2] & 0x0C) == (b[2] & 0x0C);
+}
+
+// A header that would be a frame's but for its bit-rate index 0: the free format.
+bool IsFreeFormat(std::span<const std::uint8_t, 4> bytes)
+{
+    const int versionBits = (bytes[1] >> 3) & 3;
+    const int layerBits = (bytes[1] >> 1) & 3;
+    const int sampleRateIndex = (bytes[2] >> 2) & 3;
+    return bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0 && versionBits != 1 && layerBits != 0 &&
+           (bytes[2] >> 4) == 0 && sampleRateIndex != 3;
+}
+
+// The next free-format header of the same stream: every bit the same but
+// padding and mode extension, which change from frame to frame.
+bool SameFreeFormatFrame(std::span<const std::uint8_t, 4> a, std::span<const std::uint8_t, 4> b)
+{
+    constexpr std::uint8_t PaddingBit = 0x02;
+    constexpr std::uint8_t ModeExtensionBits = 0x30;
+    return a[0] == b[0] && a[1] == b[1] && (a[2] & ~PaddingBit) == (b[2] & ~PaddingBit) &&
+           (a[3] & ~ModeExtensionBits) == (b[3] & ~ModeExtensionBits);
+}
+
+// No frame is shorter than its header and the least side information.
+constexpr std::size_t ShortestFreeFormatFrame = 24;
+
+// Where an encoder's information frame carries its mark: after the side
+// information in Layer III (Xing, Info), at byte 36 for VBRI.
+std::string_view InfoFrameOf(std::span<const std::uint8_t> frame)
+{
+    const auto markAt = [&](std::size_t at, std::string_view mark) {
+        return frame.size() >= at + mark.size() &&
+               std::equal(mark.begin(), mark.end(), frame.begin() + static_cast<std::ptrdiff_t>(at),
+                          [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+    };
+    const int versionBits = (frame[1] >> 3) & 3;
+    const int layerBits = (frame[1] >> 1) & 3;
+    if (layerBits != 1)
+        return {};  // Layer III only
+    const bool mono = (frame[3] >> 6) == 3;
+    const bool protectedByCrc = (frame[1] & 1) == 0;
+    const std::size_t sideInformation = versionBits == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const std::size_t xingAt = HeaderBytes + (protectedByCrc ? 2 : 0) + sideInformation;
+    if (markAt(xingAt, "Xing"))
+        return "Xing";
+    if (markAt(xingAt, "Info"))
+        return "Info";
+    if (markAt(HeaderBytes + 32, "VBRI"))
+        return "VBRI";
+    return {};
 }
 
 }  // namespace
@@ -123,32 +173,51 @@ Platform::Error ScanFirstFrame(const std::string& path, FrameScan& scan, Platfor
         return file->LastError();
     // Where the audio ends: before an ID3v1 trailer when there is one.
     std::uint64_t audioEnd = size;
-    if (size >= Trailer::Size) {
-        std::vector<std::uint8_t> id(Trailer::IdLength);
-        if (readAt(size - Trailer::Size, id) && id.size() == Trailer::IdLength &&
-            std::equal(Trailer::Id.begin(), Trailer::Id.end(), id.begin()))
-            audioEnd = size - Trailer::Size;
-    }
+    TrailerBytes trailer;
+    bool tagged = false;
+    if (ReadId3v1(*file, trailer, tagged) == Platform::Error::None && tagged)
+        audioEnd = size - Trailer::Size;
 
     const std::size_t candidates = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), FrameScanLimit));
+    // Each free-format candidate is looked for again up to FreeFormatLimit
+    // bytes on: junk full of them must not make the scan slow.
+    constexpr std::size_t FreeFormatTries = 256;
+    std::size_t freeFormatTries = 0;
     for (std::size_t i = 0; i + HeaderBytes <= bytes.size() && i < candidates; ++i) {
         const std::span<const std::uint8_t, 4> header(bytes.data() + i, HeaderBytes);
         const auto facts = ReadFrameFacts(header);
-        if (!facts)
+        const bool freeFormat = !facts && freeFormatTries < FreeFormatTries && IsFreeFormat(header);
+        if (!facts && !freeFormat)
             continue;
-        const std::size_t next = i + facts->Length;
+        freeFormatTries += freeFormat ? 1 : 0;
         bool confirmed = false;
-        if (start + next == audioEnd || start + next == size) {
-            confirmed = true;
-        } else if (next + HeaderBytes <= bytes.size()) {
-            const std::span<const std::uint8_t, 4> following(bytes.data() + next, HeaderBytes);
-            confirmed = ReadFrameFacts(following) && SameStream(header, following);
+        std::size_t next = 0;
+        if (freeFormat) {
+            // The length is in no header: the next one of the stream tells it.
+            const std::size_t last = std::min<std::size_t>(bytes.size(), i + FreeFormatLimit + HeaderBytes);
+            for (std::size_t at = i + ShortestFreeFormatFrame; at + HeaderBytes <= last; ++at) {
+                if (SameFreeFormatFrame(header, std::span<const std::uint8_t, 4>(bytes.data() + at, HeaderBytes))) {
+                    next = at;
+                    confirmed = true;
+                    break;
+                }
+            }
+        } else {
+            next = i + facts->Length;
+            if (start + next == audioEnd || start + next == size) {
+                confirmed = true;
+            } else if (next + HeaderBytes <= bytes.size()) {
+                const std::span<const std::uint8_t, 4> following(bytes.data() + next, HeaderBytes);
+                confirmed = ReadFrameFacts(following) && SameStream(header, following);
+            }
         }
         if (!confirmed)
             continue;
         scan.Offset = start + i;
         std::copy(header.begin(), header.end(), scan.Bytes.begin());
         DecodeFrameHeader(header, scan.Header);
+        scan.FreeFormat = freeFormat;
+        scan.InfoFrame = InfoFrameOf(std::span<const std::uint8_t>(bytes).subspan(i, std::min(next, bytes.size()) - i));
         return Platform::Error::None;
     }
     return Platform::Error::NoFrameFound;

@@ -125,34 +125,52 @@ std::u16string TagLine(std::string_view label, std::u16string_view value)
 
 }  // namespace
 
-std::vector<std::u16string> FileInfoReport(const FrameHeader& header, const MP3Tag& tag)
+HeaderValues ValuesOfHeader(const FrameHeader& header)
 {
     const int version = BitsOf(header.Version, 2);
     const int layer = BitsOf(header.Layer, 2);
+    const auto value = [](std::string_view text) { return text == Error ? std::string_view() : text; };
+
+    HeaderValues values;
+    values.Version = value(Lookup(VersionNames, version));
+    const std::string_view layerName = Lookup(LayerNames, layer);
+    values.Layer = layerName == Error ? 0 : layerName[0] - '0';
+    const int sampleIndex = BitsOf(header.SampleRate, 2);
+    values.SampleRateHz = version < 0 || sampleIndex < 0 ? 0 : SampleRates[version][sampleIndex];
+    const int bitRateIndex = BitsOf(header.BitRate, 4);
+    const BitRateColumn* column = BitRates(version, layer);
+    values.BitRateKbit = column == nullptr || bitRateIndex < 0 ? 0 : (*column)[bitRateIndex];
+    values.ChannelMode = value(Lookup(ChannelModes, BitsOf(header.ChannelMode, 2)));
+    const int extension = BitsOf(header.ModeExtension, 2);
+    if (layer == LayerIII)
+        values.ModeExtension = value(Lookup(StereoCodings, extension));
+    else if (layer == LayerI || layer == LayerII)
+        values.ModeExtension = value(Lookup(IntensityBands, extension));
+    values.Emphasis = value(Lookup(Emphases, BitsOf(header.Emphasis, 2)));
+    return values;
+}
+
+std::vector<std::u16string> FileInfoReport(const FrameHeader& header, const MP3Tag& tag)
+{
+    const HeaderValues values = ValuesOfHeader(header);
+    const auto orError = [](std::string_view text) { return text.empty() ? Error : text; };
+    const bool layerKnown = values.Layer != 0;
 
     std::vector<std::u16string> lines;
     lines.emplace_back();
-    lines.push_back(Line("MPEG Version: ", Lookup(VersionNames, version)));
-    lines.push_back(Line("Layer: ", Lookup(LayerNames, layer)));
+    lines.push_back(Line("MPEG Version: ", orError(values.Version)));
+    lines.push_back(Line("Layer: ", layerKnown ? std::to_string(values.Layer) : std::string(Error)));
     lines.emplace_back();
 
-    const int sampleIndex = BitsOf(header.SampleRate, 2);
-    const int rate = version < 0 || sampleIndex < 0 ? 0 : SampleRates[version][sampleIndex];
-    lines.push_back(Line("Sample Rate: ", rate == 0 ? std::string(Error) : Hertz(rate)));
-
-    const int bitRateIndex = BitsOf(header.BitRate, 4);
-    const BitRateColumn* column = BitRates(version, layer);
-    const int kbit = column == nullptr || bitRateIndex < 0 ? 0 : (*column)[bitRateIndex];
-    lines.push_back(Line("Bit Rate: ", kbit == 0 ? std::string(Error) : std::to_string(kbit) + " kbit"));
+    lines.push_back(Line("Sample Rate: ", values.SampleRateHz == 0 ? std::string(Error) : Hertz(values.SampleRateHz)));
+    lines.push_back(Line("Bit Rate: ", values.BitRateKbit == 0 ? std::string(Error)
+                                                                : std::to_string(values.BitRateKbit) + " kbit"));
     lines.emplace_back();
 
-    lines.push_back(Line("Channel Mode: ", Lookup(ChannelModes, BitsOf(header.ChannelMode, 2))));
-    const int extension = BitsOf(header.ModeExtension, 2);
-    if (layer == LayerIII)
-        lines.push_back(Line("Mode Extension: ", Lookup(StereoCodings, extension)));
-    else if (layer == LayerI || layer == LayerII)
-        lines.push_back(Line("Mode Extension: ", Lookup(IntensityBands, extension)));
-    lines.push_back(Line("Emphasis: ", Lookup(Emphases, BitsOf(header.Emphasis, 2))));
+    lines.push_back(Line("Channel Mode: ", orError(values.ChannelMode)));
+    if (layerKnown)
+        lines.push_back(Line("Mode Extension: ", orError(values.ModeExtension)));
+    lines.push_back(Line("Emphasis: ", orError(values.Emphasis)));
     lines.push_back(Line("Padding: ", header.Padding == 0 ? "no" : "yes"));
     lines.emplace_back();
 

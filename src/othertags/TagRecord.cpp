@@ -215,14 +215,22 @@ void AddId3v2Disagreements(const OtherTag& id3v2, const MP3Tag& record, bool gen
 std::vector<std::string> WarningsForWrite(const std::string& path, const MP3Tag& record, bool genreSet,
                                           Platform::FileSystem& fs)
 {
-    std::vector<std::string> warnings;
-    AddLatin1Warnings(record, warnings);
     Platform::Error error = Platform::Error::None;
     const auto file = fs.Open(path, Platform::Access::Read, error);
-    if (!file)
+    if (!file) {
+        std::vector<std::string> warnings;
+        AddLatin1Warnings(record, warnings);
         return warnings;
+    }
+    return WarningsForWrite(*file, record, genreSet);
+}
+
+std::vector<std::string> WarningsForWrite(Platform::File& file, const MP3Tag& record, bool genreSet)
+{
+    std::vector<std::string> warnings;
+    AddLatin1Warnings(record, warnings);
     OtherTags tags;
-    if (ReadOtherTags(*file, false, tags, false) != Platform::Error::None)
+    if (ReadOtherTags(file, false, tags, false) != Platform::Error::None)
         return warnings;
     if (const OtherTag* id3v2 = tags.Find(OtherTagKind::Id3v2))
         AddId3v2Disagreements(*id3v2, record, genreSet, warnings);

@@ -48,5 +48,8 @@ void AddId3v2Disagreements(const OtherTag& id3v2, const MP3Tag& record, bool gen
 // tag (read whole) does not say. Nothing from a file that cannot be read.
 std::vector<std::string> WarningsForWrite(const std::string& path, const MP3Tag& record, bool genreSet,
                                           Platform::FileSystem& fs = Platform::NativeFileSystem());
+// The same through a file the write has open already (held exclusively, so
+// that no second open of it could read it).
+std::vector<std::string> WarningsForWrite(Platform::File& file, const MP3Tag& record, bool genreSet);
 
 }  // namespace TaggerModule

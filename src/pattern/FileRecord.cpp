@@ -2,6 +2,7 @@
 
 #include "tag/Genres.h"
 #include "tag/Track.h"
+#include "tag/Trailer.h"
 
 #include "pattern/ParseFileName.h"
 #include "platform/CodePage.h"
@@ -87,6 +88,20 @@ void WarnFields(const MP3Tag& tag, const ParseNotes& notes, std::vector<std::str
     }
 }
 
+// What a split value's warning tells of the format: the text behind the
+// field's keyword up to the next keyword or "#", "in:" in front, or "end:"
+// when nothing but the run's "." (the extension's) follows it.
+std::string SplitSeparator(std::u16string_view format, ParseNotes::Field field)
+{
+    const std::u16string_view keyword = KeywordText(field);
+    const std::size_t at = format.find(keyword);
+    if (at == std::u16string_view::npos)
+        return "in:";
+    const std::u16string_view rest = format.substr(at + keyword.size());
+    const std::size_t stop = rest.find_first_of(u"%#");
+    return (stop == std::u16string_view::npos ? "end:" : "in:") + Platform::EncodeUtf8(rest.substr(0, stop));
+}
+
 // Characters the code page cannot hold written in Latin letters, for both readings.
 void TransliterateFields(MP3Tag& tag, ParseNotes& notes, std::vector<std::string>* warnings)
 {
@@ -111,6 +126,11 @@ void TransliterateFields(MP3Tag& tag, ParseNotes& notes, std::vector<std::string
 
 }  // namespace
 
+std::u16string FormatToParse(std::u16string_view chosen)
+{
+    return Platform::ComposeText(chosen) + u".";
+}
+
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
                        std::vector<std::string>* warnings)
 {
@@ -125,6 +145,14 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         TrimField(tag.Album);
         TrimField(tag.Comment);
         TrimField(tag.Year);
+    }
+    if (options.bSetGenre) {
+        tag.Genre = options.genre;
+        notes.unmatched[ParseNotes::Genre] = false;
+    } else if (tag.Genre < 0 || tag.Genre > 255) {
+        // What the trailer gets, shown as it is written.
+        tag.Genre = Trailer::NoGenre;
+        notes.cut[ParseNotes::Genre] = true;
     }
     if (options.bSetComment) {
         tag.Comment = options.strComment;
@@ -146,13 +174,20 @@ MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileNa
         for (const bool split : notes.split)
             anySplit = anySplit || split;
         if (anySplit) {
-            const PathFormat whole(UserFormat(strFormat));
+            const std::u16string_view format = UserFormat(strFormat);
+            const PathFormat whole(format);
             const std::u16string_view level = StemOf(name);
             PathMatch match;
-            if (!whole.Match({&level, 1}, match))
-                for (std::size_t i = first; i < warnings->size(); ++i)
-                    if ((*warnings)[i].starts_with("split:"))
-                        (*warnings)[i].insert(5, "-only");
+            const char* kind = whole.Match({&level, 1}, match) ? "split" : "split-only";
+            for (std::size_t i = first; i < warnings->size(); ++i) {
+                std::string& warning = (*warnings)[i];
+                if (!warning.starts_with("split:"))
+                    continue;
+                const std::string field = warning.substr(6);
+                for (int f = 0; f < ParseNotes::FieldCount; ++f)
+                    if (field == FieldNames[f])
+                        warning = RecordWarning(kind, field, SplitSeparator(format, static_cast<ParseNotes::Field>(f)));
+            }
         }
         AddLatin1Warnings(tag, *warnings);
     }
@@ -254,6 +289,10 @@ MP3Tag BuildPathRecord(const PathFormat& format, std::span<const std::u16string_
         TrimField(tag.Album);
         TrimField(tag.Comment);
         TrimField(tag.Year);
+    }
+    if (options.bSetGenre) {
+        tag.Genre = options.genre;
+        genreUnread = false;
     }
     if (options.bSetComment) {
         tag.Comment = options.strComment;

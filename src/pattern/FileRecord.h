@@ -3,6 +3,7 @@
 #include "pattern/PathFormat.h"
 #include "tag/MP3Tag.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,16 +16,28 @@ struct RecordOptions {
     bool bTrimSpaces = false;
     bool bSetComment = false;
     std::u16string strComment;
+    bool bSetGenre = false;  // every record gets `genre`, whatever the name says
+    std::uint8_t genre = 0;
     bool transliterate = false;  // characters the code page cannot hold in Latin letters, not "?"
 };
 
+// The format a user chose as the plain parse takes it: composed (NFC), as the
+// names it is laid over are, and with the "." the batch run appends. Every
+// front end's format enters the engine here.
+std::u16string FormatToParse(std::u16string_view chosen);
+
 // The record the batch run hands to WriteTag for one file: the name trimmed
-// when asked, parsed, the fields trimmed, then the comment set.
+// when asked, parsed, the fields trimmed, then the comment and the genre set.
+// A genre read from the name outside 0 to 255 has no byte: the record holds
+// the 255 that is written for it, with a "cut:genre" warning.
 // Warnings, when asked for, read "unmatched:<field>", "cut:<field>",
-// "split:<field>", "split-only:<field>" or "unencodable:<field>" with the
-// field in lower case ("title", "artist", ...). A split is a value cut at a
-// delimiter inside it (the "-" of "Jay-Z" for " - "): "split" when the same
-// format read with whole separators matches the name, "split-only" when not.
+// "split:<field>:<where>", "split-only:<field>:<where>" or
+// "unencodable:<field>" with the field in lower case ("title", "artist", ...).
+// A split is a value cut at a delimiter inside it (the "-" of "Jay-Z" for
+// " - "): "split" when the same format read with whole separators matches the
+// name, "split-only" when not; <where> is the format's text behind the keyword
+// up to the next keyword or "#", after "in:", or after "end:" when only the
+// extension follows it (" - ", "end:" for "%Title%" at the format's end).
 MP3Tag BuildFileRecord(std::u16string_view strFormat, std::u16string_view fileName, const RecordOptions& options,
                        std::vector<std::string>* warnings = nullptr);
 

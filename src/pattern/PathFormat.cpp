@@ -12,6 +12,42 @@ bool IsKeyword(FormatPiece piece)
 
 }  // namespace
 
+std::vector<FormatNote> ExtendedFormatNotes(std::u16string_view format)
+{
+    std::vector<FormatNote> notes;
+    auto add = [&](FormatNote note) {
+        for (const FormatNote& said : notes)
+            if (said.kind == note.kind && said.token == note.token && said.next == note.next)
+                return;
+        notes.push_back(note);
+    };
+    auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const std::vector<FormatToken> tokens = SplitFormat(format);
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const FormatToken& token = tokens[t];
+        if (IsKeyword(token.piece)) {
+            if (t + 1 < tokens.size() && IsKeyword(tokens[t + 1].piece) && token.piece != FormatPiece::Skip)
+                add({FormatNote::Kind::Adjacent, token.text, tokens[t + 1].text});
+            continue;
+        }
+        if (token.piece != FormatPiece::Literal)
+            continue;
+        const std::u16string_view text = token.text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != u'%')
+                continue;
+            std::size_t end = i + 1;
+            while (end < text.size() && isLetter(text[end]))
+                ++end;
+            if (end > i + 1 && end < text.size() && text[end] == u'%') {
+                add({FormatNote::Kind::UnknownKeyword, text.substr(i, end - i + 1), {}});
+                i = end - 1;  // the closing "%" may open the next one
+            }
+        }
+    }
+    return notes;
+}
+
 bool ReadsExtended(std::u16string_view format, bool wholeSeparators)
 {
     return wholeSeparators || IsExtendedFormat(format);

@@ -116,6 +116,18 @@ private:
     bool setsGenre_ = false;
 };
 
+// What an extended format holds that its writer may not mean: a "%Word%"
+// inside literal text that is no keyword (any letter case would be one: it
+// is matched as text), and a keyword followed at once by another, which
+// leaves it empty (of no account for %Skip%). Each once, in order.
+struct FormatNote {
+    enum class Kind : std::uint8_t { UnknownKeyword, Adjacent };
+    Kind kind;
+    std::u16string_view token;  // the word, or the first keyword; views the format
+    std::u16string_view next;   // Adjacent: the keyword that follows
+};
+std::vector<FormatNote> ExtendedFormatNotes(std::u16string_view format);
+
 // The text %Track% took as a number: spaces, digits, spaces. False for any
 // other text; `number` is then 0. A number too large for a track is 1000.
 bool ReadTrackNumber(std::u16string_view text, unsigned& number);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -146,9 +147,11 @@ struct DirectoryId {
 };
 
 // The rule for links, files and directories alike: a link is followed only
-// when its owner is the running user or the owner of what it leads to, so
-// that no user can point another user's writes at a file of a third.
-// It is checked on the link that was read and on what was opened through it.
+// when its owner is the running user, the owner of what it leads to, or the
+// system's administrator (root, who may write anywhere, gives nothing away by
+// a link), so that no user can point another user's writes at a file of a
+// third. It is checked on the link that was read and on what was opened
+// through it, on every name of every path the user gives as well as in the walk.
 
 // An open directory. What lies below it is reached relative to it, one name
 // at a time, never by a path rebuilt from text. Closing (destruction) releases it.
@@ -161,8 +164,14 @@ public:
     DirectoryHandle(const DirectoryHandle&) = delete;
     DirectoryHandle& operator=(const DirectoryHandle&) = delete;
 
-    // The directory a path names, links in it followed: the one the user chose.
+    // The directory a path names, links in it followed.
     bool Open(const std::string& path, Error& error);
+
+    // The directory a path names, found one name at a time from the root (or
+    // the working directory), every link on the way under the link rule: a
+    // directory the user names, which another user's link must not turn into
+    // one of a third. Where links are not looked at on the way (Windows), Open.
+    bool OpenUnderLinkRule(const std::string& path, Error& error);
 
     // The entry `name` of parent. A link is entered only under the link rule
     // (Error::LinkNotOwned otherwise).
@@ -190,8 +199,9 @@ public:
 
     // What the link `name` leads to: File, Directory or Other (a dangling link
     // counts as a file, whose open then fails). error is LinkNotOwned when the
-    // link rule refuses it. The open that follows checks again.
-    EntryKind Follow(const std::string& name, Error& error) const;
+    // link rule refuses it. The open that follows checks again. target, when
+    // given, is told which file it is (unknown when that cannot be seen).
+    EntryKind Follow(const std::string& name, Error& error, FileIdentity* target = nullptr) const;
 
 #ifdef _WIN32
     // For the platform layer only. Windows opens below a directory by its

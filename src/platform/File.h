@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,22 @@ public:
 
     virtual bool Truncate(std::uint64_t size) = 0;
 
+    // Writes all of data at the end of the file as it is at this moment,
+    // after whatever another program appended since the open, none of which
+    // is overwritten; false with the reason when it falls short, the part
+    // that went out cut off again where the file still ends with it.
+    virtual bool Append(std::span<const std::uint8_t> data, Error& error)
+    {
+        const std::size_t written = WriteAt(Size(), data);
+        error = written == data.size() ? Error::None : LastError() == Error::None ? Error::ShortWrite : LastError();
+        if (written > 0 && written < data.size())
+            Truncate(Size());
+        return error == Error::None;
+    }
+
+    // As taken with the open, at no cost of its own.
+    virtual FileIdentity Identity() const { return {}; }
+
     // Puts back the modification time the file had when it was opened, on the
     // open file itself. A file held in memory has none to put back.
     virtual bool RestoreModificationTime(Error& error)
@@ -54,10 +71,11 @@ public:
     // link is followed only under the link rule (Directory.h).
     virtual std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
                                          Error& error) = 0;
-    // A path recorded earlier and found again (undo): resolved one name at a
-    // time, every link on the way under the link rule, so that nobody's link
-    // put there since leads the write elsewhere, and a path of any length
-    // opens. Where there are no links to follow, the same as Open.
+    // A path the user named, or one recorded earlier and found again (undo):
+    // resolved one name at a time, every link on the way under the link rule,
+    // so that nobody's link (put there before or since) leads the write to a
+    // third user's file, and a path of any length opens. Where there are no
+    // links to follow, the same as Open.
     virtual std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error)
     {
         return Open(path, access, error);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ std::string CurrentDirectory();
 // VARNELLO_JOURNAL=off.
 bool JournalSwitchedOff();
 
-// The text of VARNELLO_JOURNAL_MAX; empty when unset.
-std::string JournalMaxSetting();
+// The text of VARNELLO_JOURNAL_MAX; nothing when unset (set and empty is "").
+std::optional<std::string> JournalMaxSetting();
 
 // A file that only grows, by whole appends. Its space is reserved ahead, so
 // while it is open, and after its writer was killed, it may end in zero
@@ -66,6 +67,10 @@ public:
     // Whether a program has the file open as its run file now: being written,
     // or being read by undo or history. False when it cannot be told.
     bool InUse(const std::string& name) const;
+
+    // Whether a run is writing the file now (a file made by Create and not
+    // closed yet); readers do not count. False when it cannot be told.
+    bool BeingWritten(const std::string& name) const;
 
     // Names of the regular files, sorted by their bytes. A missing directory lists nothing.
     std::vector<std::string> List(Error& error) const;

@@ -45,7 +45,7 @@ private:
 };
 
 // The link rule (see Directory.h): whether a link owned by linkOwner may lead
-// to something owned by targetOwner.
+// to something owned by targetOwner (root's may lead anywhere).
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);
 
 // Opens, with flags, what the link `name` of dirFd leads to, under the link

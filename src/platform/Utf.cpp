@@ -147,6 +147,14 @@ std::u16string DecodeName(std::string_view bytes)
     return ComposeCanonical(text);
 }
 
+std::u16string ComposeText(std::u16string_view text)
+{
+    if (UnitsJoined(text) < 0x80)
+        return std::u16string(text);
+    // The composer takes no unpaired surrogate: the round through UTF-8 replaces them, as the decoder does.
+    return ComposeCanonical(Platform::DecodeUtf8(Platform::EncodeUtf8(text)));
+}
+
 std::string EncodeUtf8(std::u16string_view text)
 {
     // ASCII, as most tag text and paths are, is narrowed as it stands.

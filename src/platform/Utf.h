@@ -16,6 +16,10 @@ std::u16string DecodeUtf8(std::string_view bytes);
 // some sync tools write it) gives the characters a code page holds.
 std::u16string DecodeName(std::string_view bytes);
 
+// Text composed (NFC), as DecodeName composes a name: a format typed on a
+// system that decomposes, or copied from one, then lines up with the names.
+std::u16string ComposeText(std::u16string_view text);
+
 // UTF-16 code units to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view text);
 

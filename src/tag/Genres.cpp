@@ -39,6 +39,32 @@ static constexpr std::array<std::string_view, GenreNameCount> Names = {
     "Neue Deutsche Welle"sv, "Podcast"sv, "Indie Rock"sv, "G-Funk"sv, "Dubstep"sv, "Garage Rock"sv, "Psybient"sv,
 };
 
+// The names other taggers write for some of the same numbers (id3lib,
+// eyeD3, TagLib, Winamp's own older lists), taken as they are.
+struct GenreAlias {
+    std::string_view name;
+    std::uint8_t genre;
+};
+static constexpr std::array<GenreAlias, 8> Aliases = {{
+    {"AlternRock"sv, 40},
+    {"Alternative Rock"sv, 40},
+    {"Gangsta"sv, 59},
+    {"Pop / Funk"sv, 62},
+    {"Pop-Funk"sv, 62},
+    {"Fast Fusion"sv, 84},
+    {"Bebob"sv, 85},
+    {"A capella"sv, 123},
+}};
+
+// Spaces and tabs around a typed name are not part of it.
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 constexpr char Lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -84,16 +110,21 @@ std::string_view GenreName(int genre)
 
 std::optional<std::uint8_t> GenreFromName(std::string_view utf8Name)
 {
+    const std::string_view name = Trimmed(utf8Name);
     for (std::size_t i = 0; i < Names.size(); ++i) {
-        if (EqualFolded(Names[i], utf8Name))
+        if (EqualFolded(Names[i], name))
             return static_cast<std::uint8_t>(i);
+    }
+    for (const GenreAlias& alias : Aliases) {
+        if (EqualFolded(alias.name, name))
+            return alias.genre;
     }
     return std::nullopt;
 }
 
 std::string_view NearestGenreName(std::string_view utf8Name)
 {
-    return NearestName(utf8Name, Names);
+    return NearestName(Trimmed(utf8Name), Names);
 }
 
 std::string_view NearestName(std::string_view typed, std::span<const std::string_view> candidates)

@@ -16,10 +16,13 @@ inline constexpr std::size_t GenreNameCount = 192;
 // outside a byte).
 std::string_view GenreName(int genre);
 
-// The number of a name, compared exactly but without regard to ASCII case.
+// The number of a name, compared exactly but without regard to ASCII case or
+// to spaces and tabs around it; the spellings other taggers use for some
+// numbers ("AlternRock", "Bebob", ...) are taken too.
 std::optional<std::uint8_t> GenreFromName(std::string_view utf8Name);
 
-// The name closest to a mistyped one, for a suggestion; empty when none is close.
+// The name closest to a mistyped one (spaces and tabs around it aside), for a
+// suggestion; empty when none is close.
 std::string_view NearestGenreName(std::string_view utf8Name);
 
 // The candidate closest to a mistyped text, without regard to ASCII case: one

@@ -15,6 +15,7 @@
 //   no-other-tag  nothing to fill the record from: the file is left alone
 //   split, split-only  a plain value cut at a delimiter inside it; "split"
 //                 when the format read with whole separators matches the name
+//                 (value: "in:" or "end:" and the format's text behind the keyword)
 //   no-match      the extended reading: the path does not match, the file is
 //                 left alone ("no-match:path:<piece>", see pattern/FileRecord.h)
 //   track-range, track-room  a %Track% outside 1 to 255, or no room beside the comment

@@ -1,6 +1,7 @@
 #include "tag/TagFile.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace TaggerModule {
@@ -9,6 +10,11 @@ namespace {
 using Platform::Access;
 using Platform::Error;
 
+// "APE" in front of "TAGEX...": the header of an APEv2 tag that is exactly
+// 131 bytes long and ends the file, not an ID3v1 tag.
+constexpr std::array<std::uint8_t, 3> ApeStart = {0x41, 0x50, 0x45};  // "APE"
+constexpr std::array<std::uint8_t, 2> ApeRest = {0x45, 0x58};         // "EX", after "TAG"
+
 Error WriteFailure(const Platform::File& file)
 {
     return file.LastError() == Error::None ? Error::ShortWrite : file.LastError();
@@ -16,17 +22,30 @@ Error WriteFailure(const Platform::File& file)
 
 }  // namespace
 
-// Anything short of all 128 bytes is a failure: a partial trailer would be
-// taken for "no tag" and a second one appended.
-Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
+Error ReadId3v1(Platform::File& file, TrailerBytes& trailer, bool& isTag)
 {
     trailer.fill(0);
+    isTag = false;
     const std::uint64_t size = file.Size();
     if (size < Trailer::Size)
         return Error::TooShort;
-    if (file.ReadAt(size - Trailer::Size, trailer) == Trailer::Size)
-        return Error::None;
-    return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
+    // The three bytes before the trailer come with it, in the same read.
+    std::array<std::uint8_t, ApeStart.size() + Trailer::Size> tail{};
+    const std::size_t before = size >= tail.size() ? ApeStart.size() : 0;
+    const std::span<std::uint8_t> into = std::span(tail).last(Trailer::Size + before);
+    if (file.ReadAt(size - into.size(), into) != into.size())
+        return file.LastError() == Error::None ? Error::ReadFailed : file.LastError();
+    std::copy(tail.begin() + ApeStart.size(), tail.end(), trailer.begin());
+    const bool apeHeader = before > 0 && std::equal(ApeStart.begin(), ApeStart.end(), tail.begin()) &&
+                           std::equal(ApeRest.begin(), ApeRest.end(), trailer.begin() + Trailer::IdLength);
+    isTag = std::equal(Trailer::Id.begin(), Trailer::Id.end(), trailer.begin()) && !apeHeader;
+    return Error::None;
+}
+
+Error ReadTrailer(Platform::File& file, TrailerBytes& trailer)
+{
+    bool isTag = false;
+    return ReadId3v1(file, trailer, isTag);
 }
 
 Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
@@ -43,20 +62,32 @@ Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const Trail
     return error;
 }
 
-Error ReadTagOpened(Platform::File& file, MP3Tag& tag)
+Error ReadTagOpened(Platform::File& file, MP3Tag& tag, TrailerBytes* bytes)
 {
     TrailerBytes trailer;
-    const Error error = ReadTrailer(file, trailer);
-    if (error == Error::None)
+    bool isTag = false;
+    const Error error = ReadId3v1(file, trailer, isTag);
+    if (error != Error::None)
+        return error;
+    if (bytes)
+        *bytes = trailer;
+    if (isTag)
         TrailerToRecord(trailer, tag);
+    else
+        tag.HasTag = false;
     return error;
+}
+
+Error ReadTagDetailed(const std::string& path, MP3Tag& tag, TrailerBytes* bytes, Platform::FileSystem& fs)
+{
+    Error error = Error::None;
+    auto file = fs.Open(path, Access::Read, error);
+    return file ? ReadTagOpened(*file, tag, bytes) : error;
 }
 
 Error ReadTagDetailed(const std::string& path, MP3Tag& tag, Platform::FileSystem& fs)
 {
-    Error error = Error::None;
-    auto file = fs.Open(path, Access::Read, error);
-    return file ? ReadTagOpened(*file, tag) : error;
+    return ReadTagDetailed(path, tag, nullptr, fs);
 }
 
 std::int16_t ReadTag(const std::string& path, MP3Tag& tag)
@@ -69,40 +100,36 @@ Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag
     // The read decides between overwriting and appending, on the same open file
     // the write goes to: nothing can be swapped in between.
     TrailerBytes old;
-    if (const Error error = ReadTrailer(file, old); error != Error::None)
+    bool isTag = false;
+    if (const Error error = ReadId3v1(file, old, isTag); error != Error::None)
         return error;
-    return WriteTagOpened(file, path, tag, observer, old);
+    return WriteTagOpened(file, path, tag, observer, old, isTag);
 }
 
 Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag, WriteObserver* observer,
-                     const TrailerBytes& old)
+                     const TrailerBytes& old, bool isTag)
 {
     // Of the scratch record only HasTag would be looked at, and that is the
-    // "TAG" test alone: no need to decode the fields.
-    const bool overwrite = std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin());
+    // test for a tag alone (isTag): no need to decode the fields.
+    const bool overwrite = isTag;
     const std::uint64_t size = file.Size();
-    const std::uint64_t position = overwrite ? size - Trailer::Size : size;
-
     const TrailerBytes bytes = RecordToTrailer(tag);
     if (observer && !observer->Admit(TagWrite{path, size, overwrite, old, bytes, false}))
         return Error::Stopped;
 
     if (overwrite)
-        return OverwriteTrailer(file, position, old, bytes);
-    const std::size_t written = file.WriteAt(position, bytes);
-    if (written == bytes.size())
-        return Error::None;
-    // Never leave a torn trailer: cut off the part that went out.
-    const Error error = WriteFailure(file);
-    if (written > 0)
-        file.Truncate(size);
+        return OverwriteTrailer(file, size - Trailer::Size, old, bytes);
+    // At the end as it is when the trailer goes out: another program's
+    // appends since the open stay whole. A short append is cut off again.
+    Error error = Error::None;
+    file.Append(bytes, error);
     return error;
 }
 
 Error WriteTagDetailed(const std::string& path, const MP3Tag& tag, WriteObserver* observer, Platform::FileSystem& fs)
 {
     Error error = Error::None;
-    auto file = fs.Open(path, Access::ReadWrite, error);
+    auto file = fs.OpenUnderLinkRule(path, Access::ReadWrite, error);
     return file ? WriteTagOpened(*file, path, tag, observer) : error;
 }
 
@@ -129,13 +156,14 @@ Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* o
 {
     removed = false;
     Error error = Error::None;
-    auto file = fs.Open(path, Access::ReadWrite, error);
+    auto file = fs.OpenUnderLinkRule(path, Access::ReadWrite, error);
     if (!file)
         return error;
     TrailerBytes old;
-    if (error = ReadTrailer(*file, old); error != Error::None)
+    bool isTag = false;
+    if (error = ReadId3v1(*file, old, isTag); error != Error::None)
         return error == Error::TooShort ? Error::None : error;
-    if (!std::equal(Trailer::Id.begin(), Trailer::Id.end(), old.begin()))
+    if (!isTag)
         return Error::None;
     const std::uint64_t size = file->Size();
     TrailerBytes tail;

@@ -47,8 +47,13 @@ std::int16_t WriteTag(const std::string& path, const MP3Tag& tag);
 // The same operations with the reason of a failure (Error::None on success).
 Platform::Error ReadTagDetailed(const std::string& path, MP3Tag& tag,
                                 Platform::FileSystem& fs = Platform::NativeFileSystem());
+// The same, with the last 128 bytes as read (what a file holds, where the
+// record would show it otherwise) in bytes.
+Platform::Error ReadTagDetailed(const std::string& path, MP3Tag& tag, TrailerBytes* bytes,
+                                Platform::FileSystem& fs = Platform::NativeFileSystem());
 
 // A write that falls short leaves the file with its exact previous bytes and size.
+// The path is followed under the link rule (File.h), as every path a user names.
 Platform::Error WriteTagDetailed(const std::string& path, const MP3Tag& tag,
                                  WriteObserver* observer = nullptr,
                                  Platform::FileSystem& fs = Platform::NativeFileSystem());
@@ -63,10 +68,16 @@ Platform::Error WriteTagDetailed(const std::string& path, const MP3Tag& tag,
 Platform::Error OverwriteTrailer(Platform::File& file, std::uint64_t position, const TrailerBytes& now,
                                  const TrailerBytes& next);
 
-Platform::Error ReadTagOpened(Platform::File& file, MP3Tag& tag);
+Platform::Error ReadTagOpened(Platform::File& file, MP3Tag& tag, TrailerBytes* bytes = nullptr);
 
-// Cuts the ID3v1 trailer off a file, through one read-write open; the observer
-// is told first. Error::None with `removed` false when the file has no tag.
+// The last 128 bytes of an open file, and whether they are an ID3v1 tag:
+// they begin with "TAG", and that "TAG" is not the middle of "APETAGEX", the
+// header of an APEv2 tag of exactly 131 bytes that ends the file. Anything
+// short of all 128 bytes is a failure (Error::TooShort for a shorter file).
+Platform::Error ReadId3v1(Platform::File& file, TrailerBytes& trailer, bool& isTag);
+
+// Cuts the ID3v1 trailer off a file, through one read-write open (the path
+// under the link rule); the observer is told first. Error::None with `removed` false when the file has no tag.
 Platform::Error RemoveTagDetailed(const std::string& path, bool& removed, WriteObserver* observer = nullptr,
                                   Platform::FileSystem& fs = Platform::NativeFileSystem());
 // The bytes that end a file of `size` once its last 128 are cut off: the 128
@@ -74,10 +85,12 @@ Platform::Error RemoveTagDetailed(const std::string& path, bool& removed, WriteO
 Platform::Error TailBeforeTrailer(Platform::File& file, std::uint64_t size, TrailerBytes& tail);
 Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
                                WriteObserver* observer);
-// The same with the last 128 bytes read already through this open (ReadTrailer).
+// The same with the last 128 bytes read already through this open
+// (ReadId3v1), and whether they are a tag.
 Platform::Error WriteTagOpened(Platform::File& file, const std::string& path, const MP3Tag& tag,
-                               WriteObserver* observer, const TrailerBytes& last128);
-// The last 128 bytes of an open file; TooShort for a file of fewer.
+                               WriteObserver* observer, const TrailerBytes& last128, bool isTag);
+// The last 128 bytes of an open file; TooShort for a file of fewer. Whether
+// they are a tag is ReadId3v1's to say.
 Platform::Error ReadTrailer(Platform::File& file, TrailerBytes& trailer);
 
 }  // namespace TaggerModule

@@ -1,6 +1,7 @@
 #include "ui/Controls.h"
 
 #include <QDirIterator>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -63,6 +64,40 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
         emit doubleClicked();
 }
 
+void PictureBox::Activate()
+{
+    if (activatable_)
+        emit activated();
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool activation = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                            event->key() == Qt::Key_Space;
+    // A held Enter that ended the splash must not go on into the window.
+    if (activatable_ && activation && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+        Activate();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void DrawFocusFrame(QPainter& painter, const QRect& rect, const QPalette& palette)
+{
+    // The style's own focus frame is drawn only after a key moved the focus
+    // (Fusion's), and in one colour that a picture may swallow.
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    QPen dark(palette.color(QPalette::Highlight), 2);
+    painter.setPen(dark);
+    painter.drawRect(rect.adjusted(1, 1, -1, -1));
+    QPen light(palette.color(QPalette::HighlightedText), 1, Qt::DotLine);
+    painter.setPen(light);
+    painter.drawRect(rect.adjusted(2, 2, -3, -3));
+    painter.restore();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     // Re-render when the window moved to a screen of another density.
@@ -72,19 +107,41 @@ void PictureBox::paintEvent(QPaintEvent* event)
     // Drawn as it is even while the window is disabled, as a picture would be.
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap());
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    if (hasFocus())
+        DrawFocusFrame(painter, rect(), palette());
 }
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    // Not in the Tab order: labels take no Tab stop in these windows.
+    setFocusPolicy(Qt::ClickFocus);
     FollowBackground();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const bool activation = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                            event->key() == Qt::Key_Space;
+    if (activation && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+        emit clicked();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void LinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Around the text only: the label is far wider than its address.
+    QPainter painter(this);
+    const QRect text = fontMetrics().boundingRect(contentsRect(), static_cast<int>(alignment()), this->text());
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(text.adjusted(-2, 0, 1, -1).intersected(rect().adjusted(0, 0, -1, -1)));
 }
 
 void LinkLabel::FollowBackground()
@@ -144,6 +201,9 @@ void CommandButton::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     option.text.clear();
     style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    // A focus frame would not fit: the whole sliver shows that it has the focus.
+    if (hasFocus())
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), palette().brush(QPalette::Highlight));
 }
 
 VarnelloStyle::VarnelloStyle() : QProxyStyle(QStringLiteral("Fusion")) {}

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
 class QWidget;
 
 namespace VarnelloUi {
@@ -34,25 +35,37 @@ qreal PictureScaleFor(qreal devicePixelRatio);
 QPixmap LoadPicture(const QString& name, QSize logicalSize, qreal devicePixelRatio);
 
 // A picture that can hold the focus and reports clicks and double-clicks.
+// The focus is drawn however it came (a picture has no other sign of it).
 class PictureBox : public QLabel {
     Q_OBJECT
 public:
     PictureBox(const QString& picture, QSize size, QWidget* parent);
 
+    // Enter or Space on the focused picture (and a screen reader's press)
+    // report `activated`, the keyboard's way to what a double-click does.
+    void SetActivatable(bool activatable) { activatable_ = activatable; }
+    bool IsActivatable() const { return activatable_; }
+    void Activate();
+
 signals:
     void clicked();
     void doubleClicked();
+    void activated();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString picture_;
+    bool activatable_ = false;
 };
 
-// A blue label with the pointing hand over it; a click reports it. On a dark
+// A blue label with the pointing hand over it; a click reports it, as Enter
+// or Space do once it holds the focus (it takes it from a click or from the
+// mnemonic of the label it is the buddy of, never from Tab). On a dark
 // window background the blue would be unreadable: there it takes the
 // palette's link colour.
 class LinkLabel : public QLabel {
@@ -67,11 +80,17 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FollowBackground();
 };
+
+// Draws the sign of the keyboard focus around a rectangle, seen on any
+// picture: a dark and a light line side by side.
+void DrawFocusFrame(QPainter& painter, const QRect& rect, const QPalette& palette);
 
 // A push button that a focused Enter clicks, as Space does.
 class CommandButton : public QPushButton {

@@ -33,12 +33,17 @@ LogBatcher::LogBatcher(LogView& box, std::function<bool()> goOn) : box_(box), go
 void LogBatcher::ReplaceLog(std::u16string_view text)
 {
     pending_.clear();
+    pendingWarnings_.clear();
     flushTimer_.stop();
     // "Progress..." starts a run.
     if (text == TaggerModule::ProgressText) {
         successes_ = 0;
         errors_ = 0;
+        directoryErrors_ = 0;
         leftAlone_ = 0;
+        withWarnings_ = 0;
+    } else if (text == TaggerModule::ErrorOpeningDirectoryText) {
+        ++directoryErrors_;
     }
     box_.setPlainText(BoxText(text));
     ShowCounts();
@@ -52,9 +57,37 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++errors_;
     else if (line.ends_with(TaggerModule::LeftAloneSuffix) || line.ends_with(TaggerModule::NoMatchSuffix))
         ++leftAlone_;
-    pending_ << BoxText(line);
+    Append(BoxText(line));
+}
+
+void LogBatcher::Append(const QString& line)
+{
+    pending_ << line;
     if (!flushTimer_.isActive())
         flushTimer_.start();
+}
+
+// Indented under the line they belong to, as a reader takes them for its own.
+constexpr QLatin1String WarningIndent("    ");
+
+void LogBatcher::AppendWarnings(const QStringList& warnings, bool ofTheFile)
+{
+    if (warnings.isEmpty())
+        return;
+    if (ofTheFile)
+        ++withWarnings_;
+    for (const QString& warning : warnings) {
+        pendingWarnings_.push_back(static_cast<int>(pending_.size()));
+        // One line each: a warning never breaks the log's lines.
+        QString line = WarningIndent + warning;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        Append(line);
+    }
+}
+
+void LogBatcher::AppendNote(const QString& line)
+{
+    Append(line);
 }
 
 bool LogBatcher::LogIs(std::u16string_view text) const
@@ -86,17 +119,31 @@ void LogBatcher::Flush()
         return;
     // Joined to the text so far with a line break, as the engine joins
     // them: on an empty log that leaves an empty first line.
-    box_.appendLines(pending_.join(QLatin1Char('\n')));
+    box_.appendLines(pending_.join(QLatin1Char('\n')), pendingWarnings_);
     pending_.clear();
+    pendingWarnings_.clear();
     ShowCounts();
+}
+
+QString LogBatcher::CountsText() const
+{
+    // As varnello-cli's summary words it.
+    const int files = successes_ + errors_ + leftAlone_;
+    const int errors = errors_ + directoryErrors_;
+    QString text = QStringLiteral("%1 %2: %3 tagged, %4 %5, ")
+                       .arg(files)
+                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                       .arg(successes_)
+                       .arg(errors)
+                       .arg(errors == 1 ? QStringLiteral("error") : QStringLiteral("errors"));
+    if (countLeftAlone_ || leftAlone_ > 0)
+        text += QStringLiteral("%1 left alone, ").arg(leftAlone_);
+    return text + QStringLiteral("%1 with warnings").arg(withWarnings_);
 }
 
 void LogBatcher::ShowCounts()
 {
-    QString counts = QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes_).arg(errors_);
-    if (leftAlone_ > 0)
-        counts += QStringLiteral(", %1 left alone").arg(leftAlone_);
-    box_.setToolTip(counts);
+    box_.setToolTip(CountsText());
 }
 
 void LogBatcher::ShowEnd()

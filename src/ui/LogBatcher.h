@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace VarnelloUi {
 
@@ -30,6 +31,12 @@ public:
     bool WaitsAside() const override { return true; }
     bool WhileWaiting() override { return Yield(); }
 
+    // Warnings under the line just appended, indented and in the warning
+    // colour; `ofTheFile` counts that file among those with warnings.
+    void AppendWarnings(const QStringList& warnings, bool ofTheFile);
+    // A line of the window's own (where a run stopped, its counts).
+    void AppendNote(const QString& line);
+
     // Hands every waiting line to the box.
     void Flush();
 
@@ -39,18 +46,29 @@ public:
     // The outcome lines of the current run so far.
     int Successes() const { return successes_; }
     int Errors() const { return errors_; }
-    int LeftAlone() const { return leftAlone_; }
+    int WithWarnings() const { return withWarnings_; }
+    // Every file's line of the run so far, whatever its outcome.
+    int Files() const { return successes_ + errors_ + leftAlone_; }
+    // "3 files: 2 tagged, 1 error, 1 with warnings"; a run from tags, or one
+    // that left files alone, counts those too ("..., 1 left alone, ...").
+    QString CountsText() const;
+    void CountLeftAlone(bool counted) { countLeftAlone_ = counted; }
 
 private:
+    void Append(const QString& line);
     void ShowCounts();
 
     LogView& box_;
     std::function<bool()> goOn_;
     QStringList pending_;
+    std::vector<int> pendingWarnings_;  // positions in pending_
     QTimer flushTimer_;
     int successes_ = 0;
     int errors_ = 0;
-    int leftAlone_ = 0;  // lines of files left alone (no tag to read, or a path the format does not match)
+    int directoryErrors_ = 0;
+    int leftAlone_ = 0;
+    int withWarnings_ = 0;
+    bool countLeftAlone_ = false;
 };
 
 // A text of the engine as Qt text.

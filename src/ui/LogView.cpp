@@ -145,6 +145,7 @@ void LogView::setPlainText(const QString& text)
     text_ = text;
     layouts_.clear();
     starts_.assign(1, 0);
+    warningLines_.clear();
     longest_ = 0;
     widest_ = 0;
     indexLines(0);
@@ -161,12 +162,14 @@ void LogView::setPlainText(const QString& text)
     emit selectionChanged();
 }
 
-void LogView::appendLines(QStringView lines)
+void LogView::appendLines(QStringView lines, const std::vector<int>& warnings)
 {
     // As a text box does: a log whose last line is in view follows its end.
     QScrollBar& vertical = *verticalScrollBar();
     const bool following = isVisible() && lineCount() - 1 < vertical.value() + visibleLines();
     const qsizetype at = text_.size();
+    for (int warning : warnings)
+        warningLines_.push_back(lineCount() + warning);
     text_.append(u'\n').append(lines);
     indexLines(at);
     updateScrollBars();
@@ -361,9 +364,21 @@ QColor LogView::ErrorColour(const QPalette& palette)
     return palette.color(QPalette::Base).lightness() < 128 ? QColor(255, 120, 120) : QColor(192, 0, 0);
 }
 
+QColor LogView::WarningColour(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128 ? QColor(240, 190, 80) : QColor(150, 90, 0);
+}
+
+bool LogView::isWarningLine(int line) const
+{
+    return std::binary_search(warningLines_.begin(), warningLines_.end(), line);
+}
+
 QColor LogView::lineColour(int line) const
 {
     static constexpr std::u16string_view error = TaggerModule::ErrorSuffix;
+    if (isWarningLine(line))
+        return WarningColour(palette());
     return lineText(line).endsWith(QStringView(error.data(), static_cast<qsizetype>(error.size())))
                ? ErrorColour(palette())
                : palette().color(QPalette::Text);

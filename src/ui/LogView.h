@@ -16,7 +16,7 @@ namespace VarnelloUi {
 
 // A read-only text of many lines, shown as a text box shows it: selectable
 // with the mouse and keys, copied, scrolled both ways, error lines in the
-// error colour. The text is held once, as one string with the start of each
+// error colour and warning lines in the warning colour. The text is held once, as one string with the start of each
 // line; only the lines in view are laid out. A text box's document keeps a
 // block and a layout for every line, more than the line's text itself when a
 // run logs a million files.
@@ -30,7 +30,9 @@ public:
     const QString& toPlainText() const { return text_; }
     void setPlainText(const QString& text);
     // Joins lines (themselves joined with '\n') to the text with one '\n'.
-    void appendLines(QStringView lines);
+    // The lines at the positions in `warnings` (counted from 0 within
+    // `lines`, in increasing order) are warnings.
+    void appendLines(QStringView lines, const std::vector<int>& warnings = {});
     qsizetype length() const { return text_.size(); }
     bool isEmpty() const { return text_.isEmpty(); }
     int lineCount() const { return static_cast<int>(starts_.size()); }
@@ -63,8 +65,12 @@ public:
 
     // Dark red on a light background, light red on a dark one.
     static QColor ErrorColour(const QPalette& palette);
-    // The colour a line's text is drawn in: the error colour for a line
-    // ending in " - Error", the palette's text colour for the others.
+    // Dark amber on a light background, light amber on a dark one.
+    static QColor WarningColour(const QPalette& palette);
+    bool isWarningLine(int line) const;
+    // The colour a line's text is drawn in: the warning colour for a warning
+    // line, the error colour for a line ending in " - Error", the palette's
+    // text colour for the others.
     QColor lineColour(int line) const;
 
 signals:
@@ -104,6 +110,7 @@ private:
 
     QString text_;
     std::vector<qsizetype> starts_{0};
+    std::vector<int> warningLines_;  // in increasing order; few lines have one
     // Each line is laid out once while it stays in view (a paint drops the
     // others), so a run's paints lay out only the lines that came into view.
     mutable std::vector<std::pair<int, std::unique_ptr<QTextLayout>>> layouts_;

@@ -2,6 +2,13 @@
 
 #include "batch/TagAllFiles.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 class QWidget;
 
 namespace VarnelloUi {
@@ -26,6 +33,15 @@ public:
     bool WritesAside() const override { return true; }
     void WhileWriting() override;
     void WritingEnded() override;
+    void FileDone(const TaggerModule::FileOutcome& outcome) override;
+
+    // The format's own warnings, shown once under the first file's line of
+    // the run about to start.
+    void StartRun(QStringList formatWarnings);
+    // What was not shown of them (a run that met no file) is dropped.
+    void EndRun() { formatWarnings_.clear(); }
+    // The newest file's line without its outcome; empty before the first.
+    QString LastFile() const;
 
     // Whether a file is being written: a close asked for now is held (true),
     // and asked for again once the file is done.
@@ -36,6 +52,11 @@ private:
     QWidget& window_;
     bool writing_ = false;
     bool closeHeld_ = false;
+    QStringList formatWarnings_;  // still to be shown
+    std::u16string lastFile_;  // kept from line to line: no allocation per file
+    static constexpr std::size_t WordedKept = 64;
+    const QString& Worded(const std::string& warning);
+    std::vector<std::pair<std::string, QString>> worded_;
 };
 
 }  // namespace VarnelloUi

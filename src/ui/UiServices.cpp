@@ -51,13 +51,21 @@ private:
 
 }  // namespace
 
+int RunModalDialog(QDialog& dialog, QWidget* owner)
+{
+    const int result = dialog.exec();
+    if (owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+    return result;
+}
+
 void QtUiServices::ShowMessage(QWidget* owner, const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning, title, text,
                     QMessageBox::Ok, owner);
     TakeOwnersLook(box, owner);
     box.setWindowModality(Qt::WindowModal);
-    box.exec();
+    RunModalDialog(box, owner);
 }
 
 bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& title)
@@ -66,12 +74,35 @@ bool QtUiServices::AskYesNo(QWidget* owner, const QString& text, const QString& 
     TakeOwnersLook(box, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setWindowModality(Qt::WindowModal);
-    return box.exec() == QMessageBox::Yes;
+    return RunModalDialog(box, owner) == QMessageBox::Yes;
 }
 
-QString QtUiServices::SelectMp3File(QWidget* owner)
+QString QtUiServices::StartFolder(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    const QFileInfo given(QDir::fromNativeSeparators(path));
+    QString folder = given.isDir() ? given.absoluteFilePath() : given.absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder)
+            return {};
+        folder = above;
+    }
+    return QDir::cleanPath(folder);
+}
+
+QString QtUiServices::SelectMp3File(QWidget* owner, const QString& near)
 {
     Mp3FileDialog dialog(owner, *this);
+    const QString start = StartFolder(near);
+    if (!start.isEmpty()) {
+        dialog.setDirectory(start);
+        // The file in the box, when it is there, is the one offered.
+        const QFileInfo file(QDir::fromNativeSeparators(near));
+        if (file.isFile() && QDir::cleanPath(file.absolutePath()) == start)
+            dialog.selectFile(file.fileName());
+    }
     TakeOwnersLook(dialog, owner);
     dialog.setWindowTitle(QStringLiteral("Select Mp3 File..."));
     dialog.setWindowModality(Qt::WindowModal);
@@ -90,7 +121,7 @@ QString QtUiServices::SelectMp3File(QWidget* owner)
         types->setItemText(1, QStringLiteral("All Files (*.*)"));
         types->setCurrentIndex(0);
     }
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog, owner) != QDialog::Accepted)
         return {};
     // Qt's dialog answers with "/"; the path box shows the system's own separators.
     return QDir::toNativeSeparators(dialog.selectedFiles().value(0));
@@ -112,7 +143,7 @@ QString QtUiServices::SelectFolder(QWidget* owner)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModalDialog(dialog, owner) != QDialog::Accepted)
         return {};
     const QString chosen = dialog.selectedFiles().value(0);
     if (chosen.isEmpty())
@@ -126,10 +157,16 @@ void QtUiServices::OpenUrl(const QString& address)
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void QtUiServices::ShowTips()
+void QtUiServices::ShowTips(QWidget* beside)
 {
-    if (!tips_)
+    if (!tips_) {
         tips_ = new frmHelpPopup();
+        // A window manager places a new window itself (and gives it a frame
+        // to move and close it by); without one it would open at the
+        // screen's corner, over the main window.
+        if (beside && beside->isVisible() && beside->frameGeometry() == beside->geometry())
+            tips_->PlaceBeside(*beside);
+    }
     tips_->show();
 }
 

@@ -45,8 +45,9 @@ QString UndoQuestion(const TaggerModule::RunSummary& run)
         QDateTime::fromSecsSinceEpoch(run.Header.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString what = run.Header.Kind == TaggerModule::RunKind::Batch ? QStringLiteral("the batch run over")
                                                                          : QStringLiteral("the tag written to");
-    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 will get back what they held before it.")
-        .arg(what, Shown(run.Header.Target), when, Files(run.Files));
+    const QString held = run.Files == 1 ? QStringLiteral("will get back what it held before it")
+                                        : QStringLiteral("will get back what they held before it");
+    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 %5.").arg(what, Shown(run.Header.Target), when, Files(run.Files), held);
 }
 
 QString UndoResultText(const TaggerModule::UndoResult& result)
@@ -59,6 +60,11 @@ QString UndoResultText(const TaggerModule::UndoResult& result)
         return QStringLiteral("The journal cannot be read (%1).").arg(Described(result.Error));
     case UndoStatus::RunUntrusted:
         return QStringLiteral("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
+    case UndoStatus::RunBeingWritten:
+        return QStringLiteral("This run is still being written; undo it once it has ended. Nothing was undone.");
+    case UndoStatus::NotRecorded:
+        return QStringLiteral("This run recorded nothing (its journal could not be written), so none of its files "
+                              "can be undone.");
     case UndoStatus::Done: break;
     }
     QStringList leftAlone;

@@ -4,6 +4,11 @@
 #include "ui/Texts.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
 #include <QLabel>
 
 namespace VarnelloUi {
@@ -35,6 +40,32 @@ frmHelpPopup::frmHelpPopup()
     Place(lblHelp, 120, 240, 4935, 4395);
 
     Form_Load();
+}
+
+void frmHelpPopup::PlaceBeside(const QWidget& window)
+{
+    constexpr int Gap = 8;
+    const QRect main = window.frameGeometry();
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : main;
+    const QSize size = frameGeometry().size();
+    int x = main.right() + 1 + Gap;
+    if (x + size.width() > room.right() + 1)
+        x = main.left() - Gap - size.width();
+    if (x < room.left())
+        x = room.right() + 1 - size.width();
+    const int y = std::clamp(main.top(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    move(std::max(x, room.left()), y);
+}
+
+void frmHelpPopup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmHelpPopup::Form_Load()

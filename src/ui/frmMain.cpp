@@ -5,6 +5,7 @@
 #include "journal/Journal.h"
 #include "journal/Undo.h"
 #include "pattern/NameFormat.h"
+#include "pattern/PathFormat.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "othertags/TagRecord.h"
@@ -20,7 +21,10 @@
 #include "ui/LogView.h"
 #include "ui/RunSink.h"
 #include "ui/UndoText.h"
-#include "ui/WarningText.h"
+#include "ui/Accessible.h"
+#include "ui/BatchPreview.h"
+#include "ui/Warnings.h"
+#include "ui/frmPreview.h"
 #include "ui/frmSplashOut.h"
 
 #include <QCheckBox>
@@ -68,6 +72,8 @@ constexpr int KeyEnter = 13;
 constexpr int DefaultFontStretch = 96;  // percent
 
 const QString UndoTitle = QStringLiteral("Undo");
+const QString StartTaggingText = QStringLiteral("Start Tagging...");
+const QString StopTaggingText = QStringLiteral("Stop Tagging");
 const QString UndoThisRunText = QStringLiteral("Undo This Run...");
 
 // A box shows a fixed-width field up to its first NUL.
@@ -97,8 +103,10 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
     setFont(font);
     setFixedSize(Px(6675), Px(5655));
 
+    InstallAccessibility();
     CreateMainLayout(*this, *this);
-    log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_; });
+    // The walk goes on while the window stays open and nobody asked it to stop.
+    log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_ && !stopAsked_; });
     runSink_ = std::make_unique<RunSink>(*log_, *this);
     ConnectHandlers();
 
@@ -110,6 +118,9 @@ frmMain::~frmMain() = default;
 void frmMain::ConnectHandlers()
 {
     connect(picLogo, &PictureBox::doubleClicked, this, &frmMain::picLogo_DblClick);
+    // The keyboard's way to the hidden view: Enter or Space on the focused logo.
+    picLogo->SetActivatable(true);
+    connect(picLogo, &PictureBox::activated, this, &frmMain::picLogo_DblClick);
     for (int i = 0; i < 3; ++i) {
         connect(btnMenu[i], &QPushButton::clicked, this, [this, i] { btnMenu_Click(i); });
         txtFile[i]->installEventFilter(this);
@@ -127,6 +138,11 @@ void frmMain::ConnectHandlers()
         if (chkWholeSeparators->isEnabled())
             wholeSeparators_ = checked;
     });
+    connect(btnPreview, &QPushButton::clicked, this, &frmMain::btnPreview_Click);
+    // Escape stops a run; with none going, it closes the tips window (which a
+    // desktop without a window manager gives no other way out).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmMain::Escape_Pressed);
     // Values from the tags need no name format: the box says so by being off.
     connect(chkFromTags, &QCheckBox::toggled, this, [this](bool fromTags) {
         cboNameFormats->setEnabled(!fromTags);
@@ -163,7 +179,8 @@ void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
 {
     Platform::Error error = Platform::Error::None;
     for (const TaggerModule::RunSummary& run : TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error)) {
-        if (!run.Undone && (!kind || run.Header.Kind == *kind)) {
+        // A run that recorded nothing has nothing to undo, and nothing of it is known.
+        if (!run.Undone && !run.NotRecorded && (!kind || run.Header.Kind == *kind)) {
             UndoRunAfterQuestion(run.Id);
             return;
         }
@@ -181,9 +198,26 @@ void frmMain::UndoRunAfterQuestion(const std::string& runId)
         ui_.ShowMessage(this, QStringLiteral("This run is not in the journal."), UndoTitle, UiServices::Icon::Warning);
         return;
     }
+    // Nothing to ask about: said at once. (A run only partly put back is asked
+    // about again: its other files are tried once more.)
+    if (run->Undone && run->Restored >= run->Files) {
+        TaggerModule::UndoResult undone;
+        undone.Status = TaggerModule::UndoStatus::AlreadyUndone;
+        ui_.ShowMessage(this, UndoResultText(undone), UndoTitle, UiServices::Icon::Information);
+        return;
+    }
     if (!ui_.AskYesNo(this, UndoQuestion(*run), UndoTitle))
         return;
     const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, runId, false);
+    // The editor shows the file it was given back: the boxes held what the
+    // undo took away, and "Write Tag..." would write it again.
+    const std::string shown = NativePath(txtFile[1]->text());
+    const bool editorFileBack = !shown.empty() && std::any_of(result.Entries.begin(), result.Entries.end(), [&](const auto& entry) {
+        return entry.Path == shown && (entry.Outcome == TaggerModule::EntryOutcome::Restored ||
+                                       entry.Outcome == TaggerModule::EntryOutcome::AlreadyAsBefore);
+    });
+    if (editorFileBack)
+        LoadFile(1, txtFile[1]->text());
     ui_.ShowMessage(this, UndoResultText(result), UndoTitle,
                     UndoWentWell(result) ? UiServices::Icon::Information : UiServices::Icon::Warning);
 }
@@ -226,7 +260,7 @@ void frmMain::btnMenu_Click(int index)
         view->hide();
     frameMain[index]->show();
     if (index == 2)
-        ui_.ShowTips();
+        ui_.ShowTips(this);
 }
 
 void frmMain::picLogo_DblClick()
@@ -252,7 +286,7 @@ void frmMain::btnBrowse_Click(int index)
     switch (index) {
     case 0:
     case 1:
-        LoadFile(index, ui_.SelectMp3File(this));
+        LoadFile(index, ui_.SelectMp3File(this, txtFile[index]->text()));
         break;
     case 2:
         txtFile[2]->setText(ui_.SelectFolder(this));
@@ -344,8 +378,27 @@ void frmMain::ShowFileInfo(const TaggerModule::FrameHeader& header, const Tagger
     txtInfo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+bool frmMain::EditorWriteConfirmed()
+{
+    const QStringList notes = NotStoredAsTyped({
+        {QStringLiteral("Artist"), txtTagArtist->text(), 30},
+        {QStringLiteral("Title"), txtTagTitle->text(), 30},
+        {QStringLiteral("Album"), txtTagAlbum->text(), 30},
+        {QStringLiteral("Comment"), txtTagComment->text(), 30},
+        {QStringLiteral("Year"), txtTagYear->text(), 4},
+    });
+    if (notes.isEmpty())
+        return true;
+    return ui_.AskYesNo(this,
+                        QStringLiteral("Not every value will be stored as typed:\n\n%1\n\nWrite the tag anyway?")
+                            .arg(notes.join(QLatin1Char('\n'))),
+                        QStringLiteral("Write Tag"));
+}
+
 void frmMain::btnTagWrite_Click()
 {
+    if (!EditorWriteConfirmed())
+        return;
     TaggerModule::MP3Tag tag;
     tag.Album = ToU16(txtTagAlbum->text());
     tag.Artist = ToU16(txtTagArtist->text());
@@ -355,10 +408,20 @@ void frmMain::btnTagWrite_Click()
     tag.Year = ToU16(txtTagYear->text());
 
     const std::string path = NativePath(txtFile[1]->text());
-    // The text boxes cannot show an ID3v1.1 track number; the file's own one stays.
+    // The text boxes cannot show an ID3v1.1 track number; the file's own one
+    // stays, and a comment that takes its place drops it only when the user says so.
     TaggerModule::MP3Tag previous;
-    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag)
+    if (TaggerModule::ReadTag(path, previous) == 0 && previous.HasTag) {
         TaggerModule::KeepTrack(previous, tag);
+        const int track = TaggerModule::TrackOf(previous);
+        if (track != 0 && TaggerModule::TrackOf(tag) == 0 &&
+            !ui_.AskYesNo(this,
+                          QStringLiteral("The comment is longer than 28 characters and takes the place of the "
+                                         "file's track number %1.\n\nWrite the tag without the track number?")
+                              .arg(track),
+                          QStringLiteral("Write Tag")))
+            return;
+    }
 
     // Journalled so that the write can be undone; a journal problem changes nothing here.
     TaggerModule::Journal journal(TaggerModule::RunKind::SingleFile, path);
@@ -374,13 +437,62 @@ void frmMain::btnTagWrite_Click()
     // What other programs will read otherwise, told after the write's own message.
     QStringList warnings;
     for (const std::string& warning : TaggerModule::WarningsForWrite(path, tag, true))
-        warnings << WarningLine(warning);
+        warnings << WarningSentence(warning);
     if (!warnings.isEmpty())
         ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), QStringLiteral("Warning!"),
                         UiServices::Icon::Warning);
 }
 
 void frmMain::btnStartTagging_Click()
+{
+    // A second click during a run stops it, where it would start a run of
+    // its own inside the first one.
+    if (running_) {
+        StopRun();
+        return;
+    }
+    StartRun(BatchViewSettings());
+}
+
+void frmMain::StopRun()
+{
+    if (running_)
+        stopAsked_ = true;
+}
+
+void frmMain::Escape_Pressed()
+{
+    if (running_)
+        StopRun();
+    else if (frameMain[2]->isVisible())
+        ui_.CloseTips();
+}
+
+void frmMain::btnPreview_Click()
+{
+    if (running_)
+        return;
+    TaggerModule::BatchSettings settings = BatchViewSettings();
+    frmPreview::Texts texts;
+    texts.heading = QStringLiteral("What \"Start Tagging...\" would write into each file of %1, before anything is written:")
+                        .arg(txtFile[2]->text());
+    texts.notes = FormatNotes(settings);
+    texts.widths = BatchPreviewWidths();
+    frmPreview preview(this, texts, BatchPreviewColumns(),
+                       [&settings](PreviewFeed& feed) { return FillBatchPreview(settings, feed); });
+    if (RunModalDialog(preview, this) == QDialog::Accepted && !closing_)
+        StartRun(std::move(settings));
+}
+
+QStringList frmMain::FormatNotes(const TaggerModule::BatchSettings& settings)
+{
+    // A run from the tags reads no format.
+    if (settings.bFromTags)
+        return {};
+    return FormatWarningTexts(settings.format, TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators));
+}
+
+TaggerModule::BatchSettings frmMain::BatchViewSettings() const
 {
     TaggerModule::BatchSettings settings;
     // A typed format, not picked from the list, is used as it stands.
@@ -396,12 +508,41 @@ void frmMain::btnStartTagging_Click()
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
     settings.bWholeSeparators = chkWholeSeparators->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
-    settings.withWarnings = false;  // the log shows none
+    settings.withWarnings = true;  // shown under each file's line
     settings.fileSystem = fileSystem_;
+    return settings;
+}
+
+void frmMain::StartRun(TaggerModule::BatchSettings settings)
+{
+    running_ = true;
+    stopAsked_ = false;
+    btnStartTagging->setText(StopTaggingText);
+    btnPreview->setEnabled(false);
+    // A run from the tags reads no format, and leaves alone the files without tags.
+    runSink_->StartRun(FormatNotes(settings));
+    log_->CountLeftAlone(settings.bFromTags);
 
     TaggerModule::BatchRun run(std::move(settings));
     run.Run(*runSink_);
     shownRun_ = run.RunId();
+    runSink_->EndRun();
+
+    running_ = false;
+    btnStartTagging->setText(StartTaggingText);
+    btnPreview->setEnabled(true);
+    // A window on its way out keeps the log as the walk left it.
+    if (!closing_) {
+        if (stopAsked_) {
+            const QString last = runSink_->LastFile();
+            log_->AppendNote(last.isEmpty() ? QStringLiteral("Stopped by the user before the first file.")
+                                            : QStringLiteral("Stopped by the user after %1.").arg(last));
+        }
+        // The counts, where a screen reader and the keyboard find them too.
+        if (log_->Files() > 0)
+            log_->AppendNote(log_->CountsText());
+    }
+    stopAsked_ = false;
     log_->Flush();
     log_->ShowEnd();
 }

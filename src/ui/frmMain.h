@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchRun.h"
 #include "batch/TagAllFiles.h"
 #include "mpeginfo/FrameHeader.h"
 #include "tag/MP3Tag.h"
@@ -48,6 +49,9 @@ public:
     // Where batch runs open their files (tests give a slow one); null: the system's.
     void UseFileSystem(Platform::FileSystem* fileSystem) { fileSystem_ = fileSystem; }
 
+    // Whether a batch run is going (its walk yields to the window).
+    bool IsRunning() const { return running_; }
+
 signals:
     // The exit window has unloaded itself: no window of the program is left.
     void programEnded();
@@ -73,12 +77,23 @@ private:
     void btnBrowse_Click(int index);
     void txtFile_KeyPress(int index, int keyAscii);
     void btnStartTagging_Click();
+    void btnPreview_Click();
+    // The batch view's choices, as "Start Tagging..." reads them.
+    TaggerModule::BatchSettings BatchViewSettings() const;
+    // The format's own warnings for a run or a preview, as it will be read.
+    static QStringList FormatNotes(const TaggerModule::BatchSettings& settings);
+    void StartRun(TaggerModule::BatchSettings settings);
+    // The run stops at its next yield, after the file in hand.
+    void StopRun();
+    void Escape_Pressed();
     void cboNameFormats_KeyPress(int keyAscii);
     // The whole-separators box follows the format in the box: for an extended
     // format it shows checked and cannot be changed; a run from tags reads
     // no format at all.
     void ShowWholeSeparators();
     void btnTagWrite_Click();
+    // Asks before a write that would not store every value as typed; true to write.
+    bool EditorWriteConfirmed();
     void LoadFile(int index, const QString& path);
     bool DropOnPathBox(int index, QEvent* event);
     void txtProgress_ContextMenu(const QPoint& place);
@@ -93,6 +108,8 @@ private:
     std::unique_ptr<RunSink> runSink_;  // the log, and the waits for each file written
     Platform::FileSystem* fileSystem_ = nullptr;
     bool closing_ = false;
+    bool running_ = false;
+    bool stopAsked_ = false;
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;
     int nameFormatIndex_ = -1;

@@ -75,6 +75,14 @@ QPlainTextEdit* MakeLogBox(const QString& name, QWidget* parent, int left, int t
     return box;
 }
 
+// A label's text as the name of the box it stands before.
+QString NameFrom(QString text)
+{
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
 QString Indexed(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
@@ -216,6 +224,8 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkSubDirs"), QStringLiteral("Process Subdirectories"), view, 180, 2460, 2595, 315);
     c.btnStartTagging =
         MakeButton(QStringLiteral("btnStartTagging"), QStringLiteral("Start Tagging..."), view, 3720, 1900, 1815, 615);
+    // Beside "Start Tagging...", where the Browse buttons stand: nothing of the layout moves.
+    c.btnPreview = MakeButton(QStringLiteral("btnPreview"), QStringLiteral("Preview..."), view, 5580, 1900, 855, 315);
     c.chkFromTags = MakeCheckBox(QStringLiteral("chkFromTags"), QStringLiteral("Take Values from ID3v2/APE Tags"),
                                  view, 2880, 2535, 3555, 255);
     c.chkComment =
@@ -254,6 +264,14 @@ void CreateWelcomeView(frmMainControls& c)
         Place(link, 2610, 3540 + 360 * i, 3555, 255);
         *links[i].first = link;
     }
+    // The links take no Tab stop: each "...'s Site:" label takes its link the
+    // focus by its first letter (Alt+D, Alt+P, Alt+M), and Enter opens it.
+    const std::array<std::pair<QLabel*, LinkLabel*>, 3> sites = {{{c.Label4, c.Label7}, {c.Label5, c.Label8}, {c.Label6, c.Label9}}};
+    for (const auto& [label, link] : sites) {
+        link->setAccessibleName(NameFrom(label->text()));
+        label->setText(QLatin1Char('&') + label->text());
+        label->setBuddy(link);
+    }
     for (QLabel* label : {c.lblWelcome, c.Label4, c.Label5, c.Label6, static_cast<QLabel*>(c.Label7),
                           static_cast<QLabel*>(c.Label8), static_cast<QLabel*>(c.Label9)})
         label->setFont(arial);
@@ -267,20 +285,13 @@ void SetTabOrder(frmMainControls& c)
         {12, c.txtFile[1]},       {14, c.txtTagArtist},    {15, c.txtTagTitle},       {16, c.txtTagAlbum},
         {17, c.txtTagComment},    {18, c.txtTagYear},      {19, c.cboTagGenre},       {20, c.btnTagWrite},
         {28, c.cboNameFormats},   {30, c.txtFile[2]},      {31, c.btnBrowse[2]},      {41, c.chkTruncLastSpace},
-        {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.chkWholeSeparators},
+        {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.btnPreview},
+        {45, c.chkWholeSeparators},
         {46, c.chkSubDirs},       {46, c.chkFromTags},     {47, c.chkComment},        {48, c.txtComment},
         {49, c.Command1},         {50, c.txtProgress},     {51, c.Picture1},          {52, c.Picture2},
     };
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1].second, order[i].second);
-}
-
-// A label's text as the name of the box it stands before.
-QString NameFrom(QString text)
-{
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
 }
 
 // Screen readers name each box by its label; the boxes without one get a
@@ -305,8 +316,18 @@ void SetAccessibleNames(frmMainControls& c)
         box->setAccessibleName(NameFrom(label->text()));
     }
     c.txtComment->setAccessibleName(NameFrom(c.chkComment->text()));
+    // The editable part of the format box is a box of its own to a screen reader.
+    c.cboNameFormats->lineEdit()->setAccessibleName(c.cboNameFormats->accessibleName());
+    const std::array<const char*, 4> views = {"File Information", "Tag Editor", "Batch", "Welcome"};
+    for (int i = 0; i < 4; ++i)
+        c.frameMain[i]->setAccessibleName(QLatin1String(views[i]));
+    c.picLogo->setAccessibleDescription(QStringLiteral("Enter, Space or a double-click opens the file information view"));
+    c.Command1->setAccessibleName(QStringLiteral("Back to the logo"));
+    c.Command1->setAccessibleDescription(QStringLiteral("Moves the keyboard focus to the logo"));
+    c.btnPreview->setAccessibleDescription(QStringLiteral("Lists what a run would write, before anything is written"));
     c.txtProgress->setAccessibleName(QStringLiteral("Progress"));
-    c.txtProgress->setAccessibleDescription(QStringLiteral("One line per tagged file"));
+    c.txtProgress->setAccessibleDescription(
+        QStringLiteral("One line per tagged file, its warnings under it, the run's counts in the last line"));
     c.picLogo->setAccessibleName(QStringLiteral("Varnello logo"));
     for (PictureBox* picture : {c.Picture1, c.Picture2}) {
         picture->setAccessibleName(QStringLiteral("Decorative picture"));

@@ -68,6 +68,7 @@ struct frmMainControls {
     // APE tag instead of its name, in the room below "Start Tagging...".
     QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
+    QPushButton* btnPreview = nullptr;  // beyond the layout tables: what a run would write, before it does
     // Beyond the layout tables: beside chkTruncLastSpace, in the room its text
     // leaves; checked and disabled while the format is an extended one.
     QCheckBox* chkWholeSeparators = nullptr;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -132,19 +133,28 @@ private:
         }
         std::size_t WriteAt(std::uint64_t position, std::span<const std::uint8_t> data) override
         {
-            {
-                Happenings& h = owner_.happenings_;
-                const std::lock_guard lock(h.mutex);
-                h.written.push_back(name_);
-                if (!h.Journaled(name_))
-                    h.writtenUnjournaled.push_back(name_);
-            }
+            Note();
             return inner_->WriteAt(position, data);
         }
         bool Truncate(std::uint64_t size) override { return inner_->Truncate(size); }
+        bool Append(std::span<const std::uint8_t> data, Error& error) override
+        {
+            Note();
+            return inner_->Append(data, error);
+        }
+        Platform::FileIdentity Identity() const override { return inner_->Identity(); }
         Error LastError() const override { return inner_->LastError(); }
 
     private:
+        void Note()
+        {
+            Happenings& h = owner_.happenings_;
+            const std::lock_guard lock(h.mutex);
+            h.written.push_back(name_);
+            if (!h.Journaled(name_))
+                h.writtenUnjournaled.push_back(name_);
+        }
+
         std::unique_ptr<Platform::File> inner_;
         std::string name_;
         OrderedFileSystem& owner_;
@@ -353,6 +363,30 @@ private:
 // Twelve albums with a few files each, files that cannot be tagged between
 // them, and a directory whose entries vanish: the walk's order must be kept
 // across directories and failures.
+// Files with a second name in the same run: a hard link beside each song of
+// the first albums (its name gives another tag, so the last name written
+// shows), and a link of the user's own from another album. False with the
+// reason when the system makes no hard link here.
+std::string AddSecondNames(const fs::path& top)
+{
+    for (int album = 0; album < 4; ++album) {
+        const fs::path dir = top / ("Album " + std::to_string(album));
+        for (int track = 0; track < album % 5 + 1; ++track) {
+            std::error_code error;
+            fs::create_hard_link(dir / ("Band - Song " + std::to_string(track) + ".mp3"),
+                                 dir / ("Band - Song " + std::to_string(track) + " again.mp3"), error);
+            if (error)
+                return "no hard link: " + error.message();
+        }
+    }
+#ifndef _WIN32
+    // Windows (and Wine more so) may make no symbolic link: hard links alone there.
+    fs::create_symlink("../Album 3/Band - Song 2.mp3", top / "Album 1" / "Band - Linked.mp3");
+    fs::create_symlink("../Album 0/Band - Song 0.mp3", top / "Album 7" / "Band - Linked.mp3");
+#endif
+    return {};
+}
+
 void MakeLibrary(const fs::path& top)
 {
     for (int album = 0; album < 12; ++album) {
@@ -401,6 +435,7 @@ struct SameCase {
     bool allFiles;
     std::set<std::string> failOpen;  // names whose open fails, mid-run
     bool crowded = false;            // an open meets the descriptor limit while another file is open
+    bool secondNames = false;        // files with two names in the run (AddSecondNames)
     friend void PrintTo(const SameCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -412,6 +447,11 @@ TEST_P(PipelineSameOutcome, AsWithOneJob)
     TempDir dir;
     MakeLibrary(dir / "serial");
     MakeLibrary(dir / "jobs");
+    if (c.secondNames) {
+        for (const char* top : {"serial", "jobs"})
+            if (const std::string why = AddSecondNames(dir / top); !why.empty())
+                GTEST_SKIP() << why;
+    }
     Happenings serialHappenings, jobHappenings;
     OrderedFileSystem serialFiles(serialHappenings, {}, c.failOpen, c.crowded);
     OrderedFileSystem jobFiles(jobHappenings, {}, c.failOpen, c.crowded);
@@ -428,7 +468,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineSameOutcome,
                          ::testing::Values(SameCase{"SixteenJobs", 16, false, {}},
                                            SameCase{"ThreeJobsAllFiles", 3, true, {}},
                                            SameCase{"OpenFailsMidRun", 8, false, {"Band - Song 1.mp3"}},
-                                           SameCase{"DescriptorLimitWithFilesInFlight", 8, false, {}, true}),
+                                           SameCase{"DescriptorLimitWithFilesInFlight", 8, false, {}, true},
+                                           // The run's own hold on a file is no other program's lock, and
+                                           // each name writes in the walk's order.
+                                           SameCase{"SecondNamesTwoJobs", 2, false, {}, false, true},
+                                           SameCase{"SecondNamesSixteenJobs", 16, false, {}, false, true},
+                                           SameCase{"SecondNamesSixteenJobsAllFiles", 16, true, {}, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef _WIN32
@@ -512,6 +557,93 @@ TEST(PipelineDescriptors, ADeepTreeNeedsNoMoreThanAFlatOne)
 }
 #endif
 
+// --- another program appending while the run writes ----------------------------
+
+// The native files of one directory, with another program's append to each
+// one right after the run has opened it and taken its size, before the
+// trailer goes out: as a ripper or a download that is still writing does.
+class AppendingFileSystem final : public Platform::FileSystem {
+public:
+    explicit AppendingFileSystem(std::string directory) : directory_(std::move(directory)) {}
+
+    static std::string Chunk(const std::string& name) { return "<" + name.substr(0, 7) + ">\n"; }
+
+    std::unique_ptr<Platform::File> Open(const std::string& path, Platform::Access access, Error& error) override
+    {
+        return Appending(Platform::NativeFileSystem().Open(path, access, error), path);
+    }
+    std::unique_ptr<Platform::File> OpenAt(const Platform::DirectoryHandle& directory, const std::string& name,
+                                           Platform::Access access, Error& error) override
+    {
+        return Appending(Platform::NativeFileSystem().OpenAt(directory, name, access, error), directory_ + "/" + name);
+    }
+
+private:
+    static std::unique_ptr<Platform::File> Appending(std::unique_ptr<Platform::File> file, const std::string& path)
+    {
+        if (!file)
+            return nullptr;
+        // Through a descriptor of its own, in append mode, as another program's.
+        std::ofstream other(TestSupport::FsPath(path), std::ios::binary | std::ios::app);
+        other << Chunk(fs::path(path).filename().string());
+        return file;
+    }
+
+    std::string directory_;
+};
+
+class ConcurrentAppender : public ::testing::TestWithParam<unsigned> {};
+
+// Every byte the other program appended stays, and the trailer follows it.
+TEST_P(ConcurrentAppender, LosesNoAppendedByte)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a file the run holds is opened by no other program on Windows (share mode 0)";
+#else
+    TempDir dir;
+    constexpr int Files = 60;
+    for (const std::string& name : Names(Files))
+        TestSupport::WriteAll(dir / name, Audio(1000));
+    AppendingFileSystem files(dir.Path().string());
+    BatchOptions options;
+    options.strFormat = u"%Artist% - %Title%.";
+    options.jobs = GetParam();
+    options.fileSystem = &files;
+    OutcomeEvents events(dir.Path().string());
+    ASSERT_TRUE(RunTagging(options, dir.Path().string(), events));
+    ASSERT_EQ(events.outcome.files.size(), std::size_t{Files});
+    for (const std::string& name : Names(Files)) {
+        const std::string bytes = ReadAll(dir / name);
+        const std::string chunk = AppendingFileSystem::Chunk(name);
+        ASSERT_EQ(bytes.size(), 1000 + chunk.size() + 128) << name;
+        EXPECT_EQ(bytes.substr(0, 1000), Audio(1000)) << name;
+        EXPECT_EQ(bytes.substr(1000, chunk.size()), chunk) << name << ": the appended bytes were overwritten";
+        EXPECT_EQ(bytes.compare(1000 + chunk.size(), 3, "TAG"), 0) << name << ": the trailer is not at the end";
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ConcurrentAppender, ::testing::Values(1u, 16u),
+                         [](const auto& info) { return std::to_string(info.param) + "Jobs"; });
+
+// The same for one file written on its own (the command line's write, the tag editor).
+TEST(ConcurrentAppender, SingleWriteLosesNoAppendedByte)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a file the run holds is opened by no other program on Windows (share mode 0)";
+#else
+    TempDir dir;
+    const std::string path = dir / "Artist - Title.mp3";
+    TestSupport::WriteAll(path, Audio(1000));
+    AppendingFileSystem files(dir.Path().string());
+    MP3Tag tag;
+    tag.Title = u"Title";
+    ASSERT_EQ(WriteTagDetailed(path, tag, nullptr, files), Error::None);
+    const std::string chunk = AppendingFileSystem::Chunk("Artist - Title.mp3");
+    EXPECT_EQ(ReadAll(path), Audio(1000) + chunk + std::string(reinterpret_cast<const char*>(RecordToTrailer(tag).data()), 128));
+#endif
+}
+
 // --- a run stopped with files in flight ---------------------------------------
 
 struct StopCase {
@@ -525,7 +657,8 @@ struct StopCase {
 class PipelineStop : public ::testing::TestWithParam<StopCase> {};
 
 // However the threads went: every file whole, tagged exactly when journaled,
-// nothing told after the stop, and undo puts every byte back.
+// told exactly when written (the files in flight at the stop too, so that a
+// summary counts every write), in the walk's order, and undo puts every byte back.
 TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
 {
     const StopCase& c = GetParam();
@@ -561,13 +694,16 @@ TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
     EXPECT_FALSE(RunTagging(options, dir.Path().string(), events));
     journal.Finish();
 
-    EXPECT_EQ(static_cast<int>(events.files.size()), toldAtStop) << "nothing told after the stop";
+    EXPECT_GE(static_cast<int>(events.files.size()), toldAtStop);
+    std::vector<std::pair<std::string, Error>> written;
     std::size_t tagged = 0;
     for (int i = 0; i < Files; ++i) {
         const std::string bytes = ReadAll(dir / Name(i));
         const bool isTagged = bytes.size() == untagged.size() + 128 && bytes.compare(untagged.size(), 3, "TAG") == 0;
         EXPECT_TRUE(isTagged || bytes == untagged) << Name(i) << " is torn";
         tagged += isTagged;
+        if (isTagged)
+            written.emplace_back(Name(i), Error::None);
         if (i < toldAtStop) {
             EXPECT_TRUE(isTagged) << Name(i) << " was told but not written";
         }
@@ -580,6 +716,7 @@ TEST_P(PipelineStop, NoWriteStartsAfterTheStop)
         }
     }
     EXPECT_EQ(journal.Entries(), tagged);
+    EXPECT_EQ(events.files, written) << "every file written told, in order, and no other";
 
     const UndoResult undone = UndoRun(journalDirectory, journal.RunId(), false);
     if (tagged > 0) {
@@ -593,7 +730,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PipelineStop,
                          ::testing::Values(StopCase{"AtTheFirstFile", 8, 3}, StopCase{"MidRun", 8, 20},
                                            StopCase{"WithTwoJobs", 2, 12},
                                            StopCase{"OutputGoneAfterFiveFiles", 2, 0, 5},
-                                           StopCase{"OutputGoneAtTheLastFiles", 2, 0, 38}),
+                                           StopCase{"OutputGoneAtTheLastFiles", 2, 0, 38},
+                                           StopCase{"OutputGoneWithSixteenInFlight", 16, 0, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -237,12 +237,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwappedForALink,
                          ::testing::Values(SwapCase{"File", false}, SwapCase{"Directory", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another user's directory: a device renamed into a listed file's name
-// before the open is never opened.
-TEST_F(HostileTree, DeviceRenamedInAfterTheListingIsNeverOpened)
+// A directory another user may rename entries into: theirs, or one of
+// root's that the group or everyone else may write to.
+struct OpenDirectoryCase {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    friend void PrintTo(const OpenDirectoryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OthersMayRename : public HostileTree, public ::testing::WithParamInterface<OpenDirectoryCase> {};
+
+// A device renamed into a listed file's name before the open is never opened.
+TEST_P(OthersMayRename, DeviceRenamedInAfterTheListingIsNeverOpened)
 {
-    const std::string entry = User() + "/a.mp3";
-    MakeAudio(entry, NobodyId);
+    const OpenDirectoryCase& c = GetParam();
+    const std::string top = dir_ / "open";
+    fs::create_directory(top);
+    ASSERT_EQ(::chown(top.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(top.c_str(), c.mode), 0);
+    const std::string entry = top + "/a.mp3";
+    MakeAudio(entry, c.owner);
     const std::string device = dir_ / "device";
     // The null device's numbers: opening it would do nothing, but it must not be opened.
     ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -253,10 +268,10 @@ TEST_F(HostileTree, DeviceRenamedInAfterTheListingIsNeverOpened)
     sink.onYield = [&](int n) {
         if (n != 3)
             return;
-        fs::rename(entry, User() + "/moved");
+        fs::rename(entry, top + "/moved");
         fs::rename(device, entry);
     };
-    StartTagging(Options(false), User(), sink);
+    StartTagging(Options(false), top, sink);
 
     ASSERT_EQ(sink.files.size(), 1u);
     EXPECT_EQ(sink.files[0], std::make_pair(entry, Error::NotRegularFile));
@@ -264,6 +279,12 @@ TEST_F(HostileTree, DeviceRenamedInAfterTheListingIsNeverOpened)
     EXPECT_LT(::read(watch, events, sizeof events), 0) << "the walk opened the device";
     ::close(watch);
 }
+
+INSTANTIATE_TEST_SUITE_P(Directories, OthersMayRename,
+                         ::testing::Values(OpenDirectoryCase{"AnotherUsers", NobodyId, 0755},
+                                           OpenDirectoryCase{"WritableByTheGroup", 0, 0775},
+                                           OpenDirectoryCase{"WritableByOthersNotTheGroup", 0, 0757}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- devices and FIFOs are never opened ------------------------------------------------
 

@@ -6,6 +6,9 @@
 #include "support/CliRunner.h"
 #include "support/JournalFixtures.h"
 #include "support/UserDirectories.h"
+#ifndef _WIN32
+#include "reliability/Process.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,9 @@
 #include <map>
 #include <memory>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using TestSupport::Audio;
@@ -71,6 +76,10 @@ std::unique_ptr<Platform::File> MakeTree(const fs::path& top)
 #else
     EXPECT_EQ(::mkfifo((top / "Album 3" / "Pipe - Two.mp3").c_str(), 0600), 0);
     fs::create_symlink(top / "gone", top / "Album 4" / "Gone - Three.mp3");
+    // Files with a second name in the run: a hard link beside its file, and a
+    // link of the user's own from another album. Each name writes in turn.
+    fs::create_hard_link(top / "Album 0" / "Band - Song 1.mp3", top / "Album 0" / "Band - Song 1 twin.mp3");
+    fs::create_symlink("../Album 0/Band - Song 2.mp3", top / "Album 1" / "Band - Own link.mp3");
     return nullptr;
 #endif
 }
@@ -224,6 +233,132 @@ TEST(BatchJobsUndo, PutsBackEveryFileOfARunWithJobs)
     EXPECT_EQ(undo.exitCode, 0) << undo.err;
     EXPECT_EQ(Files(top), before);
 }
+
+// Stopped, as `batch -j 16 | head -1` stops it, and under a small address
+// space: POSIX pipes and limits, through the built program.
+#ifndef _WIN32
+std::size_t CountTagged(const fs::path& top)
+{
+    std::size_t tagged = 0;
+    for (const auto& entry : fs::directory_iterator(top)) {
+        const std::string bytes = ReadAll(Utf8Path(entry.path()));
+        tagged += bytes.size() == 600 + 128 && bytes.compare(600, 3, "TAG") == 0;
+    }
+    return tagged;
+}
+
+// What `N files: T tagged, ...` says, as numbers.
+std::pair<std::size_t, std::size_t> Summary(const std::string& err)
+{
+    const std::size_t at = err.rfind(" files: ");
+    if (at == std::string::npos)
+        return {0, 0};
+    const std::size_t start = err.rfind('\n', at) == std::string::npos ? 0 : err.rfind('\n', at) + 1;
+    const std::size_t files = std::stoul(err.substr(start, at - start));
+    const std::size_t tagged = std::stoul(err.substr(at + 8));
+    return {files, tagged};
+}
+
+class BatchJobsStopped : public ::testing::TestWithParam<unsigned> {};
+
+// The output goes after its first line: every file the run wrote is in its
+// summary and in its journal, however many were in flight.
+TEST_P(BatchJobsStopped, SummaryCountsEveryWrite)
+{
+    TempDir dir, home;
+    const fs::path top = dir.Path() / "music";
+    fs::create_directory(top);
+    for (int i = 0; i < 3000; ++i)
+        WriteAll(Utf8Path(top / ("Band - Song " + std::to_string(i) + ".mp3")), Audio(600));
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    Reliability::Launch launch;
+    launch.args = {"batch", "-j", std::to_string(GetParam()), Utf8Path(top)};
+    launch.home = home.Path().string();
+    launch.outFd = pipe[1];
+    launch.errPath = home / "err";
+    const pid_t pid = Reliability::Start(launch);
+    ::close(pipe[1]);
+    // As head -1: one line, then the reading end goes.
+    for (char c = 0; c != '\n';)
+        if (::read(pipe[0], &c, 1) != 1)
+            break;
+    ::close(pipe[0]);
+    const Reliability::Finished finished = Reliability::Wait(pid);
+    const std::string err = ReadAll(launch.errPath);
+    EXPECT_EQ(finished.exitCode, 1) << err;
+    const std::size_t tagged = CountTagged(top);
+    ASSERT_LT(tagged, 3000u) << "the run was to stop part-way";
+    EXPECT_EQ(Summary(err), std::make_pair(tagged, tagged)) << err;
+
+    Reliability::Launch history;
+    history.args = {"history", "--json"};
+    history.home = launch.home;
+    history.outPath = home / "history";
+    EXPECT_EQ(Reliability::Run(history).exitCode, 0);
+    const nlohmann::json run = nlohmann::json::parse(ReadAll(history.outPath));
+    EXPECT_EQ(run["files"], tagged);
+    EXPECT_EQ(run["undoable"], tagged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchJobsStopped, ::testing::Values(1u, 16u),
+                         [](const auto& info) { return std::to_string(info.param) + "Jobs"; });
+
+// Threads take address space for their stacks: under a small limit the run
+// starts those it can have, says so once, and writes every file. The limits
+// are counted from what the program needs to start at all (its libraries
+// take more on some systems than on others), in MiB.
+class BatchJobsAddressSpace : public ::testing::TestWithParam<unsigned> {};
+
+rlim_t AddressSpaceToStart(const std::string& home)
+{
+    for (rlim_t mib = 8; mib <= 1024; mib += 4) {
+        Reliability::Launch launch;
+        launch.args = {"--version"};
+        launch.home = home;
+        launch.addressSpaceLimit = mib << 20;
+        if (Reliability::Run(launch).exitCode == 0)
+            return mib;
+    }
+    return 0;
+}
+
+TEST_P(BatchJobsAddressSpace, StartsTheThreadsItCan)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps more than any small limit allows";
+#else
+    TempDir dir, home;
+    const fs::path top = dir.Path() / "music";
+    fs::create_directory(top);
+    for (int i = 0; i < 200; ++i)
+        WriteAll(Utf8Path(top / ("Band - Song " + std::to_string(i) + ".mp3")), Audio(600));
+    Reliability::Launch launch;
+    launch.args = {"batch", "-q", "-j", "16", Utf8Path(top)};
+    launch.home = home.Path().string();
+    launch.errPath = home / "err";
+    const rlim_t start = AddressSpaceToStart(launch.home);
+    ASSERT_GT(start, 0u) << "the program does not start under any limit tried";
+    launch.addressSpaceLimit = (start + GetParam()) << 20;
+    const Reliability::Finished finished = Reliability::Run(launch);
+    const std::string err = ReadAll(launch.errPath);
+    EXPECT_EQ(finished.exitCode, 0) << err;
+    EXPECT_EQ(CountTagged(top), 200u) << err;
+    const std::size_t told = err.find("varnello-cli: --jobs: ");
+    ASSERT_NE(told, std::string::npos) << err;
+    EXPECT_EQ(err.find("varnello-cli: --jobs: ", told + 1), std::string::npos) << "said once: " << err;
+    const std::string line = err.substr(told, err.find('\n', told) - told);
+    EXPECT_TRUE(line.find(" of 16 threads could be started") != std::string::npos ||
+                line.find("no thread could be started") != std::string::npos)
+        << line;
+    EXPECT_NE(err.find("200 files: 200 tagged, 0 errors"), std::string::npos) << err;
+#endif
+}
+
+// Above what it needs to start: room for no thread's stack or one, and for a few.
+INSTANTIATE_TEST_SUITE_P(MiBMore, BatchJobsAddressSpace, ::testing::Values(8u, 40u),
+                         [](const auto& info) { return std::to_string(info.param) + "MiBMore"; });
+#endif  // !_WIN32
 
 struct UsageCase {
     const char* name;

@@ -263,4 +263,37 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;
 }
 
+// The document's words on the first keys, held against every line: "schema"
+// and "command"; then "path" (or "name") and "result" on a line about one
+// file or name; "result" third on the others, what they are about after it.
+TEST_F(JsonSchema, FirstKeysAreAsTheDocumentSays)
+{
+    const std::set<std::string> aboutOne = {"read", "write", "remove", "parse", "info", "batch", "undo"};
+    for (const Json& line : RunEveryCommand()) {
+        std::vector<std::string> keys;
+        for (const auto& item : line.items())
+            keys.push_back(item.key());
+        ASSERT_GE(keys.size(), 3u) << line.dump();
+        EXPECT_EQ(keys[0], "schema") << line.dump();
+        EXPECT_EQ(keys[1], "command") << line.dump();
+        const std::string command = line["command"];
+        const std::string named = command == "parse" ? "name" : "path";
+        if (keys[2] == named) {
+            EXPECT_TRUE(aboutOne.contains(command)) << line.dump();
+            ASSERT_GE(keys.size(), 4u) << line.dump();
+            EXPECT_EQ(keys[3], "result") << line.dump();
+            continue;
+        }
+        EXPECT_EQ(keys[2], "result") << line.dump();
+        // Only the run line of undo, among the commands about files, names no file.
+        EXPECT_TRUE(!aboutOne.contains(command) || command == "undo") << line.dump();
+        if (command == "history") {
+            EXPECT_EQ(keys.at(3), "id") << line.dump();
+        }
+        if (command == "undo" && line.contains("run")) {
+            EXPECT_EQ(keys.at(3), "run") << line.dump();
+        }
+    }
+}
+
 }  // namespace

@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Peers, PeerFiles, testing::ValuesIn(PeerCases()),
 // What one more file costs in system calls: a plain batch makes the six of
 // the floor (a quiet one; one that tells warnings reads the start of each
 // file once more, for its ID3v2 tag), and a batch from tags one more read.
+// A trailer appended goes out as one pwritev2 at the end as it is (RWF_APPEND).
 struct CallsCase {
     const char* name;
     std::vector<std::string> options;
@@ -298,7 +299,7 @@ void PrintTo(const CallsCase& c, std::ostream* os)
 
 std::map<std::string, int> CallCounts(const std::string& dir, const std::vector<std::string>& options)
 {
-    std::string command = "out=$(mktemp) && strace -f -c -e trace=openat,flock,fstat,newfstatat,pread64,pwrite64,close "
+    std::string command = "out=$(mktemp) && strace -f -c -e trace=openat,flock,fstat,newfstatat,pread64,pwrite64,pwritev2,close "
                           "-o \"$out\" env VARNELLO_JOURNAL=off " +
                           TestSupport::ShellQuote(VARNELLO_CLI_PATH) + " batch " + TestSupport::ShellQuote(dir);
     for (const std::string& option : options)
@@ -358,13 +359,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CallsCase{"plain_quiet",
                   {"-q"},
-                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 1}, {"pwrite64", 1}, {"close", 1}}},
+                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 1}, {"pwrite64", 0}, {"pwritev2", 1}, {"close", 1}}},
         CallsCase{"plain_with_its_warnings",
                   {},
-                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 2}, {"pwrite64", 1}, {"close", 1}}},
+                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 2}, {"pwrite64", 0}, {"pwritev2", 1}, {"close", 1}}},
         CallsCase{"from_tags",
                   {"--from-tags"},
-                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 2}, {"pwrite64", 1}, {"close", 1}}}),
+                  {{"openat", 1}, {"flock", 1}, {"newfstatat", 1}, {"pread64", 2}, {"pwrite64", 0}, {"pwritev2", 1}, {"close", 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 

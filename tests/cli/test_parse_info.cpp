@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,6 +75,13 @@ TEST(CliParse, WarningsInWords)
     EXPECT_EQ(lines[7], "  warning: Artist has characters that code page 1252 cannot hold; they are written as \"?\"");
     EXPECT_EQ(lines[8], "  warning: Title is not set: the text that should end it is not in the rest of the name");
     EXPECT_EQ(lines[9], "  warning: Album is not set: the text that should end it is not in the rest of the name");
+
+    const auto genre = RunCliInProcess({"parse", "-f", "%Artist% - %Genre%", "Foo - 300.mp3"});
+    EXPECT_EQ(genre.exitCode, 0) << genre.err;
+    const auto genreLines = SplitLines(genre.out);
+    ASSERT_EQ(genreLines.size(), 8u) << genre.out;
+    EXPECT_EQ(genreLines[6], "  Genre:   255");
+    EXPECT_EQ(genreLines[7], "  warning: Genre is not a number from 0 to 255 and is written as 255");
 }
 
 struct JsonCase {
@@ -88,7 +96,7 @@ std::ostream& operator<<(std::ostream& os, const JsonCase& c) { return os << c.l
 
 // A parse's tag object: nullptr for a field the name never set.
 nlohmann::json Tag(nlohmann::json title, nlohmann::json artist, nlohmann::json album, nlohmann::json year,
-                   nlohmann::json comment, int genre, const std::string& genreName)
+                   nlohmann::json comment, int genre, nlohmann::json genreName)
 {
     return {{"title", title},     {"artist", artist}, {"album", album},         {"year", year},
             {"comment", comment}, {"genre", genre},   {"genreName", genreName}, {"track", 0}};
@@ -119,6 +127,16 @@ std::vector<JsonCase> JsonCases()
         {"KeywordInTheWrongCase", {"-f", "%artist% - %Title%"}, "Foo - Bar.mp3",
          Tag(unset, unset, unset, unset, unset, 0, "Blues"), {"keyword-case:%artist%"}},
         {"Unencodable", {}, "Фу - Bar.mp3", Tag("Bar", "Фу", unset, unset, unset, 0, "Blues"), {"unencodable:artist"}},
+        // What the file would get: a genre outside the byte is written as 255.
+        {"GenreAboveAByte", {"-f", "%Artist% - %Genre%"}, "Foo - 300.mp3",
+         Tag(unset, "Foo", unset, unset, unset, 255, unset), {"cut:genre"}},
+        {"GenreBelowZero", {"-f", "%Artist% - %Genre%"}, "Foo - -5.mp3",
+         Tag(unset, "Foo", unset, unset, unset, 255, unset), {"cut:genre"}},
+        // A decomposed literal in the format lines up with the composed name.
+        {"DecomposedFormat", {"-f", "Cafe\xCC\x81 - %Artist% - %Title%"}, "Caf\xC3\xA9 - Foo - Bar.mp3",
+         Tag("Bar", "Foo", unset, unset, unset, 0, "Blues"), {}},
+        {"GenreGivenOverTheNames", {"-f", "%Artist% - %Genre%", "--genre", "17"}, "Foo - 300.mp3",
+         Tag(unset, "Foo", unset, unset, unset, 17, "Rock"), {}},
     };
 }
 
@@ -278,7 +296,10 @@ TEST(CliInfo, Json)
 
     const nlohmann::json header = {{"layer", 1},        {"version", 11},     {"protection", 1},   {"padding", 0},
                                    {"channelMode", 1},  {"modeExtension", 10}, {"original", 1},   {"sampleRate", 0},
-                                   {"bitRate", 1001},   {"privateBit", 0},   {"copyright", 0},    {"emphasis", 0}};
+                                   {"bitRate", 1001},   {"privateBit", 0},   {"copyright", 0},    {"emphasis", 0},
+                                   {"mpegVersion", "1.0"}, {"layerNumber", 3}, {"sampleRateHz", 44100},
+                                   {"bitRateKbit", 128}, {"channelModeName", "Joint Stereo"},
+                                   {"modeExtensionName", "M/S Stereo"}, {"emphasisName", "none"}};
     EXPECT_EQ(objects[0]["path"], dir / "song.mp3");
     EXPECT_EQ(objects[0]["result"], "ok");
     EXPECT_EQ(objects[0]["header"], header);
@@ -289,7 +310,10 @@ TEST(CliInfo, Json)
     // single channel, extension 00, copyright, not original, emphasis 01.
     const nlohmann::json plainHeader = {{"layer", 1},         {"version", 0},        {"protection", 1}, {"padding", 1},
                                         {"channelMode", 11},  {"modeExtension", 0},  {"original", 0},   {"sampleRate", 10},
-                                        {"bitRate", 1},       {"privateBit", 0},     {"copyright", 1},  {"emphasis", 1}};
+                                        {"bitRate", 1},       {"privateBit", 0},     {"copyright", 1},  {"emphasis", 1},
+                                        {"mpegVersion", "2.5"}, {"layerNumber", 3}, {"sampleRateHz", 8000},
+                                        {"bitRateKbit", 8}, {"channelModeName", "Single Channel Mono"},
+                                        {"modeExtensionName", "No Stereo"}, {"emphasisName", "50/15 ms"}};
     EXPECT_EQ(objects[1]["header"], plainHeader);
     EXPECT_EQ(objects[1]["hasTag"], false);
     EXPECT_FALSE(objects[1].contains("tag"));
@@ -298,6 +322,118 @@ TEST(CliInfo, Json)
     EXPECT_EQ(objects[2]["error"], "no such file or directory");
     EXPECT_NE(r.err.find("missing.mp3: no such file or directory"), std::string::npos);
 }
+
+// What the JSON spells out of a header is what the text report says, and
+// null where the report says <error> or has no line.
+struct InfoValuesCase {
+    const char* name;
+    std::string bytes;  // the file's first four bytes
+    friend void PrintTo(const InfoValuesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InfoValues : public ::testing::TestWithParam<InfoValuesCase> {};
+
+TEST_P(InfoValues, JsonSaysWhatTheTextSays)
+{
+    TempDir dir;
+    WriteAll(dir / "f.mp3", GetParam().bytes + std::string(400, '\0'));
+    const auto text = RunCliInProcess({"info", dir / "f.mp3"});
+    const auto json = RunCliInProcess({"info", "--json", dir / "f.mp3"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    std::map<std::string, std::string> lines;
+    for (const std::string& line : SplitLines(text.out))
+        if (const std::size_t colon = line.find(": "); colon != std::string::npos)
+            lines[line.substr(0, colon)] = line.substr(colon + 2);
+    const nlohmann::json header = JsonLines(json.out).at(0)["header"];
+    // "44,100 Hz" as 44100, "128 kbit" as 128, "<error>" and no line as null.
+    const auto expected = [&](const std::string& label, bool number) -> nlohmann::json {
+        const auto line = lines.find(label);
+        if (line == lines.end() || line->second == "<error>")
+            return nullptr;
+        if (!number)
+            return line->second;
+        std::string digits;
+        for (char c : line->second.substr(0, line->second.find(' ')))
+            if (c != ',')
+                digits += c;
+        return std::stoi(digits);
+    };
+    EXPECT_EQ(header["mpegVersion"], expected("MPEG Version", false)) << text.out;
+    EXPECT_EQ(header["layerNumber"], expected("Layer", true)) << text.out;
+    EXPECT_EQ(header["sampleRateHz"], expected("Sample Rate", true)) << text.out;
+    EXPECT_EQ(header["bitRateKbit"], expected("Bit Rate", true)) << text.out;
+    EXPECT_EQ(header["channelModeName"], expected("Channel Mode", false)) << text.out;
+    EXPECT_EQ(header["modeExtensionName"], expected("Mode Extension", false)) << text.out;
+    EXPECT_EQ(header["emphasisName"], expected("Emphasis", false)) << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, InfoValues,
+    ::testing::Values(InfoValuesCase{"Mpeg1Layer3", std::string("\xFF\xFB\x90\x64", 4)},
+                      InfoValuesCase{"Mpeg2Layer1At24k", std::string("\xFF\xF7\x94\x00", 4)},
+                      InfoValuesCase{"Mpeg1Layer2Dual", std::string("\xFF\xFD\xA4\x80", 4)},
+                      InfoValuesCase{"AllZero", std::string(4, '\0')},
+                      InfoValuesCase{"ReservedVersionAndEmphasis", std::string("\xFF\xEB\x90\x66", 4)},
+                      InfoValuesCase{"FreeFormatAndReservedRate", std::string("\xFF\xFB\x0C\x00", 4)},
+                      InfoValuesCase{"BadBitRateIndex", std::string("\xFF\xFB\xF0\x00", 4)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --scan names a free-format frame and a frame of facts about the stream, in
+// words and in JSON.
+struct ScanKindCase {
+    const char* name;
+    std::string bytes;
+    bool freeFormat;
+    const char* infoFrame;  // "" for none
+    friend void PrintTo(const ScanKindCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InfoScanKinds : public ::testing::TestWithParam<ScanKindCase> {};
+
+std::string Frames(const std::string& header, std::size_t length, int count, const std::string& mark = "")
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += header + std::string(length - header.size(), '\0');
+    if (!mark.empty())
+        out.replace(36, mark.size(), mark);
+    return out;
+}
+
+TEST_P(InfoScanKinds, AreToldInTextAndJson)
+{
+    const ScanKindCase& c = GetParam();
+    TempDir dir;
+    WriteAll(dir / "f.mp3", c.bytes);
+    const auto text = RunCliInProcess({"info", "--scan", dir / "f.mp3"});
+    const auto json = RunCliInProcess({"info", "--scan", "--json", dir / "f.mp3"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> lines = SplitLines(text.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "First frame at byte 0");
+    std::vector<std::string> told(lines.begin() + 1, lines.end() - static_cast<std::ptrdiff_t>(HeaderLines.size()) - 1);
+    std::vector<std::string> expected;
+    if (c.freeFormat)
+        expected.push_back("Free format: no header holds the bit rate; the next frame confirms this one");
+    if (*c.infoFrame)
+        expected.push_back(std::string("An encoder's ") + c.infoFrame +
+                           " frame: it describes the stream, and its bit rate is not the stream's");
+    EXPECT_EQ(told, expected) << text.out;
+    const nlohmann::json line = JsonLines(json.out).at(0);
+    EXPECT_EQ(line["freeFormat"], c.freeFormat);
+    EXPECT_EQ(line["infoFrame"], *c.infoFrame ? nlohmann::json(c.infoFrame) : nlohmann::json(nullptr));
+}
+
+const std::string FreeFormatHeader("\xFF\xFB\x00\x64", 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, InfoScanKinds,
+    ::testing::Values(ScanKindCase{"AudioFrame", Frames("\xFF\xFB\x90\x64", 417, 3), false, ""},
+                      ScanKindCase{"FreeFormat", Frames(FreeFormatHeader, 417, 3), true, ""},
+                      ScanKindCase{"XingFrame", Frames("\xFF\xFB\x90\x64", 417, 3, "Xing"), false, "Xing"},
+                      ScanKindCase{"InfoFrameOfFreeFormat", Frames(FreeFormatHeader, 417, 3, "Info"), true, "Info"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliInfo, UsageError)
 {

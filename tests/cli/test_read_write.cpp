@@ -240,6 +240,36 @@ TEST(Read, CodePageFromTheEnvironment)
     EXPECT_EQ(JsonLines(again.out).at(0)["tag"]["title"], "\xC3\x80\xC3\x81\xC3\x82\xC3\x83");
 }
 
+// `trailer` is the file's last 128 bytes as they were read, in every code
+// page: never the record written back, which would show a decoding fault as
+// bytes the file does not hold.
+class ReadTrailerBytes : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReadTrailerBytes, AreTheFilesOwn)
+{
+    TempDir dir;
+    // Every byte value, each once in a field (first, last, after a NUL), over
+    // two files; then fields of one byte from 0x80 on alone, the rest zero.
+    for (int part = 0; part < 3; ++part) {
+        std::string trailer = "TAG";
+        for (int i = 0; i < 124; ++i)
+            trailer += static_cast<char>(part < 2 ? (part * 124 + i) % 256 : i % 30 == 0 ? 0x80 + i / 30 : 0);
+        trailer += static_cast<char>(200 + part);
+        const std::string path = dir / ("song" + std::to_string(part) + ".mp3");
+        WriteAll(path, Audio(300) + trailer);
+        TestSupport::SetEnvironment("VARNELLO_CODEPAGE", std::to_string(GetParam()));
+        const auto r = RunCliInProcess({"read", "--json", path});
+        const auto info = RunCliInProcess({"info", "--json", path});
+        TestSupport::UnsetEnvironment("VARNELLO_CODEPAGE");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(JsonLines(r.out).at(0)["trailer"], CliTest::Hex(trailer)) << "read";
+        EXPECT_EQ(JsonLines(info.out).at(0)["trailer"], CliTest::Hex(trailer)) << "info";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ReadTrailerBytes, ::testing::Values(1252, 1250, 1251, 1253, 1255, 1256, 874),
+                         [](const auto& info) { return std::to_string(info.param); });
+
 // ---- write -------------------------------------------------------------
 
 TEST(Write, WithoutATagFieldsNotGivenAreEmpty)
@@ -311,7 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"NewComment", {"--comment", "New"}, Pad("New", 28) + std::string("\0\x07", 2)},
         TrackCase{"EmptyComment", {"--comment", ""}, Pad("", 28) + std::string("\0\x07", 2)},
         TrackCase{"TwentyEight", {"--comment", std::string(28, 'c')}, std::string(28, 'c') + std::string("\0\x07", 2)},
-        TrackCase{"TwentyNineLeavesNoRoom", {"--comment", std::string(29, 'c')}, Pad(std::string(29, 'c'), 30)}),
+        // Without --track 0 the file is refused (WriteTrackRoom): the track goes only when asked.
+        TrackCase{"TwentyNineWithTrackZero", {"--comment", std::string(29, 'c'), "--track", "0"},
+                  Pad(std::string(29, 'c'), 30)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Write, FailureSaysSoAndChangesNothing)

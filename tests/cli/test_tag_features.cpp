@@ -96,20 +96,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TrackCase{"NewTrack", {"--track", "12"}, "Orig comment", 12},
                       TrackCase{"TrackZeroRemovesIt", {"--track", "0"}, "Orig comment", 0},
                       TrackCase{"CommentAndTrack", {"--comment", std::string(28, 'c'), "--track", "255"},
-                                std::string(28, 'c'), 255}),
+                                std::string(28, 'c'), 255},
+                      TrackCase{"ShortCommentKeepsTheTrack", {"--comment", "Short"}, "Short", 7},
+                      TrackCase{"CommentOf28KeepsTheTrack", {"--comment", std::string(28, 'c')}, std::string(28, 'c'), 7},
+                      // Asked for: the comment takes the track's place.
+                      TrackCase{"CommentOf30WithTrackZero", {"--comment", std::string(30, 'c'), "--track", "0"},
+                                std::string(30, 'c'), 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(WriteTrackRoom, ACommentThatFillsTheRoomIsAnErrorForThatFile)
+// A track and a comment that both want the comment's last two bytes: that
+// file is refused and left as it was, and the message says what to give.
+struct RoomCase {
+    const char* label;
+    std::string trailer;
+    std::vector<std::string> options;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& os, const RoomCase& c) { return os << c.label; }
+
+class WriteTrackRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(WriteTrackRoom, IsAnErrorForThatFile)
 {
     TempDir dir;
     const std::string path = dir / "song.mp3";
-    const std::string bytes = Audio(300) + "TAG" + std::string(124, 'x') + '\x11';
+    const std::string bytes = Audio(300) + GetParam().trailer;
     WriteAll(path, bytes);
-    const auto w = RunCliInProcess({"write", "--track", "3", path});
+    std::vector<std::string> args = {"write"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.push_back(path);
+    const auto w = RunCliInProcess(args);
     EXPECT_EQ(w.exitCode, 1);
-    EXPECT_NE(w.err.find("the comment has text where the track number goes"), std::string::npos) << w.err;
+    EXPECT_EQ(w.err, "varnello-cli: " + path + ": Error writing MP3 Tag. (" + GetParam().message + ")\n");
     EXPECT_EQ(ReadAll(path), bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WriteTrackRoom,
+    ::testing::Values(
+        RoomCase{"TrackIntoAFullComment", "TAG" + std::string(124, 'x') + '\x11', {"--track", "3"},
+                 "the comment has text where the track number goes; shorten it with --comment"},
+        RoomCase{"CommentOf29OverATrack", TrailerWithTrack("Orig comment", 7, 17), {"--comment", std::string(29, 'c')},
+                 "the comment would take the place of the file's track number 7; give --track 0 to drop the track, "
+                 "or a comment of at most 28 characters"},
+        RoomCase{"CommentOf30OverATrack", TrailerWithTrack("Orig comment", 7, 17),
+                 {"--comment", std::string(30, 'c'), "--title", "T"},
+                 "the comment would take the place of the file's track number 7; give --track 0 to drop the track, "
+                 "or a comment of at most 28 characters"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(WriteGenre, ByNameInAnyCase)
 {
@@ -117,7 +152,8 @@ TEST(WriteGenre, ByNameInAnyCase)
     const std::string path = dir / "song.mp3";
     WriteAll(path, Audio(300));
     for (const auto& [name, number] : std::vector<std::pair<std::string, int>>{
-             {"rock", 17}, {"CLASSIC ROCK", 1}, {"Hip-Hop", 7}, {"191", 191}, {"255", 255}}) {
+             {"rock", 17}, {"CLASSIC ROCK", 1}, {"Hip-Hop", 7}, {"Rock ", 17}, {" 17 ", 17}, {"AlternRock", 40},
+             {"A capella", 123}, {"191", 191}, {"255", 255}}) {
         const auto w = RunCliInProcess({"write", "--genre", name, path});
         ASSERT_EQ(w.exitCode, 0) << name << ": " << w.err;
         EXPECT_EQ(ReadTag(path)["genre"], number) << name;

@@ -315,6 +315,147 @@ TEST_F(CliUndo, UnreadableJournalLimitIsToldAndTheDefaultKept)
     EXPECT_EQ(runs[0]["target"], file);
 }
 
+// Every command that writes says so of a limit that is not a size, once,
+// and journals its run under the default.
+struct LimitCase {
+    const char* name;
+    const char* command;  // write, remove or batch
+    const char* value;
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliJournalLimit : public CliUndo, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CliJournalLimit, IsToldOnceAndTheDefaultKept)
+{
+    const LimitCase& c = GetParam();
+#ifdef _WIN32
+    if (!*c.value)
+        GTEST_SKIP() << "the C runtime removes a variable set to nothing";
+#endif
+    ScopedEnv max("VARNELLO_JOURNAL_MAX", std::string(c.value));
+    const std::string file = InMusic("Tagged - Two.mp3");
+    std::vector<std::string> args = {c.command};
+    if (std::string(c.command) == "write")
+        args.insert(args.end(), {"--title", "Written", file});
+    else if (std::string(c.command) == "remove")
+        args.push_back(file);
+    else
+        args.insert(args.end(), {"-q", Music()});
+    const auto r = RunCliInProcess(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string told = "varnello-cli: VARNELLO_JOURNAL_MAX: \"" + std::string(c.value) +
+                             "\" is not a size in bytes (digits, then K, M or G if wanted); keeping at most 1G\n";
+    EXPECT_EQ(r.err.find(told), 0u) << r.err;
+    EXPECT_EQ(r.err.find(told, told.size()), std::string::npos) << "once: " << r.err;
+    const auto runs = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["kind"], c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CliJournalLimit,
+                         ::testing::Values(LimitCase{"WriteWord", "write", "bogus"},
+                                           LimitCase{"RemoveNegative", "remove", "-5"},
+                                           LimitCase{"BatchWord", "batch", "bogus"},
+                                           LimitCase{"BatchNegative", "batch", "-5"},
+                                           LimitCase{"BatchUnknownUnit", "batch", "12X"},
+                                           LimitCase{"BatchEmpty", "batch", ""},
+                                           LimitCase{"WriteEmpty", "write", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run file that holds nothing: its run could not write its journal from the
+// start. It is no damage: history says what it is and goes on, undo passes
+// over it to the older run and says so, and naming it says why nothing is done.
+struct EmptyRunCase {
+    const char* name;
+    std::size_t zeros;  // the run file: this many zero bytes (space reserved, never written)
+    friend void PrintTo(const EmptyRunCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliRunNotRecorded : public CliUndo, public ::testing::WithParamInterface<EmptyRunCase> {};
+
+TEST_P(CliRunNotRecorded, IsToldAndPassedOver)
+{
+    Batch();
+    const std::string id = "29991231-235959-000001";  // newer than the batch
+    WriteAll(JournalDir() + "/" + id + ".run", std::string(GetParam().zeros, '\0'));
+    const std::string told = std::string("this run recorded nothing (its journal could not be written), so none of "
+                                         "its files can be undone");
+
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 0) << h.err;
+    EXPECT_EQ(h.err, "");
+    EXPECT_EQ(h.out.find(id + "  2999-12-31 23:59:59 UTC  not recorded: " + told + "\n"), 0u) << h.out;
+    EXPECT_NE(h.out.find("batch " + Music()), std::string::npos) << h.out;
+    const auto j = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["result"], "not-recorded");
+    EXPECT_EQ(j[0]["time"], "2999-12-31T23:59:59Z");
+
+    const auto named = RunCliInProcess({"undo", id});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_EQ(named.err, "varnello-cli: " + id + ": " + told + "\n");
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 0) << u.err;
+    EXPECT_EQ(u.err, "varnello-cli: " + id + ": " + told + "; passed over\n");
+    EXPECT_NE(u.out.find("Restored 6 of 6 files."), std::string::npos) << u.out;
+    ExpectAllOriginal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliRunNotRecorded,
+                         ::testing::Values(EmptyRunCase{"Empty", 0}, EmptyRunCase{"OnlyReservedSpace", 65536}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run still going is never undone: undo says so and changes nothing, by
+// name or as the newest, and history says it is being written.
+TEST_F(CliUndo, RunStillBeingWrittenIsNotUndone)
+{
+    TaggerModule::Journal journal(RunKind::Batch, Music(), "%Artist% - %Title%");
+    for (const auto& [path, bytes] : original)
+        ASSERT_EQ(TaggerModule::WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None);
+    const std::string id = journal.RunId();
+    std::map<std::string, std::string> written;
+    for (const auto& [path, bytes] : original)
+        written[path] = ReadAll(path);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"undo"}, {"undo", id}, {"undo", "--json"}}) {
+        const auto r = RunCliInProcess(args);
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_EQ(r.err, "varnello-cli: " + id +
+                             ": this run is still being written; undo it once it has ended (nothing was undone)\n");
+        for (const auto& [path, bytes] : written)
+            EXPECT_EQ(ReadAll(path), bytes) << path;
+    }
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_NE(h.out.find("6 files recorded  being written  "), std::string::npos) << h.out;
+    EXPECT_EQ(CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out).at(0)["beingWritten"], true);
+
+    journal.Finish();
+    const auto u = RunCliInProcess({"undo"});
+    EXPECT_EQ(u.exitCode, 0) << u.err;
+    ExpectAllOriginal();
+}
+
+// A run that was stopped counts what it recorded: each write is recorded
+// before it is made, so the last one recorded may not have been made.
+TEST_F(CliUndo, RunThatDidNotFinishCountsWhatItRecorded)
+{
+    std::string bytes;
+    std::string id;
+    {
+        TaggerModule::Journal journal(RunKind::Batch, Music(), "%Artist% - %Title%");
+        for (const auto& [path, before] : original)
+            ASSERT_EQ(TaggerModule::WriteTagDetailed(path, TagWithTitle(u"New"), &journal), Platform::Error::None);
+        id = journal.RunId();
+        // As a killed run leaves it: never ended.
+        bytes = ReadAll(JournalDir() + "/" + id + ".run");
+    }
+    WriteAll(JournalDir() + "/" + id + ".run", bytes);
+    const auto h = RunCliInProcess({"history"});
+    EXPECT_EQ(h.exitCode, 0) << h.err;
+    EXPECT_NE(h.out.find("6 files recorded  not finished  "), std::string::npos) << h.out;
+}
+
 // A journal directory that is a file: the write still happens, and the reason is the right one.
 TEST_F(CliUndo, JournalPathThatIsAFileIsNotADirectory)
 {

@@ -216,6 +216,10 @@ class JournalLimitSetting : public ::testing::TestWithParam<SizeTextCase> {};
 
 TEST_P(JournalLimitSetting, IsReadFromTheEnvironment)
 {
+#ifdef _WIN32
+    if (GetParam().value && GetParam().value->empty())
+        GTEST_SKIP() << "the C runtime removes a variable set to nothing";
+#endif
     ScopedEnv max("VARNELLO_JOURNAL_MAX", GetParam().value);
     const auto limit = JournalLimitFromEnvironment();
     EXPECT_EQ(limit.Bytes, GetParam().bytes);
@@ -232,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeTextCase{"Kilo", "512K", 512u << 10, false}, SizeTextCase{"MegaLower", "3m", 3u << 20, false},
                       SizeTextCase{"Giga", "2G", std::uint64_t{2} << 30, false},
                       SizeTextCase{"Word", "lots", DefaultJournalMax, true},
+                      // Set, but to nothing: no size either.
+                      SizeTextCase{"Empty", "", DefaultJournalMax, true},
                       SizeTextCase{"Negative", "-1", DefaultJournalMax, true},
                       SizeTextCase{"UnitOnly", "G", DefaultJournalMax, true},
                       SizeTextCase{"TwoUnits", "1KB", DefaultJournalMax, true},
@@ -270,7 +276,7 @@ TEST(Journal, UnwritableDirectoryNeverStopsTagging)
         int problems = 0;
         std::string where;
         Journal journal(RunKind::Batch, Utf8Path(tmp.Path()), "", locked + "/Varnello/journal");
-        journal.OnProblem([&](const std::string& w, std::string_view) {
+        journal.OnProblem([&](const std::string& w, std::string_view, std::uint64_t) {
             ++problems;
             where = w;
         });

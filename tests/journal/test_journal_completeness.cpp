@@ -132,7 +132,7 @@ TEST_P(JournalFailsPartWay, RunIsIncompleteAndUndoSaysWhatItCannot)
     // The header is the first append.
     Journal journal(RunKind::Batch, tmp / "music", "",
                     std::make_unique<FailingStore>(JournalDir(), 1 + c.recorded, c.partial, c.error));
-    journal.OnProblem([&](const std::string&, std::string_view) { ++problems; });
+    journal.OnProblem([&](const std::string&, std::string_view, std::uint64_t) { ++problems; });
     Run(journal);
     EXPECT_TRUE(journal.Failed());
     EXPECT_EQ(problems, 1);
@@ -469,7 +469,7 @@ TEST_F(JournalRun, WriterRefusesAWorldWritableDirectory)
     ::chmod(JournalDir().c_str(), 0777);
     Journal journal(RunKind::Batch, tmp / "music", "", JournalDir());
     std::string reason;
-    journal.OnProblem([&](const std::string&, std::string_view r) { reason = r; });
+    journal.OnProblem([&](const std::string&, std::string_view r, std::uint64_t) { reason = r; });
     Run(journal);
     EXPECT_TRUE(journal.Failed());
     EXPECT_EQ(reason, Platform::Describe(Platform::Error::Untrusted));

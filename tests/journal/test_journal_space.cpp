@@ -131,7 +131,7 @@ TEST_P(JournalSpace, KilledRunLeavesZerosThatReadAsItsEnd)
         ::close(report[0]);
         auto journal = MakeJournal(GetParam().way, dir, target);
         std::string problem;
-        journal->OnProblem([&](const std::string& where, std::string_view reason) {
+        journal->OnProblem([&](const std::string& where, std::string_view reason, std::uint64_t) {
             problem = where + ": " + std::string(reason);
         });
         Announce(*journal, target, 0, Entries);
@@ -189,7 +189,7 @@ TEST_P(JournalFullDisk, NoRoomToReserveFailsTheJournalWithItsReason)
     {
         auto journal = MakeJournal(GetParam().way, dir, target);
         std::vector<std::string> problems;
-        journal->OnProblem([&](const std::string&, std::string_view reason) { problems.emplace_back(reason); });
+        journal->OnProblem([&](const std::string&, std::string_view reason, std::uint64_t) { problems.emplace_back(reason); });
         Announce(*journal, target, 0, 10);
         ASSERT_FALSE(journal->Failed());
         ASSERT_TRUE(TestSupport::FillUp(mnt + "/filler"));

@@ -110,6 +110,7 @@ TEST_F(UndoTest, NewestRunFirstAndUnknownRun)
 struct ChangeCase {
     const char* name;
     void (*change)(const std::string& path);
+    const char* victim = nullptr;  // the file's name in the tree; the second file (an appended tag) when null
 };
 
 inline void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
@@ -121,7 +122,9 @@ TEST_P(UndoChangedFile, IsLeftAlone)
 {
     const auto paths = Paths();
     RunBatch(paths);
-    const std::string victim = paths[1];
+    const std::string victim =
+        GetParam().victim ? Utf8Path(tmp.Path() / "music" / GetParam().victim) : paths[1];
+    ASSERT_TRUE(original.count(victim)) << victim;
     GetParam().change(victim);
     const std::string changed = ReadAll(victim);
 
@@ -151,7 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
             std::string b = ReadAll(p);
             b[b.size() - 1] ^= 0x55;
             WriteAll(p, b);
-        }}),
+        }},
+        // An overwritten tag: the size is the one before the run as well, so
+        // only the bytes tell a change from a file already as before.
+        ChangeCase{"SameSizeOtherBytesOverAnOldTag",
+                   [](const std::string& p) {
+                       std::string b = ReadAll(p);
+                       b[b.size() - 1] ^= 0x55;
+                       WriteAll(p, b);
+                   },
+                   "Tagged - Two.mp3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UndoTest, LockedFileIsReportedAndCanBeRetried)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 using namespace TaggerModule;
 using namespace TestSupport;
@@ -70,17 +72,56 @@ TEST_P(Removal, CutsTheTrailerAndUndoPutsItBack)
 // The rows with a tag to remove.
 class RemovalOfATag : public Removal {};
 
-TEST_P(RemovalOfATag, AFileChangedSinceIsLeftAlone)
+// What another program did to the file since the removal; nullopt when it
+// cannot do that to this file.
+struct ChangeSinceRemoval {
+    const char* label;
+    std::optional<std::string> (*change)(const std::string& left);
+};
+
+std::ostream& operator<<(std::ostream& os, const ChangeSinceRemoval& c) { return os << c.label; }
+
+const ChangeSinceRemoval ChangesSinceRemoval[] = {
+    // Another tagger appended a tag of its own.
+    {"ATagAppended", [](const std::string& left) -> std::optional<std::string> {
+         return left + TrailerWithTitle("Theirs");
+     }},
+    // The same size as the removal left, other bytes at its end: only the
+    // digest of those bytes tells them apart.
+    {"SameSizeOtherBytes", [](const std::string& left) -> std::optional<std::string> {
+         if (left.empty())
+             return std::nullopt;
+         std::string changed = left;
+         changed.back() = static_cast<char>(changed.back() ^ 0x55);
+         return changed;
+     }},
+};
+
+class RemovedTagChangedSince
+    : public ::testing::TestWithParam<std::tuple<RemovalCase, ChangeSinceRemoval>> {
+protected:
+    TempDir tmp;
+    std::string path = tmp / "song.mp3";
+    std::string JournalDir() const { return tmp / "state/Varnello/journal"; }
+};
+
+TEST_P(RemovedTagChangedSince, IsLeftAlone)
 {
-    WriteAll(path, GetParam().bytes);
-    ASSERT_TRUE(RemoveInARun(path));
-    // Another tagger appended a tag of its own meanwhile.
-    const std::string changed = ReadAll(path) + TrailerWithTitle("Theirs");
-    WriteAll(path, changed);
+    const auto& [file, change] = GetParam();
+    WriteAll(path, file.bytes);
+    {
+        Journal journal(RunKind::SingleFile, path, "remove", JournalDir());
+        bool removed = false;
+        ASSERT_EQ(RemoveTagDetailed(path, removed, &journal), Platform::Error::None);
+        ASSERT_TRUE(removed);
+    }
+    const std::optional<std::string> changed = change.change(ReadAll(path));
+    ASSERT_TRUE(changed);
+    WriteAll(path, *changed);
     const UndoResult undo = UndoRun(JournalDir(), "", false);
     ASSERT_EQ(undo.Entries.size(), 1u);
     EXPECT_EQ(undo.Entries[0].Outcome, EntryOutcome::Changed);
-    EXPECT_EQ(ReadAll(path), changed);
+    EXPECT_EQ(ReadAll(path), *changed);
 }
 
 TEST_P(RemovalOfATag, AFilePutBackMeanwhileIsAlreadyAsBefore)
@@ -105,6 +146,8 @@ std::vector<RemovalCase> AllFiles()
     std::vector<RemovalCase> files = TaggedFiles;
     files.push_back({"NoTag", Audio(1000), false});
     files.push_back({"ShorterThanATrailer", Audio(100), false});
+    // Another tagger's APEv2 tag, whose header puts "TAG" where an ID3v1 tag would begin.
+    files.push_back({"ApeTagOf131Bytes", Audio(200) + ApeTagOf131Bytes(), false});
     return files;
 }
 
@@ -112,6 +155,22 @@ INSTANTIATE_TEST_SUITE_P(Files, Removal, ::testing::ValuesIn(AllFiles()),
                          [](const auto& info) { return std::string(info.param.label); });
 INSTANTIATE_TEST_SUITE_P(Files, RemovalOfATag, ::testing::ValuesIn(TaggedFiles),
                          [](const auto& info) { return std::string(info.param.label); });
+// Every tagged file with every change it can take: a file that was all tag
+// has no byte left to change.
+std::vector<std::tuple<RemovalCase, ChangeSinceRemoval>> FilesAndChanges()
+{
+    std::vector<std::tuple<RemovalCase, ChangeSinceRemoval>> rows;
+    for (const RemovalCase& file : TaggedFiles)
+        for (const ChangeSinceRemoval& change : ChangesSinceRemoval)
+            if (change.change(file.bytes.substr(0, file.bytes.size() - 128)))
+                rows.emplace_back(file, change);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesAndChanges, RemovedTagChangedSince, ::testing::ValuesIn(FilesAndChanges()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).label) + "_" + std::get<1>(info.param).label;
+                         });
 
 TEST(RemovalFormat, AnEntryReadsBackAsARemoval)
 {

@@ -24,6 +24,8 @@ const std::string Mpeg1 = "\xFF\xFB\x90\x64";
 const std::string Mpeg1Padded = "\xFF\xFB\x92\x64";
 // MPEG-2 Layer III, 64 kbit/s, 22,050 Hz, mono: 208 bytes.
 const std::string Mpeg2 = "\xFF\xF3\x80\xC4";
+// MPEG-1 Layer III, 44,100 Hz, free format: no length in the header.
+const std::string FreeFormat("\xFF\xFB\x00\x64", 4);
 
 std::string Frames(const std::string& header, std::size_t length, int count)
 {
@@ -50,12 +52,22 @@ std::string Id3v1()
     return "TAG" + std::string(125, ' ');
 }
 
+// The frames of Frames(header, length, count) with mark written at `at` of the first.
+std::string Marked(const std::string& header, std::size_t length, int count, std::size_t at, const std::string& mark)
+{
+    std::string out = Frames(header, length, count);
+    out.replace(at, mark.size(), mark);
+    return out;
+}
+
 struct ScanCase {
     const char* name;
     std::string bytes;
     Platform::Error error;
     std::uint64_t offset;
     std::string header;  // the four bytes found
+    bool freeFormat = false;
+    std::string infoFrame = {};
     friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -73,6 +85,8 @@ TEST_P(ScanTable, FirstConfirmedFrame)
         return;
     EXPECT_EQ(scan.Offset, c.offset);
     EXPECT_EQ(std::string(scan.Bytes.begin(), scan.Bytes.end()), c.header);
+    EXPECT_EQ(scan.FreeFormat, c.freeFormat);
+    EXPECT_EQ(scan.InfoFrame, c.infoFrame);
     FrameHeader decoded;
     DecodeFrameHeader(scan.Bytes, decoded);
     EXPECT_EQ(scan.Header, decoded);
@@ -95,8 +109,29 @@ INSTANTIATE_TEST_SUITE_P(
                  Error::None, 509, Mpeg1},
         ScanCase{"PaddedFrames", Frames(Mpeg1Padded, 418, 3), Error::None, 0, Mpeg1Padded},
         ScanCase{"NextFrameOfAnotherStream", Frames(Mpeg1, 417, 1) + Frames(Mpeg2, 208, 3), Error::None, 417, Mpeg2},
-        ScanCase{"FreeFormatIsSkipped", Frames("\xFF\xFB\x00\x64", 417, 3) + Frames(Mpeg2, 208, 2), Error::None,
-                 3 * 417, Mpeg2},
+        // Free format (bit-rate index 0), as lame and twolame write it with --freeformat.
+        ScanCase{"FreeFormatConfirmedByTheNextHeader", Frames(FreeFormat, 417, 3) + Frames(Mpeg2, 208, 2),
+                 Error::None, 0, FreeFormat, true},
+        ScanCase{"FreeFormatNextPadded", Frames(FreeFormat, 417, 1) + Frames("\xFF\xFB\x02\x64", 418, 2),
+                 Error::None, 0, FreeFormat, true},
+        ScanCase{"FreeFormatNextWithAnotherModeExtension", Frames(FreeFormat, 417, 1) + Frames(std::string("\xFF\xFB\x00\x54", 4), 417, 2),
+                 Error::None, 0, FreeFormat, true},
+        ScanCase{"FreeFormatWithoutItsNextIsSkipped",
+                 std::string(5, '\0') + FreeFormat + std::string(500, '\0') + Frames(Mpeg1, 417, 3), Error::None, 509,
+                 Mpeg1},
+        ScanCase{"FreeFormatNextTooFarIsSkipped",
+                 FreeFormat + std::string(FreeFormatLimit, '\0') + FreeFormat + Frames(Mpeg1, 417, 2), Error::None,
+                 FreeFormatLimit + 8, Mpeg1},
+        // A first frame that describes the stream instead of holding audio.
+        ScanCase{"XingFrame", Marked(Mpeg1, 417, 3, 36, "Xing"), Error::None, 0, Mpeg1, false, "Xing"},
+        ScanCase{"InfoFrame", Marked(Mpeg1, 417, 3, 36, "Info"), Error::None, 0, Mpeg1, false, "Info"},
+        ScanCase{"VbriFrame", Marked(Mpeg1, 417, 3, 36, "VBRI"), Error::None, 0, Mpeg1, false, "VBRI"},
+        ScanCase{"XingOfAMonoMpeg2Frame", Marked(Mpeg2, 208, 3, 13, "Xing"), Error::None, 0, Mpeg2, false, "Xing"},
+        ScanCase{"XingAfterACrc", Marked("\xFF\xFA\x90\x64", 417, 3, 38, "Xing"), Error::None, 0,
+                 "\xFF\xFA\x90\x64", false, "Xing"},
+        ScanCase{"InfoFrameOfFreeFormat", Marked(FreeFormat, 417, 3, 36, "Info"), Error::None, 0, FreeFormat, true,
+                 "Info"},
+        ScanCase{"MarkElsewhereIsAudio", Marked(Mpeg1, 417, 3, 20, "Xing"), Error::None, 0, Mpeg1},
         ScanCase{"ReservedSampleRateIsSkipped", Frames("\xFF\xFB\x9C\x64", 417, 3) + Frames(Mpeg2, 208, 2),
                  Error::None, 3 * 417, Mpeg2},
         ScanCase{"OneFrameBeforeAnId3v1Trailer", Id3v2("t") + Frames(Mpeg1, 417, 1) + Id3v1(), Error::None, 11, Mpeg1},
@@ -177,7 +212,8 @@ const std::string SampleDir = std::string(VARNELLO_SOURCE_DIR) + "/tests/mpeginf
 // Fresh files from lame, twolame and ffmpeg when they are installed; the
 // committed ones (made by the same script) otherwise. Either way with what
 // ffprobe said of them.
-class PeerSamples : public ::testing::TestWithParam<const char*> {
+// The encoders' files, made afresh when the encoders are here, else the committed copies.
+class EncodedSamples : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -215,6 +251,8 @@ protected:
     static inline std::map<std::string, Expected> expected_;
 };
 
+class PeerSamples : public EncodedSamples, public ::testing::WithParamInterface<const char*> {};
+
 TEST_P(PeerSamples, SameFrameAsFfprobe)
 {
     const auto it = expected_.find(GetParam());
@@ -238,6 +276,40 @@ INSTANTIATE_TEST_SUITE_P(Encoders, PeerSamples,
                                            "ffmpeg-mpeg1-l3-id3v2.mp3", "ffmpeg-mpeg2-l2.mp2"),
                          [](const auto& info) {
                              std::string name = info.param;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// What the encoders' other kinds of first frame are, known from how
+// make-samples.sh made them: free format, and a frame of facts about the stream.
+struct KindCase {
+    const char* file;
+    bool freeFormat;
+    const char* infoFrame;
+    friend void PrintTo(const KindCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class PeerKinds : public EncodedSamples, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(PeerKinds, FreeFormatAndInformationFramesAreFoundAndTold)
+{
+    const KindCase& c = GetParam();
+    FrameScan scan;
+    ASSERT_EQ(ScanFirstFrame(dir_ + "/" + c.file, scan), Platform::Error::None);
+    EXPECT_EQ(scan.Offset, 0u);
+    EXPECT_EQ(scan.Bytes[0], 0xFF);
+    EXPECT_EQ(scan.FreeFormat, c.freeFormat);
+    EXPECT_EQ(scan.InfoFrame, c.infoFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, PeerKinds,
+                         ::testing::Values(KindCase{"lame-freeformat-info.mp3", true, "Info"},
+                                           KindCase{"twolame-freeformat.mp2", true, ""},
+                                           KindCase{"lame-vbr-xing.mp3", false, "Xing"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';

@@ -37,6 +37,13 @@ RecordOptions Options(bool trunc, bool trim, std::optional<std::u16string> comme
     return o;
 }
 
+RecordOptions GenreSet(RecordOptions o, std::uint8_t genre)
+{
+    o.bSetGenre = true;
+    o.genre = genre;
+    return o;
+}
+
 std::vector<RecordCase> Cases()
 {
     const std::u16string longTitle = u"A title that is much longer than thirty characters";
@@ -58,6 +65,11 @@ std::vector<RecordCase> Cases()
         {"CommentTooLong", u"%Artist%", u"Foo.mp3", Options(false, false, u"This comment is far too long for the field"), u"Foo", {}, {}, {}, u"This comment is far too long f", 0, {"cut:comment"}},
         {"CommentMissingButSet", u"%Artist% - %Comment%", u"Foo.mp3", Options(false, false, u"c"), {}, {}, {}, {}, u"c", 0, {"unmatched:artist"}},
         {"Genre", u"%Artist% - %Genre%", u"Foo - 17.mp3", Options(false, true), u"Foo", {}, {}, {}, {}, 17, {}},
+        // A number the genre byte cannot hold: the record shows the 255 it is written as.
+        {"GenreAboveAByte", u"%Artist% - %Genre%", u"Foo - 300.mp3", Options(false, true), u"Foo", {}, {}, {}, {}, 255, {"cut:genre"}},
+        {"GenreBelowZero", u"%Artist% - %Genre%", u"Foo - -5.mp3", Options(false, true), u"Foo", {}, {}, {}, {}, 255, {"cut:genre"}},
+        {"GenreOf255", u"%Artist% - %Genre%", u"Foo - 255.mp3", Options(false, true), u"Foo", {}, {}, {}, {}, 255, {}},
+        {"GenreSetOverTheNames", u"%Artist% - %Genre%", u"Foo - 300.mp3", GenreSet(Options(false, true), 17), u"Foo", {}, {}, {}, {}, 17, {}},
         {"TruncAtSpace", u"%Artist% - %Title%", u"Foo - " + longTitle + u".mp3", Options(true, false), u"Foo", u"A title that is much longer", {}, {}, {}, 0, {"cut:title"}},
         {"Unmatched", u"%Artist% - %Title% - %Album%", u"Foo - Bar.mp3", Options(false, false), u"Foo", {}, {}, {}, {}, 0, {"unmatched:title", "unmatched:album"}},
         {"YearCut", u"%Artist% - %Year%", u"Foo - 19999.mp3", Options(false, false), u"Foo", {}, {}, u"1999", {}, 0, {"cut:year"}},
@@ -93,6 +105,40 @@ TEST_P(BuildFileRecordTable, RecordAndWarnings)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildFileRecordTable, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.label; });
+
+// A format enters the parse composed, as the names do: a decomposed literal
+// (a macOS shell, a settings file copied from one) still lines up with them.
+struct FormatCase {
+    const char* label;
+    std::u16string format;  // as chosen
+    std::u16string name;    // as DecodeName gives it: composed
+    std::u16string artist, title;
+};
+
+std::ostream& operator<<(std::ostream& os, const FormatCase& c) { return os << c.label; }
+
+class FormatToParseTable : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatToParseTable, LinesUpWithTheComposedName)
+{
+    const FormatCase& c = GetParam();
+    const MP3Tag tag = BuildFileRecord(FormatToParse(c.format), c.name, RecordOptions{});
+    MP3Tag want;
+    want.Artist = c.artist;
+    want.Title = c.title;
+    EXPECT_EQ(tag, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatToParseTable,
+    ::testing::Values(FormatCase{"Ascii", u"Live - %Artist% - %Title%", u"Live - Foo - Bar.mp3", u"Foo", u"Bar"},
+                      FormatCase{"Composed", u"Caf\u00E9 - %Artist% - %Title%", u"Caf\u00E9 - Foo - Bar.mp3", u"Foo",
+                                 u"Bar"},
+                      FormatCase{"DecomposedLiteral", u"Cafe\u0301 - %Artist% - %Title%", u"Caf\u00E9 - Foo - Bar.mp3",
+                                 u"Foo", u"Bar"},
+                      FormatCase{"TwoDecomposedLetters", u"A\u0308o\u0308 %Artist% - %Title%",
+                                 u"\u00C4\u00F6 Foo - Bar.mp3", u"Foo", u"Bar"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(BuildFileRecord, UnencodableFollowsTheActiveCodePage)
 {

@@ -114,7 +114,13 @@ class SettingsTolerantParse : public ::testing::TestWithParam<TolerantCase> {};
 
 TEST_P(SettingsTolerantParse, UsesWhatParses)
 {
-    EXPECT_EQ(SectionOf(ParseSettings(GetParam().text), "Varnello", "Formats"), GetParam().expected);
+    // A byte that would finish an escape lies just past the text, as a file's
+    // next bytes would: "0" ends "\" as "\0" and "\x4" as "\x40". Nothing
+    // may be read beyond the end.
+    const std::string text = GetParam().text;
+    const std::string padded = text + "0";
+    const std::string_view exact = std::string_view(padded).substr(0, text.size());
+    EXPECT_EQ(SectionOf(ParseSettings(exact), "Varnello", "Formats"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"0", "a"}, {"1", "b"}}},
         TolerantCase{"UnknownEscapesStayAsWritten", "[Varnello/Formats]\n0=\\q\\x4\\xZZ\\\n1=\\x41\\\\\n",
                      {{"0", "\\q\\x4\\xZZ\\"}, {"1", "A\\"}}},
+        TolerantCase{"TextEndsInABackslash", "[Varnello/Formats]\n0=a\\", {{"0", "a\\"}}},
+        TolerantCase{"TextEndsInAHalfHexEscape", "[Varnello/Formats]\n0=a\\x4", {{"0", "a\\x4"}}},
+        TolerantCase{"TextEndsInAHexEscapeWithoutDigits", "[Varnello/Formats]\n0=a\\x", {{"0", "a\\x"}}},
+        TolerantCase{"TextEndsInAWholeHexEscape", "[Varnello/Formats]\n0=a\\x41", {{"0", "aA"}}},
         TolerantCase{"EscapedBlankAtTheEnd", "[Varnello/Formats]\n0=a\\ \n1=b\\\\ \n", {{"0", "a\\ "}, {"1", "b\\"}}},
         TolerantCase{"NoFinalNewlineAndStrayNul", "[Varnello/Formats]\n0=a\0b\n1=c"s,
                      {{"0", "a\0b"s}, {"1", "c"}}},

@@ -113,6 +113,7 @@ struct Launch {
     std::vector<std::string> args;   // after the program name
     bool asNobody = false;
     std::optional<rlim_t> fileSizeLimit;
+    std::optional<rlim_t> addressSpaceLimit;  // bytes of memory it may map, its threads' stacks included
     std::string home;                // HOME and the XDG directories go below it when set
     std::string outPath, errPath;    // where standard output and error go ("" = /dev/null)
     int outFd = -1;                  // when >= 0, standard output goes here instead (a pipe)
@@ -179,6 +180,11 @@ inline pid_t Start(const Launch& launch)
                 fail("cannot drop the supplementary groups");
             if (::setresgid(Nobody, Nobody, Nobody) != 0 || ::setresuid(Nobody, Nobody, Nobody) != 0)
                 fail("cannot become user 65534");
+        }
+        if (launch.addressSpaceLimit) {
+            const rlimit limit{*launch.addressSpaceLimit, *launch.addressSpaceLimit};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                fail("cannot set the address-space limit");
         }
         if (launch.fileSizeLimit) {
             // Ignored here as well as by the program, so the limit fails a write with EFBIG.

@@ -9,9 +9,14 @@
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace Reliability;
 
@@ -136,3 +141,85 @@ TEST(ShortWritesInABatch, EveryCutPointInOneRun)
     EXPECT_EQ(tagged, 2);
     EXPECT_EQ(unchanged, 2 * 128);
 }
+
+// The journal under the same limit, which cuts it at its start or part-way
+// while the tags, smaller than the limit, are all written: what the run says
+// it can undo is what history shows and undo does, and an older run is still
+// reached.
+struct JournalCutCase {
+    const char* name;
+    rlim_t limit;      // smaller than the first stretch a run file reserves (64 KiB): nothing recorded
+    bool partWay;      // the run file's second stretch is where it stops
+};
+
+void PrintTo(const JournalCutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class JournalUnderALimit : public ::testing::TestWithParam<JournalCutCase> {};
+
+TEST_P(JournalUnderALimit, HistoryAndUndoSayWhatTheRunSaid)
+{
+    const JournalCutCase& c = GetParam();
+    constexpr int Files = 3000;
+    TestSupport::TempDir tmp, home;
+    const std::string older = tmp / "older.mp3";
+    TestSupport::WriteAll(older, TestSupport::Audio(600));
+    const std::string root = tmp / "tree";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    for (int i = 0; i < Files; ++i)
+        TestSupport::WriteAll(root + "/Band - Song " + std::to_string(i) + ".mp3", TestSupport::Audio(600));
+    const auto run = [&](std::vector<std::string> args, std::optional<rlim_t> limit, const std::string& name) {
+        Launch launch;
+        launch.args = std::move(args);
+        launch.fileSizeLimit = limit;
+        launch.home = home.Path().string();
+        launch.outPath = tmp / (name + ".out");
+        launch.errPath = tmp / (name + ".err");
+        const Finished f = Reliability::Run(launch);
+        return std::make_tuple(f.exitCode, TestSupport::ReadAll(launch.outPath), TestSupport::ReadAll(launch.errPath));
+    };
+    ASSERT_EQ(std::get<0>(run({"write", "--title", "Older", older}, std::nullopt, "older")), 0);
+    const auto [code, out, err] = run({"batch", "-q", root}, c.limit, "batch");
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find(std::to_string(Files) + " files: " + std::to_string(Files) + " tagged"), std::string::npos)
+        << err;
+
+    const auto [historyCode, history, historyErr] = run({"history", "--json"}, std::nullopt, "history");
+    EXPECT_EQ(historyCode, 0) << historyErr;
+    std::vector<nlohmann::json> runs;
+    std::istringstream lines(history);
+    for (std::string line; std::getline(lines, line);)
+        runs.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(runs.size(), 2u) << history;
+    if (c.partWay) {
+        const std::string said = "tags are still written, but only the ";
+        const std::size_t at = err.find(said);
+        ASSERT_NE(at, std::string::npos) << err;
+        const std::size_t undoable = std::stoul(err.substr(at + said.size()));
+        ASSERT_GT(undoable, 0u);
+        ASSERT_LT(undoable, std::size_t{Files});
+        EXPECT_EQ(runs[0]["undoable"], undoable) << history;
+        EXPECT_EQ(runs[0]["files"], Files) << history;
+        EXPECT_EQ(runs[0]["notRecorded"], Files - undoable) << history;
+    } else {
+        EXPECT_NE(err.find("tags are still written, but this run cannot be undone"), std::string::npos) << err;
+        EXPECT_EQ(runs[0]["result"], "not-recorded") << history;
+        const auto [textCode, text, textErr] = run({"history"}, std::nullopt, "text");
+        EXPECT_EQ(textCode, 0) << textErr;
+        EXPECT_NE(text.find("not recorded: this run recorded nothing"), std::string::npos) << text;
+        // The older run is reached, and the one passed over is named.
+        const auto [undoCode, undone, undoErr] = run({"undo"}, std::nullopt, "undo");
+        EXPECT_EQ(undoCode, 0) << undoErr;
+        EXPECT_NE(undone.find(older + " - tag removed"), std::string::npos) << undone;
+        EXPECT_NE(undoErr.find("so none of its files can be undone; passed over"), std::string::npos) << undoErr;
+        EXPECT_EQ(TestSupport::ReadAll(older), TestSupport::Audio(600));
+    }
+    EXPECT_EQ(runs[1]["kind"], "write");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, JournalUnderALimit,
+                         ::testing::Values(JournalCutCase{"AtTheStart", 16 * 1024, false},
+                                           JournalCutCase{"PartWay", 96 * 1024, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

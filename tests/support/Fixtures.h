@@ -165,6 +165,27 @@ inline std::string Audio(std::size_t n, char seed = 'a')
     return s;
 }
 
+// An APEv2 tag of exactly 131 bytes (a 32-byte header, one 67-byte item, a
+// 32-byte footer), as it ends a file: "APETAGEX" at size - 131 puts "TAG" at
+// size - 128, where an ID3v1 tag would begin. mutagen reads its one item.
+inline std::string ApeTagOf131Bytes()
+{
+    const auto u32 = [](std::uint32_t v) {
+        std::string bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    std::string value = "Peer's title";
+    value.resize(53, ' ');
+    const std::string item = u32(static_cast<std::uint32_t>(value.size())) + u32(0) + std::string("Title\0", 6) + value;
+    const std::uint32_t size = static_cast<std::uint32_t>(item.size()) + 32;  // items and footer
+    const std::string reserved(8, '\0');
+    const std::string header = "APETAGEX" + u32(2000) + u32(size) + u32(1) + u32(0xA0000000u) + reserved;
+    const std::string footer = "APETAGEX" + u32(2000) + u32(size) + u32(1) + u32(0x80000000u) + reserved;
+    return header + item + footer;
+}
+
 #ifndef _WIN32
 inline constexpr uid_t NobodyId = 65534;
 

@@ -63,7 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookupCase{"Exact", "Rock", 17}, LookupCase{"Lower", "rock", 17}, LookupCase{"Upper", "ROCK", 17},
                       LookupCase{"WithPunctuation", "hip-hop", 7}, LookupCase{"Winamp", "psybient", 191},
                       LookupCase{"SpaceInsteadOfDash", "hip hop", std::nullopt},
-                      LookupCase{"LeadingSpace", " Rock", std::nullopt}, LookupCase{"Prefix", "Roc", std::nullopt},
+                      // Spaces and tabs around a name are no part of it.
+                      LookupCase{"LeadingSpace", " Rock", 17}, LookupCase{"TrailingSpace", "Rock ", 17},
+                      LookupCase{"Tabs", "\tHard Rock\t", 79}, LookupCase{"OnlySpaces", "   ", std::nullopt},
+                      LookupCase{"SpaceInside", "Hard  Rock", std::nullopt},
+                      // Other taggers' spellings of the same numbers.
+                      LookupCase{"AlternRock", "AlternRock", 40}, LookupCase{"AlternativeRock", "alternative rock", 40},
+                      LookupCase{"Gangsta", "Gangsta", 59}, LookupCase{"PopSlashFunkSpaced", "Pop / Funk", 62},
+                      LookupCase{"PopDashFunk", "Pop-Funk", 62}, LookupCase{"FastFusion", "Fast Fusion", 84},
+                      LookupCase{"Bebob", "bebob", 85}, LookupCase{"ACapella", "A capella", 123},
+                      LookupCase{"ACappella", "A Cappella", 123},
+                      LookupCase{"Prefix", "Roc", std::nullopt},
                       LookupCase{"Empty", "", std::nullopt}, LookupCase{"Number", "17", std::nullopt},
                       LookupCase{"TrailingNul", std::string("Rock\0", 5), std::nullopt},
                       LookupCase{"NonAsciiFold", "ROCK\xC3\xA9", std::nullopt}),
@@ -88,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NearestCase{"Transposed", "Rokc", "Rock"}, NearestCase{"Beginning", "hip", "Hip-Hop"},
                       NearestCase{"MissingLetter", "Clasic Rock", "Classic Rock"},
                       NearestCase{"SpaceForDash", "hip hop", "Hip-Hop"}, NearestCase{"Spelling", "Audio Theater", "Audio Theatre"},
-                      NearestCase{"NothingClose", "zzzzzzzzzz", ""}, NearestCase{"Empty", "", ""}),
+                      NearestCase{"NothingClose", "zzzzzzzzzz", ""}, NearestCase{"Empty", "", ""},
+                      NearestCase{"TypoWithATrailingSpace", "Rokc ", "Rock"},
+                      NearestCase{"BeginningWithSpaces", "  hip ", "Hip-Hop"}),
     [](const auto& info) { return info.param.name; });
 
 // The list peers share, as mutagen (a peer tool) holds it.

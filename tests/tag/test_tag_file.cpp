@@ -149,7 +149,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Bytes129TagOneTooEarly", KnownTrailer() + "x", 0, false, {}, 0, 257},
         FileCase{"AudioAndTag", Audio(5000) + KnownTrailer(), 0, true, OldTitle, 0, 5128},
         FileCase{"ChanceTagInAudio", ChanceTag(), 0, true, {}, 0, 1000},
-        FileCase{"LowerCaseTagIsNoTag", Audio(500) + "tag" + KnownTrailer().substr(3), 0, false, {}, 0, 756}),
+        FileCase{"LowerCaseTagIsNoTag", Audio(500) + "tag" + KnownTrailer().substr(3), 0, false, {}, 0, 756},
+        // "TAG" inside the header "APETAGEX" of an APEv2 tag of 131 bytes:
+        // another tagger's tag, kept whole, with ours appended after it.
+        FileCase{"ApeTagOf131Bytes", Audio(200) + TestSupport::ApeTagOf131Bytes(), 0, false, {}, 0, 459},
+        FileCase{"OnlyAnApeTagOf131Bytes", TestSupport::ApeTagOf131Bytes(), 0, false, {}, 0, 259},
+        // An ID3v1 title that begins with "EX" is a tag all the same.
+        FileCase{"TitleBeginningWithEx", Audio(200) + "TAGEX Title" + std::string(22, ' ') + KnownTrailer().substr(33), 0, true,
+                 u"EX Title" + std::u16string(22, u' '), 0, 328}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TagFile, WrittenTwiceGrowsOnce)

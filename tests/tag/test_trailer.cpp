@@ -188,6 +188,42 @@ TEST(TrailerToRecord, ReadThenWriteReproducesAll128BytesInEveryCodePage)
     Platform::SetActiveCodePage(saved);
 }
 
+// One field's bytes in code page 1252: ASCII is read as it stands, anything
+// from 0x80 on through the code page, and both write back the same bytes.
+struct FieldBytesCase {
+    const char* name;
+    std::string bytes;    // of the title, zeros after them
+    std::u16string text;  // the title's characters up to those zeros
+    friend void PrintTo(const FieldBytesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FieldBytes : public ::testing::TestWithParam<FieldBytesCase> {};
+
+TEST_P(FieldBytes, ReadThroughTheCodePageAndWrittenBack)
+{
+    const FieldBytesCase& c = GetParam();
+    const Platform::CodePage& saved = Platform::ActiveCodePage();
+    Platform::SetActiveCodePage(*Platform::CodePage::Find(1252));
+    const TrailerBytes b = Bytes("TAG" + c.bytes);
+    MP3Tag tag;
+    TrailerToRecord(b, tag);
+    const std::u16string expected = c.text + Repeat(u'\0', 30 - c.text.size());
+    EXPECT_EQ(tag.Title.Value(), expected);
+    EXPECT_EQ(RecordToTrailer(tag), b);
+    Platform::SetActiveCodePage(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePage1252, FieldBytes,
+    ::testing::Values(FieldBytesCase{"Ascii", "Halo", u"Halo"},
+                      FieldBytesCase{"LastAsciiByte", "\x7F", u"\x7F"},
+                      // The lowest byte the code page changes, alone in its field.
+                      FieldBytesCase{"OnlyTheEuroSign", "\x80", u"\u20AC"},
+                      FieldBytesCase{"EuroAfterAscii", "5 \x80", u"5 \u20AC"},
+                      FieldBytesCase{"HighestByte", "\xFF", u"\u00FF"},
+                      FieldBytesCase{"ByteTheCodePageLeavesOpen", "\x81", u"\u0081"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class NotATag : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NotATag, SetsOnlyHasTag)

@@ -95,13 +95,18 @@ public:
         questions << text;
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
     }
-    QString SelectMp3File(QWidget*) override { return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst(); }
+    QStringList pickedNear;        // the path SelectMp3File was given to start by
+    QString SelectMp3File(QWidget*, const QString& near) override
+    {
+        pickedNear << near;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
     QString SelectFolder(QWidget*) override { return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst(); }
     void OpenUrl(const QString& address) override { openedUrls << address; }
-    void ShowTips() override
+    void ShowTips(QWidget* beside) override
     {
         ++tipsShown;
-        QtUiServices::ShowTips();
+        QtUiServices::ShowTips(beside);
     }
     void CloseTips() override
     {

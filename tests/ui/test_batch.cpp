@@ -3,8 +3,12 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include "batch/Formats.h"
 #include "cli/Cli.h"
+#include "journal/Undo.h"
+#include "platform/JournalStore.h"
 #include "tag/Track.h"
 #include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
@@ -17,6 +21,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 using namespace UiTest;
@@ -100,23 +105,36 @@ private slots:
     {
         QTest::addColumn<bool>("subDirs");
         QTest::addColumn<bool>("allFiles");
-        QTest::addColumn<QStringList>("names");  // after "Progress...", each "<dir>/<name> - <result>"
+        // After "Progress...": "<dir>" stands for the directory. A file's
+        // warnings follow its line, indented; the run's counts come last.
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("subdirectories")
             << true << false
-            << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error", "Live/Delta - Four.mp3 - Success"};
+            << QStringList{"<dir>/Alpha - One.mp3 - Success", "<dir>/Beta - Two.MP3 - Error",
+                           "<dir>/Live/Delta - Four.mp3 - Success", "3 files: 2 tagged, 1 error, 0 with warnings"};
         QTest::newRow("no subdirectories")
-            << false << false << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error"};
+            << false << false
+            << QStringList{"<dir>/Alpha - One.mp3 - Success", "<dir>/Beta - Two.MP3 - Error",
+                           "2 files: 1 tagged, 1 error, 0 with warnings"};
         QTest::newRow("all files")
             << true << true
-            << QStringList{"Alpha - One.mp3 - Success", "Beta - Two.MP3 - Error", "Gamma - Three.mp3.txt - Success",
-                           "Live/Delta - Four.mp3 - Success", "cover.jpg - Success"};
+            << QStringList{"<dir>/Alpha - One.mp3 - Success",
+                           "<dir>/Beta - Two.MP3 - Error",
+                           "<dir>/Gamma - Three.mp3.txt - Success",
+                           "    Title ends at the first \".\" of the name, not at the extension's; \"Whole Match\" "
+                           "reads the name as the format means it",
+                           "<dir>/Live/Delta - Four.mp3 - Success",
+                           "<dir>/cover.jpg - Success",
+                           "    Artist is not set: the text that should end it is not in the name",
+                           "    Title is not set: the text that should end it is not in the name",
+                           "5 files: 4 tagged, 1 error, 2 with warnings"};
     }
 
     void runWritesTheExactLog()
     {
         QFETCH(bool, subDirs);
         QFETCH(bool, allFiles);
-        QFETCH(QStringList, names);
+        QFETCH(QStringList, lines);
         Window w;
         const ExampleTree tree(w.dir);
         const std::string& root = tree.root;
@@ -125,9 +143,13 @@ private slots:
         Start(*w.form, root);
 
         QStringList expected{QStringLiteral("Progress...")};
-        for (const QString& name : names)
-            expected << NativeJoin(root, name.toStdString());
+        for (const QString& line : lines)
+            expected << (line.startsWith(QLatin1String("<dir>/")) ? NativeJoin(root, line.mid(6).toStdString()) : line);
         QCOMPARE(Log(*w.form), expected);
+        // The warnings alone are in the warning colour.
+        auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
+        for (int line = 0; line < log->lineCount(); ++line)
+            QCOMPARE(log->isWarningLine(line), log->lineText(line).startsWith(QLatin1String("    ")));
 
         const auto alpha = TagOf(root + "/Alpha - One.mp3");
         QVERIFY(alpha.HasTag);
@@ -148,7 +170,8 @@ private slots:
         Control<QCheckBox>(form, "chkComment")->setChecked(true);
         QTest::keyClicks(Control<QLineEdit>(form, "txtComment"), QStringLiteral("  set by the batch view"));
         Start(form, root);
-        QCOMPARE(Log(form).size(), 2);
+        QCOMPARE(Log(form).size(), 3);
+        QCOMPARE(Log(form).last(), QStringLiteral("1 file: 1 tagged, 0 errors, 0 with warnings"));
         const auto tag = TagOf(root + "/ Padded  -  Name .mp3");
         QVERIFY(tag.HasTag);
         QVERIFY(!Field(tag.Artist.View()).startsWith(QLatin1Char(' ')));
@@ -173,7 +196,9 @@ private slots:
         Start(form, root);
         QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
                                          NativeJoin(root, "Name Artist - Name Title.mp3") + " - Success",
-                                         NativeJoin(root, "Untagged - Song.mp3") + " - Left Alone"}));
+                                         NativeJoin(root, "Untagged - Song.mp3") + " - Left Alone",
+                                         "    It has no ID3v2 or APE tag to take the values from: it is left alone",
+                                         "2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings"}));
         const auto tag = TagOf(root + "/Name Artist - Name Title.mp3");
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Tag Artist"));
         QVERIFY(!Tagged(root + "/Untagged - Song.mp3"));
@@ -220,6 +245,8 @@ private slots:
         QTest::newRow("a file") << "<tmp>/file.mp3";
         QTest::newRow("empty text") << "";
         QTest::newRow("longer than the system allows") << "<tmp>/" + QString(5000, QLatin1Char('d'));
+        // "<planted>": the directory of another user, with a link to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's directory") << "<planted>/album";
     }
 
     void missingDirectoryLogsErrorOpeningDirectory()
@@ -227,9 +254,27 @@ private slots:
         QFETCH(QString, directory);
         Window w;
         MakeFile(w.dir / "file.mp3");
+#ifdef _WIN32
+        // No file can be given to another owner here without the privilege to restore backups.
+        if (directory.startsWith(QStringLiteral("<planted>")))
+            QSKIP("needs a file of another user's");
+#else
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (directory.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            directory.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
+#endif
         directory.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Start(*w.form, directory.toStdString());
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
+#ifndef _WIN32
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
+#endif
     }
 
     void nameThatIsNotUtf8IsTaggedAndLogged()
@@ -246,7 +291,12 @@ private slots:
         // The line shows the bytes that are not UTF-8 as replacement characters;
         // the file itself is found by its own bytes.
         const QString line = QString::fromStdString(root) + QStringLiteral("/Caf\uFFFD - Cr\uFFFDme.mp3 - Success");
-        QCOMPARE(Log(*w.form), (QStringList{QStringLiteral("Progress..."), line}));
+        // The replacement characters have no byte in the code page: the tag gets "?" there, and says so.
+        QCOMPARE(Log(*w.form),
+                 (QStringList{QStringLiteral("Progress..."), line,
+                              QStringLiteral("    Artist has characters that code page 1252 cannot hold; they are written as \"?\""),
+                              QStringLiteral("    Title has characters that code page 1252 cannot hold; they are written as \"?\""),
+                              QStringLiteral("1 file: 1 tagged, 0 errors, 1 with warnings")}));
         QVERIFY(Tagged(root + "/" + name));
     }
 
@@ -273,7 +323,13 @@ private slots:
         QStringList expected{QStringLiteral("Progress...")};
         for (const std::string& name : names)
             expected << NativeJoin(root, name) + QStringLiteral(" - Success");
-        QCOMPARE(Log(*w.form), expected);
+        // The files' lines; the warnings under them (the letters the code
+        // page lacks) and the counts after them are not what is looked at here.
+        QStringList lines = Log(*w.form);
+        QVERIFY(lines.last().startsWith(QStringLiteral("3 files: 3 tagged, 0 errors, ")));
+        lines.removeLast();
+        lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("    ")); });
+        QCOMPARE(lines, expected);
 
         const std::string formatText = format.toStdString();
         const char* argv[] = {"varnello-cli", "batch", copy.c_str(), "--format", formatText.c_str()};
@@ -295,7 +351,7 @@ private slots:
         QCOMPARE(Control<VarnelloUi::LogView>(*w.form, "txtProgress")->toPlainText(), QStringLiteral("Error Opening Directory!"));
         Start(*w.form, tree.root);
         QCOMPARE(Log(*w.form).first(), QStringLiteral("Progress..."));
-        QCOMPARE(Log(*w.form).size(), 3);
+        QCOMPARE(Log(*w.form).size(), 4);
     }
 
     void typedFormatIsUsedByTheRun()
@@ -333,7 +389,10 @@ private slots:
         QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
                                          NativeJoin(root, "Queen/Innuendo/01 - Innuendo.mp3") + QStringLiteral(" - Success"),
                                          NativeJoin(root, "Queen/Innuendo/Bonus.mp3") +
-                                             QStringLiteral(" - Left Alone (No Match)")}));
+                                             QStringLiteral(" - Left Alone (No Match)"),
+                                         QStringLiteral("    The separator \" - \" is not in the path where the format "
+                                                        "needs it: the file is left alone"),
+                                         QStringLiteral("2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings")}));
         const auto tag = TagOf(root + "/Queen/Innuendo/01 - Innuendo.mp3");
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Queen"));
         QCOMPARE(Field(tag.Album.View()).trimmed(), QStringLiteral("Innuendo"));
@@ -342,7 +401,7 @@ private slots:
         QVERIFY(!Tagged(root + "/Queen/Innuendo/Bonus.mp3"));
         QCOMPARE(TestSupport::ReadAll(root + "/Queen/Innuendo/Bonus.mp3"), TestSupport::Audio(300));
         QCOMPARE(Control<VarnelloUi::LogView>(form, "txtProgress")->toolTip(),
-                 QStringLiteral("This run: 1 succeeded, 0 failed, 1 left alone"));
+                 QStringLiteral("2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings"));
     }
 
     void wholeSeparatorsFollowTheFormat()
@@ -387,8 +446,34 @@ private slots:
         Control<QCheckBox>(form, "chkWholeSeparators")->setChecked(true);
         Start(form, root);
         QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay-Z"));
-        QCOMPARE(Log(form).last(), NativeJoin(root, "Solo.mp3") + QStringLiteral(" - Left Alone (No Match)"));
+        QVERIFY(Log(form).contains(NativeJoin(root, "Solo.mp3") + QStringLiteral(" - Left Alone (No Match)")));
         QVERIFY(!Tagged(root + "/Solo.mp3"));
+    }
+
+    // A token matched as text because keywords are case-sensitive is said
+    // once, under the first file's line, and counts no file as warned.
+    void theFormatsWarningsComeOnceUnderTheFirstFile()
+    {
+        Window w;
+        const std::string root = w.dir / "Case";
+        fs::create_directories(root);
+        MakeFile(root + "/a - One.mp3");
+        MakeFile(root + "/b - Two.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        auto* formats = Control<QComboBox>(form, "cboNameFormats");
+        formats->setFocus();
+        QTest::keyClick(formats, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(formats, QStringLiteral("%Artist% - %title%"));
+        Start(form, root);
+        const QString said = QStringLiteral(
+            "    Keywords are case-sensitive: the format's \"%title%\" is matched as text, not as %Title%");
+        const QStringList log = Log(form);
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[1], NativeJoin(root, "a - One.mp3") + QStringLiteral(" - Success"));
+        QCOMPARE(log[2], said);
+        QCOMPARE(log[3], NativeJoin(root, "b - Two.mp3") + QStringLiteral(" - Success"));
+        QCOMPARE(log[4], QStringLiteral("2 files: 2 tagged, 0 errors, 0 with warnings"));
     }
 
     void pickedFormatIsUsedByTheRun()
@@ -503,13 +588,28 @@ private slots:
         // Only the reset to "Progress..." took text away.
         QCOMPARE(removals, 1);
         const QStringList log = Log(*w.form);
-        QCOMPARE(log.size(), 301);
+        QCOMPARE(log.size(), 302);
         for (int i = 0; i < 300; ++i)
             QCOMPARE(log[i + 1], NativeJoin(root, names[i]) + QStringLiteral(" - Success"));
+        QCOMPARE(log.last(), QStringLiteral("300 files: 300 tagged, 0 errors, 0 with warnings"));
     }
 
-    void secondClickDuringAYieldRunsThereAndThen()
+    // A second click on the button (which reads "Stop Tagging" while a run
+    // goes) or Escape stops the run at its next yield: the file in hand is
+    // done, no other one is touched, the log says where it stopped and the
+    // journal holds the run so far.
+    void aRunStopsAfterTheFileInHand_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a second click") << "click";
+        QTest::newRow("Escape in the batch view") << "escape";
+        QTest::newRow("Escape, the tag editor in view") << "escape in the editor";
+    }
+
+    void aRunStopsAfterTheFileInHand()
+    {
+        QFETCH(QString, how);
+        OwnJournal journal;
         Window w;
         const std::string root = w.dir / "Twice";
         fs::create_directories(root);
@@ -517,29 +617,81 @@ private slots:
         for (const auto& name : names)
             MakeFile(root + "/" + name);
         VarnelloUi::frmMain& form = *w.form;
+        auto* start = Control<QPushButton>(form, "btnStartTagging");
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QLineEdit>(form, "txtFile", 2)->setText(QString::fromStdString(root));
+        // The keyboard in the main window, not in the tips window the view opened.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
 
-        // At the first yield after a file was written, click again.
-        int taggedAtClick = -1;
+        int taggedAtStop = -1;
+        QString buttonDuringTheRun;
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (taggedAtClick < 0 && CountTagged(root, names) > 0) {
-                taggedAtClick = CountTagged(root, names);
-                poll.stop();
-                Control<QPushButton>(form, "btnStartTagging")->click();
+            if (taggedAtStop >= 0 || CountTagged(root, names) == 0)
+                return;
+            taggedAtStop = CountTagged(root, names);
+            poll.stop();
+            buttonDuringTheRun = start->text();
+            if (how == QLatin1String("click")) {
+                start->click();
+            } else {
+                if (how == QLatin1String("escape in the editor"))
+                    Control<QPushButton>(form, "btnMenu", 1)->click();
+                QTest::keyClick(&form, Qt::Key_Escape);
             }
         });
         poll.start();
-        Start(form, root);
+        QTest::mouseClick(start, Qt::LeftButton);
 
-        QVERIFY(taggedAtClick > 0 && taggedAtClick < 6);
+        QVERIFY(taggedAtStop > 0 && taggedAtStop < 6);
+        QCOMPARE(buttonDuringTheRun, QStringLiteral("Stop Tagging"));
+        QCOMPARE(start->text(), QStringLiteral("Start Tagging..."));
+        QVERIFY(!form.IsRunning());
+        QCOMPARE(CountTagged(root, names), taggedAtStop);
         QStringList expected{QStringLiteral("Progress...")};
-        for (const auto& name : names)
-            expected << NativeJoin(root, name) + QStringLiteral(" - Success");
-        // The first walk resumes after the files it had done, appending to the second run's log.
-        for (std::size_t i = static_cast<std::size_t>(taggedAtClick); i < names.size(); ++i)
+        for (int i = 0; i < taggedAtStop; ++i)
             expected << NativeJoin(root, names[i]) + QStringLiteral(" - Success");
+        expected << QStringLiteral("Stopped by the user after %1.").arg(NativeJoin(root, names[taggedAtStop - 1]));
+        expected << QStringLiteral("%1 %2: %1 tagged, 0 errors, 0 with warnings")
+                        .arg(taggedAtStop)
+                        .arg(taggedAtStop == 1 ? QStringLiteral("file") : QStringLiteral("files"));
         QCOMPARE(Log(form), expected);
+
+        Platform::Error error = Platform::Error::None;
+        const auto runs = TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error);
+        QCOMPARE(runs.size(), std::size_t{1});
+        QCOMPARE(runs[0].Files, static_cast<std::size_t>(taggedAtStop));
+        QVERIFY(runs[0].Completeness.Finished);
+
+        // The next click starts a whole run again.
+        if (how == QLatin1String("escape in the editor"))
+            Control<QPushButton>(form, "btnMenu", 2)->click();
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(CountTagged(root, names), 6);
+        QCOMPARE(Log(form).last(), QStringLiteral("6 files: 6 tagged, 0 errors, 0 with warnings"));
+    }
+
+    // With no run going, Escape closes the tips window: the way out where no
+    // window manager gives it a close button.
+    void escapeWithNoRunClosesTheTips()
+    {
+        Window w;
+        w.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
+        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
+        QCOMPARE(VisibleWindows<VarnelloUi::frmHelpPopup>().size(), 1);
+        QTest::keyClick(w.form.get(), Qt::Key_Escape);
+        Settle();
+        QVERIFY(VisibleWindows<VarnelloUi::frmHelpPopup>().isEmpty());
+        // In its own window too, once it holds the keyboard.
+        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
+        auto* tips = VisibleWindows<VarnelloUi::frmHelpPopup>().value(0);
+        QVERIFY(tips);
+        QTest::keyClick(tips, Qt::Key_Escape);
+        Settle();
+        QVERIFY(VisibleWindows<VarnelloUi::frmHelpPopup>().isEmpty());
     }
 
     void closingDuringAWalkStopsIt()

@@ -3,8 +3,11 @@
 // does (a click, a close) waits for the walk's next yield.
 
 #include "UiTest.h"
+#include "HeldFileSystem.h"
 
+#include "journal/Undo.h"
 #include "platform/Directory.h"
+#include "platform/JournalStore.h"
 #include "ui/LogView.h"
 #include "ui/frmSplashOut.h"
 
@@ -23,64 +26,6 @@ using namespace UiTest;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The system's files, except that the first open of one name waits until the
-// test releases it. A window whose thread does the open cannot release it:
-// then the open goes on by itself after HoldLimit, and the test fails on it.
-class HeldFileSystem final : public Platform::FileSystem {
-public:
-    static constexpr std::chrono::seconds HoldLimit{3};
-
-    explicit HeldFileSystem(std::string held) : held_(std::move(held)) {}
-
-    std::unique_ptr<Platform::File> Open(const std::string& path, Platform::Access access,
-                                         Platform::Error& error) override
-    {
-        return Platform::NativeFileSystem().Open(path, access, error);
-    }
-
-    std::unique_ptr<Platform::File> OpenAt(const Platform::DirectoryHandle& directory, const std::string& name,
-                                           Platform::Access access, Platform::Error& error) override
-    {
-        if (name == held_) {
-            std::unique_lock lock(mutex_);
-            if (!used_) {
-                used_ = true;
-                holding_ = true;
-                releasedInTime_ = released_.wait_for(lock, HoldLimit, [this] { return release_; });
-                holding_ = false;
-            }
-        }
-        return Platform::NativeFileSystem().OpenAt(directory, name, access, error);
-    }
-
-    bool Holding() const
-    {
-        const std::lock_guard lock(mutex_);
-        return holding_;
-    }
-    void Release()
-    {
-        const std::lock_guard lock(mutex_);
-        release_ = true;
-        released_.notify_all();
-    }
-    // Whether the hold ended by Release, not by its limit.
-    bool ReleasedInTime() const
-    {
-        const std::lock_guard lock(mutex_);
-        return releasedInTime_;
-    }
-
-private:
-    const std::string held_;
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool used_ = false;
-    bool holding_ = false;
-    bool release_ = false;
-    bool releasedInTime_ = false;
-};
 
 constexpr int FileCount = 6;
 constexpr int HeldIndex = 2;
@@ -109,31 +54,6 @@ QStringList Log(const VarnelloUi::frmMain& form)
 {
     return Control<VarnelloUi::LogView>(form, "txtProgress")->toPlainText().split(QLatin1Char('\n'));
 }
-
-// Runs `step` on every tick of a fast timer while the held open waits, with
-// the tick's number from 1; the step releases the hold when it is done, and
-// the timer stops (a timer always due would keep the window system's events
-// waiting behind it).
-class WhileHeld {
-public:
-    WhileHeld(HeldFileSystem& files, std::function<void(int)> step) : step_(std::move(step))
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &files] {
-            if (files.Holding())
-                step_(++ticks_);
-            else if (ticks_ > 0)
-                timer_.stop();
-        });
-        timer_.start();
-    }
-    int Ticks() const { return ticks_; }
-
-private:
-    std::function<void(int)> step_;
-    QTimer timer_;
-    int ticks_ = 0;
-};
 
 // Ticks the window is given to handle what was queued before a step looks.
 constexpr int SettleTicks = 5;
@@ -218,43 +138,72 @@ private slots:
         QStringList expected{QStringLiteral("Progress...")};
         for (int i = 0; i < FileCount; ++i)
             expected << SuccessLine(held.root, i);
+        expected << QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(FileCount);
         QCOMPARE(Log(form), expected);
         for (int i = 0; i < FileCount; ++i)
             QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
     }
 
-    void aClickDuringAHeldWriteStartsTheSecondRunAtTheNextYield()
+    // A click on the button ("Stop Tagging" while a run goes) or Escape
+    // while a file is held: that file is finished, and the run stops at the
+    // yield after it, starting nothing of its own.
+    void aStopDuringAHeldWriteEndsTheRunAfterThatFile_data()
     {
-        HeldWindow held("Click");
+        QTest::addColumn<bool>("escape");  // else the button
+        QTest::newRow("the button") << false;
+        QTest::newRow("Escape") << true;
+    }
+
+    void aStopDuringAHeldWriteEndsTheRunAfterThatFile()
+    {
+        QFETCH(bool, escape);
+        OwnJournal journal;
+        HeldWindow held(escape ? "Escape" : "Click");
         VarnelloUi::frmMain& form = held.form;
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
 
         // Every run begins by replacing the log, which takes its old text away.
         int resets = 0;
         connect(Control<VarnelloUi::LogView>(form, "txtProgress"), &VarnelloUi::LogView::contentsChange, this,
                 [&](qsizetype, qsizetype removed, qsizetype) { resets += removed > 0 ? 1 : 0; });
         int resetsAtClick = -1;
-        int resetsWhileHeld = -1;
+        bool runningWhileHeld = false;
         WhileHeld ticks(held.files, [&](int tick) {
             if (tick == 1) {
                 resetsAtClick = resets;
-                ClickAsTheUserDoes(form, *Control<QPushButton>(form, "btnStartTagging"));
+                if (escape) {
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        form.windowHandle(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                        form.windowHandle(), QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+                } else {
+                    ClickAsTheUserDoes(form, *Control<QPushButton>(form, "btnStartTagging"));
+                }
             } else if (tick == SettleTicks) {
-                resetsWhileHeld = resets - resetsAtClick;
+                runningWhileHeld = form.IsRunning();
                 held.files.Release();
             }
         });
         StartAsTheUserDoes(form);
 
         QVERIFY2(held.files.ReleasedInTime(), "the window's timer never ran while the write was held");
-        QCOMPARE(resetsWhileHeld, 0);
-        // The held file's line came first; then the second run, whole, at the
-        // yield after it; then the first walk went on after the held file.
+        QVERIFY(runningWhileHeld);
+        QCOMPARE(resets - resetsAtClick, 0);
         QStringList expected{QStringLiteral("Progress...")};
-        for (int i = 0; i < FileCount; ++i)
+        for (int i = 0; i <= HeldIndex; ++i) {
             expected << SuccessLine(held.root, i);
+            QVERIFY(TagOf(held.root + "/" + FileName(i)).HasTag);
+        }
         for (int i = HeldIndex + 1; i < FileCount; ++i)
-            expected << SuccessLine(held.root, i);
+            QVERIFY(!TagOf(held.root + "/" + FileName(i)).HasTag);
+        expected << QStringLiteral("Stopped by the user after %1.").arg(NativeJoin(held.root, FileName(HeldIndex)));
+        expected << QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(HeldIndex + 1);
         QCOMPARE(Log(form), expected);
+        Platform::Error error = Platform::Error::None;
+        const auto runs = TaggerModule::ListRuns(Platform::DefaultJournalDirectory(), error);
+        QCOMPARE(runs.size(), std::size_t{1});
+        QCOMPARE(runs[0].Files, static_cast<std::size_t>(HeldIndex + 1));
     }
 
     void closingDuringAHeldWriteFinishesThatFileOnly_data()

@@ -307,7 +307,9 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        QCOMPARE(focusable, 32);  // the layout tables' 30, chkFromTags and chkWholeSeparators
+        // The layout's 30, the check boxes for values from tags and for whole
+        // separators, the preview button, and the three links (by a click or a mnemonic).
+        QCOMPARE(focusable, 36);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.
@@ -340,7 +342,10 @@ private slots:
         const int successes = static_cast<int>(lines.filter(QRegularExpression(QStringLiteral(" - Success$"))).size());
         QCOMPARE(errors, 1);
         QCOMPARE(successes, 2);
-        QCOMPARE(log->toolTip(), QStringLiteral("This run: %1 succeeded, %2 failed").arg(successes).arg(errors));
+        // The counts in the last line and in the tooltip alike.
+        const QString counts = QStringLiteral("3 files: 2 tagged, 1 error, 0 with warnings");
+        QCOMPARE(lines.last(), counts);
+        QCOMPARE(log->toolTip(), counts);
 
         // The end of the newest line is in view.
         QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());

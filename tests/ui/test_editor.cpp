@@ -3,9 +3,13 @@
 
 #include "UiTest.h"
 
+#include "support/PlantedLinks.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <optional>
 
 using namespace UiTest;
 
@@ -152,23 +156,30 @@ private slots:
         QTest::addColumn<QByteArray>("fileComment");  // the 30 comment bytes in the file
         QTest::addColumn<QString>("typed");           // the comment box before Write Tag; "<loaded>" keeps it
         QTest::addColumn<QByteArray>("written");      // the 30 comment bytes expected after
+        QTest::addColumn<QString>("answer");          // to the question before a track is dropped; "" for none asked
         const auto bytes = [](std::string text, std::size_t width, char pad, std::string tail) {
             text.resize(width, pad);
             return QByteArray::fromStdString(text + tail);
         };
         QTest::newRow("NUL padded, no edit") << bytes("Orig comment", 28, '\0', std::string("\0\x07", 2))
-                                              << "<loaded>" << bytes("Orig comment", 28, ' ', std::string("\0\x07", 2));
+                                              << "<loaded>" << bytes("Orig comment", 28, ' ', std::string("\0\x07", 2))
+                                              << "";
         QTest::newRow("space padded, no edit, track 200")
-            << bytes("Orig", 28, ' ', std::string("\0\xC8", 2)) << "<loaded>" << bytes("Orig", 28, ' ', std::string("\0\xC8", 2));
+            << bytes("Orig", 28, ' ', std::string("\0\xC8", 2)) << "<loaded>" << bytes("Orig", 28, ' ', std::string("\0\xC8", 2))
+            << "";
         QTest::newRow("track 129, a byte without a character in 1252")
-            << bytes("x", 28, '\0', std::string("\0\x81", 2)) << "<loaded>" << bytes("x", 28, ' ', std::string("\0\x81", 2));
+            << bytes("x", 28, '\0', std::string("\0\x81", 2)) << "<loaded>" << bytes("x", 28, ' ', std::string("\0\x81", 2))
+            << "";
         QTest::newRow("comment edited, room left") << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << "New one"
-                                                    << bytes("New one", 28, ' ', std::string("\0\x0C", 2));
-        QTest::newRow("comment edited to 29 characters: no room")
+                                                    << bytes("New one", 28, ' ', std::string("\0\x0C", 2)) << "";
+        QTest::newRow("comment edited to 29 characters: yes drops the track")
             << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << QString(29, QLatin1Char('c'))
-            << bytes(std::string(29, 'c'), 30, ' ', "");
+            << bytes(std::string(29, 'c'), 30, ' ', "") << "yes";
+        QTest::newRow("comment edited to 30 characters: no writes nothing")
+            << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << QString(30, QLatin1Char('c'))
+            << bytes("Orig", 28, '\0', std::string("\0\x0C", 2)) << "no";
         QTest::newRow("comment edited to empty") << bytes("Orig", 28, '\0', std::string("\0\x01", 2)) << ""
-                                                  << bytes("", 28, ' ', std::string("\0\x01", 2));
+                                                  << bytes("", 28, ' ', std::string("\0\x01", 2)) << "";
     }
 
     void writeKeepsTheTrackNumber()
@@ -176,6 +187,7 @@ private slots:
         QFETCH(QByteArray, fileComment);
         QFETCH(QString, typed);
         QFETCH(QByteArray, written);
+        QFETCH(QString, answer);
         Window w;
         const std::string path = w.dir / "track.mp3";
         const std::string audio = TestSupport::Audio(400);
@@ -183,8 +195,19 @@ private slots:
         Browse(w, path);
         if (typed != QStringLiteral("<loaded>"))
             Control<QLineEdit>(*w.form, "txtTagComment")->setText(typed);
+        if (!answer.isEmpty())
+            w.ui.yesNoAnswers << (answer == QStringLiteral("yes"));
         Write(w);
-        QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
+        if (answer.isEmpty()) {
+            QVERIFY2(w.ui.questions.isEmpty(), qPrintable(w.ui.questions.join(QLatin1Char('|'))));
+        } else {
+            QCOMPARE(w.ui.questions.size(), 1);
+            QVERIFY2(w.ui.questions[0].contains(QStringLiteral("track number 12")), qPrintable(w.ui.questions[0]));
+        }
+        if (answer == QStringLiteral("no"))
+            QVERIFY(w.ui.messages.empty());
+        else
+            QVERIFY(LastMessageIs(w, Written, QStringLiteral("Success!"), VarnelloUi::UiServices::Icon::Information));
         QCOMPARE(TestSupport::ReadAll(path), audio + Trailer("Title", "Artist", "Album", "2001", written.toStdString(), 17, ' '));
     }
 
@@ -298,12 +321,29 @@ private slots:
         QTest::newRow("missing file") << "<tmp>/missing.mp3";
         QTest::newRow("a directory") << "<tmp>";
         QTest::newRow("path longer than the system allows") << "<tmp>/" + QString(4200, QLatin1Char('x'));
+        // "<planted>": the directory of another user, with links to root's data (PlantedLinks).
+        QTest::newRow("another user's link to root's file") << "<planted>/Evil - Song.mp3";
+        QTest::newRow("another user's link to root's directory") << "<planted>/album/important.bin";
     }
 
     void failedWritesShowTheErrorBox()
     {
         QFETCH(QString, path);
         Window w;
+#ifdef _WIN32
+        // No file can be given to another owner here without the privilege to restore backups.
+        if (path.startsWith(QStringLiteral("<planted>")))
+            QSKIP("needs a file of another user's");
+#else
+        std::optional<TestSupport::PlantedLinks> planted;
+        if (path.startsWith(QStringLiteral("<planted>"))) {
+            if (::geteuid() != 0)
+                QSKIP("needs root, to give the directory to another user");
+            planted.emplace(w.dir.Path());
+            path.replace(QStringLiteral("<planted>"), QString::fromStdString(planted->Incoming()));
+        }
+        const std::string rootsBefore = planted ? TestSupport::ReadAll(planted->Important()) : std::string();
+#endif
         path.replace(QStringLiteral("<tmp>"), QString::fromStdString(TestSupport::Utf8Path(w.dir.Path())));
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(path);
         Fill(*w.form, {"Kept", "", "", "", "", "0"});
@@ -312,6 +352,71 @@ private slots:
         QCOMPARE(w.ui.messages.size(), std::size_t(1));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), QStringLiteral("Kept"));
         QCOMPARE(Control<QLineEdit>(*w.form, "txtFile", 1)->text(), path);
+#ifndef _WIN32
+        if (planted)
+            QVERIFY2(TestSupport::ReadAll(planted->Important()) == rootsBefore, "root's file was written");
+#endif
+    }
+
+    // A value the tag would not hold as typed is told before anything is
+    // written, and written only on Yes ("?" where the code page lacks a
+    // character); values that fit are written without a question.
+    void valuesNotStoredAsTypedAreToldFirst_data()
+    {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("told");    // in the question, in order
+        QTest::addColumn<QString>("written");     // the artist then read back; empty: nothing written
+        QTest::newRow("every value fits") << QStringLiteral("Café") << QStringLiteral("1999") << QList<bool>{}
+                                          << QStringList{} << QStringLiteral("Café");
+        QTest::newRow("a Greek letter, no")
+            << QStringLiteral("Ωmega") << QStringLiteral("1999") << QList<bool>{false}
+            << QStringList{"Artist: code page 1252 has no \"Ω\"; it is written as \"?\""} << QString();
+        QTest::newRow("a Greek letter, yes")
+            << QStringLiteral("Ωmega") << QStringLiteral("1999") << QList<bool>{true}
+            << QStringList{"Artist: code page 1252 has no \"Ω\"; it is written as \"?\""} << QStringLiteral("?mega");
+        QTest::newRow("two fields") << QStringLiteral("Ωmega") << QStringLiteral("\u20AC\u0394") << QList<bool>{true}
+                                    << QStringList{"Artist: code page 1252 has no \"Ω\"",
+                                                   "Year: code page 1252 has no \"Δ\""}
+                                    << QStringLiteral("?mega");
+    }
+
+    void valuesNotStoredAsTypedAreToldFirst()
+    {
+        QFETCH(QString, artist);
+        QFETCH(QString, year);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, told);
+        QFETCH(QString, written);
+        Window w;
+        const std::string path = w.dir / "Song.mp3";
+        const std::string before = TestSupport::Audio(400);
+        TestSupport::WriteAll(path, before);
+        Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
+        Fill(*w.form, {artist, QStringLiteral("Title"), QString(), QString(), year, QStringLiteral("0")});
+        w.ui.yesNoAnswers = answers;
+        Write(w);
+
+        QCOMPARE(w.ui.questions.size(), told.isEmpty() ? 0 : 1);
+        int from = 0;
+        for (const QString& part : told) {
+            const int at = int(w.ui.questions.value(0).indexOf(part, from));
+            QVERIFY2(at >= 0, qPrintable(w.ui.questions.value(0)));
+            from = at + int(part.size());
+        }
+        if (written.isEmpty()) {
+            QCOMPARE(TestSupport::ReadAll(path), before);
+            QVERIFY(w.ui.messages.empty());
+            // The boxes keep what was typed, to be mended.
+            QCOMPARE(Control<QLineEdit>(*w.form, "txtTagArtist")->text(), artist);
+            return;
+        }
+        // The write's own message (warnings of what other programs read may follow it).
+        QVERIFY(!w.ui.messages.empty());
+        QCOMPARE(w.ui.messages.front().text, Written);
+        QCOMPARE(Field(TagOf(path).Artist.View()).trimmed(), written);
     }
 
     void cancelEmptiesPathAndFields()

@@ -99,6 +99,58 @@ private slots:
             QVERIFY2(DrawnColour(box.view, i, {text, error}) == (IsError(all[i]) ? error : text), qPrintable(all[i]));
     }
 
+    void warningsAreIndentedInTheWarningColour_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light background") << false;
+        QTest::newRow("dark background") << true;
+    }
+
+    // A file's warnings follow its line, each on its own indented line in the
+    // warning colour, whatever their text ends in; the counts take them in.
+    void warningsAreIndentedInTheWarningColour()
+    {
+        QFETCH(bool, dark);
+        Box box;
+        if (dark) {
+            QPalette palette = box.view.palette();
+            palette.setColor(QPalette::Base, QColor(30, 30, 30));
+            palette.setColor(QPalette::Text, Qt::white);
+            box.view.setPalette(palette);
+        }
+        box.log.AppendLogLine(u"/m/a.mp3 - Success");
+        box.log.AppendWarnings({QStringLiteral("Artist is not set"), QStringLiteral("two\nlines")}, true);
+        box.log.Flush();
+        box.log.AppendLogLine(u"/m/b.mp3 - Error");
+        // About the format, not the file: not counted.
+        box.log.AppendWarnings({QStringLiteral("ends as an error line does - Error")}, false);
+        box.log.AppendLogLine(u"/m/c.mp3 - Success");
+        box.log.Flush();
+
+        const QStringList lines = {"Progress...",        "/m/a.mp3 - Success", "    Artist is not set",
+                                   "    two lines",      "/m/b.mp3 - Error",   "    ends as an error line does - Error",
+                                   "/m/c.mp3 - Success"};
+        QCOMPARE(box.view.toPlainText(), lines.join(QLatin1Char('\n')));
+        const QColor text = box.view.palette().color(QPalette::Text);
+        const QColor error = VarnelloUi::LogView::ErrorColour(box.view.palette());
+        const QColor warning = VarnelloUi::LogView::WarningColour(box.view.palette());
+        QCOMPARE(warning.lightness() > 128, dark);
+        const QList<QColor> drawn = {text, text, warning, warning, error, warning, text};
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(DrawnColour(box.view, i, {text, error, warning}) == drawn[i], qPrintable(lines[i]));
+        QCOMPARE(box.log.CountsText(), QStringLiteral("3 files: 2 tagged, 1 error, 1 with warnings"));
+        QCOMPARE(box.view.toolTip(), box.log.CountsText());
+
+        // A new run starts with no warning lines and no counts.
+        box.log.ReplaceLog(TaggerModule::ProgressText);
+        for (int i = 0; i < 6; ++i)
+            box.log.AppendLogLine(u"/m/d.mp3 - Success");
+        box.log.Flush();
+        for (int i = 0; i < box.view.lineCount(); ++i)
+            QVERIFY(!box.view.isWarningLine(i));
+        QCOMPARE(box.log.CountsText(), QStringLiteral("6 files: 6 tagged, 0 errors, 0 with warnings"));
+    }
+
     void aWholeTextIsNotAnErrorLine()
     {
         Box box;

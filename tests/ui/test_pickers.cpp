@@ -154,6 +154,58 @@ private slots:
         QVERIFY(!fs::exists(dir / "Fresh.mp3"));
     }
 
+    // The file picker starts in the folder of the path in the box, or the
+    // nearest one above it that is there.
+    void filePickerStartsWhereTheBoxPoints_data()
+    {
+        QTest::addColumn<QString>("box");     // "<tmp>" stands for the temporary folder
+        QTest::addColumn<QString>("start");   // empty: where the dialog starts by itself
+        QTest::addColumn<QString>("offered"); // the file named in the dialog's box
+        QTest::newRow("a file") << "<tmp>/Music/Song.mp3" << "<tmp>/Music" << "Song.mp3";
+        QTest::newRow("a folder") << "<tmp>/Music" << "<tmp>/Music" << "";
+        QTest::newRow("a file not there") << "<tmp>/Music/Gone.mp3" << "<tmp>/Music" << "";
+        QTest::newRow("folders not there") << "<tmp>/Music/a/b/c.mp3" << "<tmp>/Music" << "";
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void filePickerStartsWhereTheBoxPoints()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, start);
+        QFETCH(QString, offered);
+        TestSupport::TempDir dir;
+        fs::create_directories(dir / "Music");
+        TestSupport::WriteAll(dir / "Music/Song.mp3", TestSupport::Audio(200));
+        const QString tmp = QDir::cleanPath(QString::fromStdString(TestSupport::Utf8Path(dir.Path())));
+        box.replace(QStringLiteral("<tmp>"), QDir::toNativeSeparators(tmp));
+        start.replace(QStringLiteral("<tmp>"), tmp);
+        QCOMPARE(VarnelloUi::QtUiServices::StartFolder(box), start);
+
+        QWidget owner;
+        owner.show();
+        VarnelloUi::QtUiServices ui;
+        QString shownFolder, shownName;
+        OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            shownName = NameBox(dialog) ? NameBox(dialog)->text() : QString();
+            dialog->reject();
+        });
+        const QString before = QDir::currentPath();
+        ui.SelectMp3File(&owner, box);
+        QCOMPARE(shownFolder, start.isEmpty() ? QDir(before).absolutePath() : start);
+        QCOMPARE(shownName, offered);
+    }
+
+    // "Browse..." hands the picker the path its box holds.
+    void browseStartsFromThePathInTheBox()
+    {
+        Window w;
+        Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QStringLiteral("typed/before.mp3"));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 1), Qt::LeftButton);
+        QCOMPARE(w.ui.pickedNear, QStringList{QStringLiteral("typed/before.mp3")});
+    }
+
     void createQuestionIsARealMessageBox()
     {
         TestSupport::TempDir dir;

@@ -5,9 +5,12 @@
 
 #include "UiTest.h"
 
+#include "ui/BatchPreview.h"
+#include "ui/frmPreview.h"
 #include "ui/frmHelpPopup.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -41,7 +44,7 @@ int LabelRoom(const QLabel& label)
 }
 
 // One line per text that does not fit: its control, its width and its room.
-QStringList Clipped(const VarnelloUi::frmMain& form)
+QStringList Clipped(const QWidget& form)
 {
     QStringList found;
     auto check = [&](const QWidget& control, const QString& text, qreal width, int room) {
@@ -76,6 +79,17 @@ QStringList Clipped(const VarnelloUi::frmMain& form)
         check(*button, button->text(), QFontMetricsF(button->font()).horizontalAdvance(button->text()),
               contents.width());
     }
+    // The preview's column headings, each in its column's width.
+    for (const QHeaderView* header : form.findChildren<QHeaderView*>()) {
+        if (header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+            check(*header, text, QFontMetricsF(header->font()).horizontalAdvance(text),
+                  header->sectionSize(section) - 2 * margin);
+        }
+    }
     return found;
 }
 
@@ -88,6 +102,17 @@ int Measure(int argc, char** argv)
     VarnelloUi::frmMain form(*settings, ui);
     form.show();
     QStringList clipped = Clipped(form);
+    // "Start Tagging..." reads "Stop Tagging" while a run goes: both must fit.
+    auto* start = form.findChild<QPushButton*>(QStringLiteral("btnStartTagging"));
+    start->setText(QStringLiteral("Stop Tagging"));
+    clipped << Clipped(form);
+    // The preview window, in the main window's font.
+    VarnelloUi::frmPreview::Texts texts;
+    texts.heading = QStringLiteral("What \"Start Tagging...\" would write");
+    texts.widths = VarnelloUi::BatchPreviewWidths();
+    VarnelloUi::frmPreview preview(&form, texts, VarnelloUi::BatchPreviewColumns(), nullptr);
+    preview.show();
+    clipped << Clipped(preview);
     // The tips window's text wraps: all of its lines must fit its height.
     VarnelloUi::frmHelpPopup tips;
     tips.show();

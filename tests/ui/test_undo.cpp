@@ -4,6 +4,7 @@
 
 #include "UiTest.h"
 
+#include "journal/Journal.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
 #include "support/JournalFixtures.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <filesystem>
 #include <map>
 
 using namespace UiTest;
@@ -181,25 +183,42 @@ private slots:
                 QVERIFY2(TestSupport::ReadAll(path) == bytes, path.c_str());
     }
 
+    void ctrlZInTheTagEditorUndoesTheLastWrite_data()
+    {
+        QTest::addColumn<bool>("batchAfterTheWrite");
+        QTest::newRow("an older batch run") << false;
+        // The newest run of all is then the batch: Ctrl+Z in the editor still takes the write.
+        QTest::newRow("a newer batch run") << true;
+    }
+
     void ctrlZInTheTagEditorUndoesTheLastWrite()
     {
+        QFETCH(bool, batchAfterTheWrite);
         Window w;
         const std::string path = w.dir / "Song.mp3";
         const std::string before = TestSupport::Audio(700) + TestSupport::TrailerWithTitle("Before");
         TestSupport::WriteAll(path, before);
-        // A batch run elsewhere, older than the write: Ctrl+Z in the editor leaves it.
+        // A batch run elsewhere: Ctrl+Z in the editor leaves it.
         const std::string root = w.dir / "Music";
         const auto batch = TestSupport::MakeMixedTree(root);
-        RunBatch(*w.form, root);
         std::map<std::string, std::string> tagged;
-        for (const auto& [file, bytes] : batch)
-            tagged[file] = TestSupport::ReadAll(file);
+        const auto runBatch = [&] {
+            RunBatch(*w.form, root);
+            for (const auto& [file, bytes] : batch)
+                tagged[file] = TestSupport::ReadAll(file);
+        };
+        if (!batchAfterTheWrite)
+            runBatch();
 
         Control<QPushButton>(*w.form, "btnMenu", 1)->click();
         Control<QLineEdit>(*w.form, "txtFile", 1)->setText(QString::fromStdString(path));
         Control<QLineEdit>(*w.form, "txtTagTitle")->setText(QStringLiteral("After"));
         QTest::mouseClick(Control<QPushButton>(*w.form, "btnTagWrite"), Qt::LeftButton);
         QVERIFY(TestSupport::ReadAll(path) != before);
+        if (batchAfterTheWrite) {
+            runBatch();
+            Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        }
 
         Activate(*w.form);
         w.ui.yesNoAnswers << true;
@@ -212,6 +231,114 @@ private slots:
         QCOMPARE(TestSupport::ReadAll(path), before);
         for (const auto& [file, bytes] : batch)
             QVERIFY2(TestSupport::ReadAll(file) == tagged[file], file.c_str());
+    }
+
+    // Every file is put back, but the run cannot be marked undone: that is no
+    // success, and the box says so with its warning icon.
+    void aRunThatCannotBeMarkedUndoneIsAWarning()
+    {
+        Window w;
+        const std::string root = w.dir / "Music";
+        const auto original = TestSupport::MakeMixedTree(root);
+        RunBatch(*w.form, root);
+        Platform::Error error = Platform::Error::None;
+        const std::string journal = Platform::DefaultJournalDirectory();
+        const auto runs = TaggerModule::ListRuns(journal, error);
+        QCOMPARE(runs.size(), std::size_t{1});
+        // A directory where the marker goes: no rename can put a file there, root's neither.
+        const std::filesystem::path marker =
+            std::filesystem::path(journal) / (runs[0].Id + std::string(TaggerModule::UndoneSuffix));
+        std::filesystem::create_directory(marker);
+        TestSupport::WriteAll((marker / "keep").string(), "x");
+
+        Activate(*w.form);
+        w.ui.yesNoAnswers << true;
+        auto* start = Control<QPushButton>(*w.form, "btnStartTagging");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.ui.messages.size(), std::size_t{1});
+        QVERIFY2(w.ui.messages[0].text.contains(QStringLiteral("The run cannot be marked undone")),
+                 qPrintable(w.ui.messages[0].text));
+        QCOMPARE(w.ui.messages[0].icon, VarnelloUi::UiServices::Icon::Warning);
+        for (const auto& [path, bytes] : original)
+            QVERIFY2(TestSupport::ReadAll(path) == bytes, path.c_str());
+        std::filesystem::remove_all(marker);
+    }
+
+    // A run undone already is said to be so at once, with no question first.
+    void undoingAnUndoneRunSaysSoAtOnce()
+    {
+        Window w;
+        const std::string root = w.dir / "Music";
+        const auto original = TestSupport::MakeMixedTree(root);
+        RunBatch(*w.form, root);
+        auto* log = Control<VarnelloUi::LogView>(*w.form, "txtProgress");
+        QStringList offered;
+        w.ui.yesNoAnswers << true;
+        OnNextMenu(QStringLiteral("mnuUndoThisRun"), &offered);
+        emit log->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(w.ui.questions.size(), 1);
+        QCOMPARE(w.ui.messages.size(), std::size_t{1});
+
+        OnNextMenu(QStringLiteral("mnuUndoThisRun"), &offered);
+        emit log->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(w.ui.questions.size(), 1);
+        QCOMPARE(w.ui.messages.size(), std::size_t{2});
+        QCOMPARE(w.ui.messages[1].text, QStringLiteral("This run is already undone; nothing left to undo."));
+        for (const auto& [path, bytes] : original)
+            QVERIFY2(TestSupport::ReadAll(path) == bytes, path.c_str());
+    }
+
+    void theQuestionSaysHowManyFiles_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("one") << 1 << "1 file will get back what it held before it.";
+        QTest::newRow("three") << 3 << "3 files will get back what they held before it.";
+    }
+
+    void theQuestionSaysHowManyFiles()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, said);
+        Window w;
+        const std::string root = w.dir / "Music";
+        std::filesystem::create_directories(root);
+        for (int i = 0; i < files; ++i)
+            TestSupport::WriteAll(root + "/" + std::to_string(i) + " - x.mp3", TestSupport::Audio(300));
+        RunBatch(*w.form, root);
+        Activate(*w.form);
+        auto* start = Control<QPushButton>(*w.form, "btnStartTagging");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.ui.questions.size(), 1);
+        QVERIFY2(w.ui.questions[0].endsWith(QStringLiteral("\n\n") + said), qPrintable(w.ui.questions[0]));
+    }
+
+    // After Ctrl+Z the editor shows the tag the file has again: "Write Tag..."
+    // then writes that, not the values the undo took away.
+    void ctrlZInTheTagEditorReloadsTheFields()
+    {
+        Window w;
+        const std::string path = w.dir / "Song.mp3";
+        const std::string before = TestSupport::Audio(700) + TestSupport::TrailerWithTitle("Before");
+        TestSupport::WriteAll(path, before);
+        Control<QPushButton>(*w.form, "btnMenu", 1)->click();
+        w.ui.fileAnswers << QString::fromStdString(path);
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnBrowse", 1), Qt::LeftButton);
+        auto* title = Control<QLineEdit>(*w.form, "txtTagTitle");
+        title->setText(QStringLiteral("After"));
+        QTest::mouseClick(Control<QPushButton>(*w.form, "btnTagWrite"), Qt::LeftButton);
+
+        Activate(*w.form);
+        w.ui.yesNoAnswers << true;
+        auto* write = Control<QPushButton>(*w.form, "btnTagWrite");
+        write->setFocus();
+        QTest::keyClick(write, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TestSupport::ReadAll(path), before);
+        QCOMPARE(title->text().trimmed(), QStringLiteral("Before"));
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(Field(TagOf(path).Title.View()).trimmed(), QStringLiteral("Before"));
     }
 
     // In a text box Ctrl+Z stays the box's own undo of typing.

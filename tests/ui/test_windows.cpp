@@ -348,8 +348,8 @@ private slots:
         QTest::newRow("batch") << 2
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
-                                              "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging", "chkWholeSeparators",
-                                              "chkSubDirs",      "chkFromTags",   "chkComment",
+                                              "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
+                                              "btnPreview",      "chkWholeSeparators", "chkSubDirs", "chkFromTags", "chkComment",
                                               "txtComment",      "Command1",      "txtProgress"};
     }
 
@@ -428,6 +428,50 @@ private slots:
         QCOMPARE(tips.size(), 1);
         QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text(),
                  VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines() + VarnelloUi::Texts::ExtendedHelpLines()));
+    }
+
+    // With no window manager the tips window is placed by the program (the
+    // real-window test shows when): beside the main window, not over it, to
+    // its right where the screen has room, else to its left.
+    void tipsWindowIsPlacedBesideTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("where");  // of the main window on the screen
+        QTest::addColumn<QString>("side");   // of the tips window
+        QTest::newRow("at the left edge") << "left" << "right";
+        QTest::newRow("at the right edge") << "right" << "left";
+        QTest::newRow("in the middle of a narrow screen") << "middle" << "screen's right edge";
+    }
+
+    void tipsWindowIsPlacedBesideTheMainWindow()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, side);
+        // A window that leaves room for the tips on one side, or one too wide
+        // for both side by side (the platform's screen is 800 pixels wide).
+        QWidget main;
+        const QRect screen = main.screen()->availableGeometry();
+        main.setFixedSize(where == QLatin1String("middle") ? screen.width() * 3 / 4 : screen.width() / 2,
+                          VarnelloUi::Px(5655));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const int width = main.frameGeometry().width();
+        const int x = where == QLatin1String("left") ? screen.left()
+                      : where == QLatin1String("right") ? screen.right() + 1 - width
+                                                        : screen.left() + (screen.width() - width) / 2;
+        main.move(x, screen.top() + 20);
+        VarnelloUi::frmHelpPopup tips;
+        tips.show();
+        tips.PlaceBeside(main);
+        const QRect placed = tips.frameGeometry();
+        const QRect outer = main.frameGeometry();
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("tips at %1,%2").arg(placed.x()).arg(placed.y())));
+        QCOMPARE(placed.top(), outer.top());
+        if (side == QLatin1String("right"))
+            QVERIFY(placed.left() > outer.right());
+        else if (side == QLatin1String("left"))
+            QVERIFY(placed.right() < outer.left());
+        else
+            QCOMPARE(placed.right(), screen.right());
     }
 
     void logoDoubleClickShowsTheNote_data()

@@ -3,6 +3,7 @@
 #include "platform/Path.h"
 #include "platform/PosixSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -121,6 +122,32 @@ bool DirectoryHandle::Open(const std::string& path, Error& error)
     return Adopt(OpenRetrying(AT_FDCWD, path.c_str(), DirectoryFlags), error);
 }
 
+bool DirectoryHandle::OpenUnderLinkRule(const std::string& path, Error& error)
+{
+    Close();
+    if (!IsUsablePath(path, error))
+        return false;
+    // Two directories open at a time, whatever the depth.
+    const bool absolute = path.front() == '/';
+    DirectoryHandle at;
+    if (!at.Open(absolute ? "/" : ".", error))
+        return false;
+    for (std::size_t from = absolute ? 1 : 0; from < path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        const std::string name = path.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        DirectoryHandle next;
+        if (!next.OpenAt(at, name, error))
+            return false;
+        at = std::move(next);
+    }
+    *this = std::move(at);
+    error = Error::None;
+    return true;
+}
+
 bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)
 {
     Close();
@@ -164,7 +191,7 @@ EntryKind DirectoryHandle::KindOf(const std::string& name) const
     return KindOfMode(st.st_mode);
 }
 
-EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
+EntryKind DirectoryHandle::Follow(const std::string& name, Error& error, FileIdentity* identity) const
 {
     error = Error::None;
     struct stat link {};
@@ -177,6 +204,9 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
         return EntryKind::File;
     if (!Posix::LinkMayBeFollowed(link.st_uid, target.st_uid))
         error = Error::LinkNotOwned;
+    if (identity)
+        *identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino),
+                     static_cast<std::uint64_t>(target.st_nlink)};
     return KindOfMode(target.st_mode);
 }
 

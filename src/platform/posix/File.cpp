@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -18,8 +19,8 @@ namespace {
 class NativeFile final : public File {
 public:
     // Without a time from the open, there is none to put back.
-    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT})
-        : fd_(fd), size_(size), modified_(modified)
+    NativeFile(int fd, std::uint64_t size, const timespec& modified = {0, UTIME_OMIT}, FileIdentity identity = {})
+        : fd_(fd), size_(size), modified_(modified), identity_(identity)
     {
     }
     ~NativeFile() override { ::close(fd_); }
@@ -68,6 +69,36 @@ public:
         return done;
     }
 
+    bool Append(std::span<const std::uint8_t> data, Error& error) override
+    {
+        std::size_t done = 0;
+        error = Error::None;
+        while (done < data.size()) {
+            // One append at the end as it is now (RWF_APPEND), as O_APPEND
+            // would do for this write alone: a ripper or a download that
+            // appended since the open keeps every byte.
+            iovec piece{const_cast<std::uint8_t*>(data.data() + done), data.size() - done};
+            const ssize_t n = ::pwritev2(fd_, &piece, 1, 0, RWF_APPEND);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && done == 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS))
+                return File::Append(data, error);  // a system without it: at the end the open found
+            if (n <= 0) {
+                error = last_ = n < 0 ? FromErrno(errno) : Error::ShortWrite;
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        // The part that went out is cut off where nothing was appended after it.
+        struct stat st {};
+        if (done > 0 && done < data.size() && ::fstat(fd_, &st) == 0 &&
+            static_cast<std::uint64_t>(st.st_size) == size_ + done && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
+            last_ = FromErrno(errno);
+        return error == Error::None;
+    }
+
+    FileIdentity Identity() const override { return identity_; }
+
     bool Truncate(std::uint64_t size) override
     {
         while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
@@ -96,6 +127,7 @@ private:
     int fd_;
     std::uint64_t size_;
     timespec modified_;
+    FileIdentity identity_;
     Error last_ = Error::None;
 };
 
@@ -136,7 +168,9 @@ std::unique_ptr<File> Held(int fd, Error& error)
         return nullptr;
     }
     error = Error::None;
-    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim);
+    const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                static_cast<std::uint64_t>(st.st_nlink)};
+    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim, identity);
 }
 
 class NativeFileSystemImpl final : public FileSystem {
@@ -179,23 +213,11 @@ public:
     {
         if (!IsUsablePath(path, error))
             return nullptr;
-        // Two directories open at a time, whatever the depth.
         const std::size_t lastSlash = path.rfind('/');
         DirectoryHandle directory;
-        if (!directory.Open(path.front() == '/' ? "/" : ".", error))
+        const std::string parent = lastSlash == std::string::npos ? "." : lastSlash == 0 ? "/" : path.substr(0, lastSlash);
+        if (!directory.OpenUnderLinkRule(parent, error))
             return nullptr;
-        std::size_t at = path.front() == '/' ? 1 : 0;
-        while (lastSlash != std::string::npos && at <= lastSlash) {
-            const std::size_t slash = path.find('/', at);
-            const std::string name = path.substr(at, slash - at);
-            at = slash + 1;
-            if (name.empty() || name == ".")
-                continue;
-            DirectoryHandle next;
-            if (!next.OpenAt(directory, name, error))
-                return nullptr;
-            directory = std::move(next);
-        }
         const std::string name = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
         return OpenAt(directory, name.empty() ? "." : name, access, error);
     }

@@ -238,10 +238,12 @@ bool JournalSwitchedOff()
     return value && std::strcmp(value, "off") == 0;
 }
 
-std::string JournalMaxSetting()
+std::optional<std::string> JournalMaxSetting()
 {
     const char* value = std::getenv("VARNELLO_JOURNAL_MAX");
-    return value ? value : "";
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
 }
 
 bool JournalStore::Prepare(Error& error)
@@ -276,8 +278,14 @@ std::unique_ptr<AppendFile> JournalStore::Create(const std::string& name, Error&
         return nullptr;
     }
     // Held shared while the run is written, as readers hold it: pruning
-    // leaves a file alone that anyone holds.
+    // leaves a file alone that anyone holds. The writer alone also holds a
+    // write lock on it (an open file description's own, gone with the close
+    // or the writer), so that undo can tell a run still being written.
     ::flock(fd.Get(), LOCK_SH | LOCK_NB);
+    struct flock writing {};
+    writing.l_type = F_WRLCK;
+    writing.l_whence = SEEK_SET;
+    ::fcntl(fd.Get(), F_OFD_SETLK, &writing);
     error = Error::None;
     return std::make_unique<NativeAppendFile>(fd.Release(), directory_, mapAppends_);
 }
@@ -330,6 +338,18 @@ bool JournalStore::InUse(const std::string& name) const
     Error error = Error::None;
     const Descriptor fd = OpenTrustedFile(directory_, name, error);
     return fd && ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+bool JournalStore::BeingWritten(const std::string& name) const
+{
+    Error error = Error::None;
+    const Descriptor fd = OpenTrustedFile(directory_, name, error);
+    if (!fd)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 std::unique_ptr<File> JournalStore::Open(const std::string& name, Error& error) const

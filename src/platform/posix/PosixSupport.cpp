@@ -92,7 +92,8 @@ int Reopen(int pathFd, const struct stat& held, int dirFd, const char* name, int
 
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner)
 {
-    return linkOwner == ::geteuid() || linkOwner == targetOwner;
+    constexpr uid_t Root = 0;
+    return linkOwner == ::geteuid() || linkOwner == targetOwner || linkOwner == Root;
 }
 
 int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error)

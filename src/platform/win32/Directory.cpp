@@ -161,6 +161,13 @@ bool DirectoryHandle::Open(const std::string& path, Error& error)
     return Adopt(OpenEntry(wide, DirectoryAccess, DirectoryShare, true), Win32::Narrow(wide), error);
 }
 
+// Windows opens by the whole path: the names on the way are not looked at one
+// at a time, as they are not for undo either.
+bool DirectoryHandle::OpenUnderLinkRule(const std::string& path, Error& error)
+{
+    return Open(path, error);
+}
+
 bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)
 {
     Close();
@@ -212,7 +219,7 @@ EntryKind DirectoryHandle::KindOf(const std::string& name) const
     return attributes == INVALID_FILE_ATTRIBUTES ? EntryKind::Unknown : KindOfAttributes(attributes);
 }
 
-EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
+EntryKind DirectoryHandle::Follow(const std::string& name, Error& error, FileIdentity* identity) const
 {
     error = Error::None;
     if (!Win32::IsPlainName(name))
@@ -229,6 +236,11 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error) const
         return EntryKind::File;
     if (!Win32::LinkMayBeFollowed(link.Get(), target.Get()))
         error = Error::LinkNotOwned;
+    BY_HANDLE_FILE_INFORMATION targetInfo{};
+    if (identity && ::GetFileInformationByHandle(target.Get(), &targetInfo))
+        *identity = {targetInfo.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(targetInfo.nFileIndexHigh) << 32) | targetInfo.nFileIndexLow,
+                     targetInfo.nNumberOfLinks};
     return KindOfHandle(target.Get());
 }
 

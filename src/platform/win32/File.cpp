@@ -17,10 +17,14 @@ using Win32::UniqueHandle;
 
 class NativeFile final : public File {
 public:
-    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified)
-        : handle_(std::move(handle)), size_(size), modified_(modified)
+    NativeFile(UniqueHandle handle, std::uint64_t size, FILETIME modified, FileIdentity identity)
+        : handle_(std::move(handle)), size_(size), modified_(modified), identity_(identity)
     {
     }
+
+    // No other program opens the file while it is held (share mode 0): the
+    // end found at the open is the end, and File::Append writes there.
+    FileIdentity Identity() const override { return identity_; }
 
     std::uint64_t Size() const override { return size_; }
 
@@ -71,6 +75,7 @@ private:
     UniqueHandle handle_;
     std::uint64_t size_;
     FILETIME modified_;
+    FileIdentity identity_;
     Error last_ = Error::None;
 };
 
@@ -167,8 +172,11 @@ std::unique_ptr<File> Win32::AdoptHandle(UniqueHandle handle, Error& error)
         return nullptr;
     }
     error = Error::None;
+    const FileIdentity identity{info.dwVolumeSerialNumber,
+                                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                                info.nNumberOfLinks};
     return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart),
-                                        info.ftLastWriteTime);
+                                        info.ftLastWriteTime, identity);
 }
 
 FileSystem& NativeFileSystem()

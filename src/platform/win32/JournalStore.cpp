@@ -206,9 +206,14 @@ bool JournalSwitchedOff()
     return Win32::EnvironmentValue(L"VARNELLO_JOURNAL") == "off";
 }
 
-std::string JournalMaxSetting()
+std::optional<std::string> JournalMaxSetting()
 {
-    return Win32::EnvironmentValue(L"VARNELLO_JOURNAL_MAX");
+    std::string value = Win32::EnvironmentValue(L"VARNELLO_JOURNAL_MAX");
+    // Set and empty reads as nothing too: only the system can tell the two apart.
+    if (value.empty() && ::GetEnvironmentVariableW(L"VARNELLO_JOURNAL_MAX", nullptr, 0) == 0 &&
+        ::GetLastError() == ERROR_ENVVAR_NOT_FOUND)
+        return std::nullopt;
+    return value;
 }
 
 bool JournalStore::Prepare(Error& error)
@@ -301,6 +306,15 @@ bool JournalStore::InUse(const std::string& name) const
 {
     const UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return !handle && ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The writer alone opens the file for writing: an open that lets nobody
+// write meanwhile fails while it does, and not for the readers.
+bool JournalStore::BeingWritten(const std::string& name) const
+{
+    const UniqueHandle handle(::CreateFileW(WideIn(directory_, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     return !handle && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 

@@ -304,8 +304,14 @@ bool OwnedByCurrentUser(void* handle)
 
 bool LinkMayBeFollowed(void* link, void* target)
 {
-    const std::vector<std::uint8_t> linkOwner = OwnerOf(link);
-    return !linkOwner.empty() && (linkOwner == CurrentUser() || linkOwner == OwnerOf(target));
+    std::vector<std::uint8_t> linkOwner = OwnerOf(link);
+    if (linkOwner.empty())
+        return false;
+    // The system and the administrators may write anywhere: their links give nothing away.
+    const PSID owner = linkOwner.data();
+    if (::IsWellKnownSid(owner, WinLocalSystemSid) || ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
+        return true;
+    return linkOwner == CurrentUser() || linkOwner == OwnerOf(target);
 }
 
 bool IsReparsePoint(const std::wstring& path)

@@ -65,7 +65,8 @@ std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size
 
 // The link rule (Directory.h) on Windows, where links are reparse points
 // (symbolic links and junctions): true when the link's owner is the running
-// user or the owner of what it leads to. Both handles need READ_CONTROL.
+// user, the owner of what it leads to, the system or the administrators.
+// Both handles need READ_CONTROL.
 bool LinkMayBeFollowed(void* link, void* target);
 
 // Whether the entry at a long path is a reparse point (a link), not following it.

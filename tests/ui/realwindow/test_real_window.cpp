@@ -1,8 +1,9 @@
 // The built program in a real X server (Xvfb) under a real window manager
 // (openbox), driven by real X input through xdotool: the splash, the focus
-// after it, the batch view with its tips window, the tag editor, the
-// information view, undo, and the start-up arguments, with screenshots of each
-// view saved into the build directory.
+// after it, the batch view with its tips window, the preview before a run, a
+// run stopped, the tag editor, the information view (from the keyboard too),
+// undo, the start-up arguments, and at the end the tips window with no window
+// manager at all, with screenshots of each view saved into the build directory.
 
 #include "support/Fixtures.h"
 #include "support/JournalFixtures.h"
@@ -52,6 +53,7 @@ constexpr Spot MenuBatch = TopLevel(3360, 540, 3315, 315);
 constexpr Spot Logo = TopLevel(0, 0, 6675, 555);
 constexpr Spot PathBox = InView(900, 240, 4575, 315);  // txtFile(i) sits at the same place in each view
 constexpr Spot StartTagging = InView(3720, 1900, 1815, 615);
+constexpr Spot PreviewButton = InView(5580, 1900, 855, 315);
 constexpr Spot TagArtist = InView(1980, 900, 4395, 315);
 constexpr Spot TagTitle = InView(1980, 1380, 4395, 315);
 constexpr Spot TagYear = InView(1980, 2820, 855, 315);
@@ -285,6 +287,39 @@ private:
         QTest::qWait(250);
     }
 
+    // One window alone, its client area, as the README shows the views and the preview.
+    void ScreenshotOf(const QString& id, const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        const QString file = QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(name);
+        QFile::remove(file);
+        Run(QStringLiteral("import"), {QStringLiteral("-window"), id, file});
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+    }
+
+    // How many of the files have a tag.
+    static int Tagged(const std::vector<std::string>& paths)
+    {
+        int n = 0;
+        for (const std::string& path : paths) {
+            TaggerModule::MP3Tag tag;
+            n += TaggerModule::ReadTag(path, tag) == 0 && tag.HasTag ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Many small files in a directory of their own: a run long enough to be stopped.
+    std::vector<std::string> ManyFiles(const std::string& directory, int count)
+    {
+        std::filesystem::create_directories(directory);
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(directory + "/" + QStringLiteral("Artist%1 - Title%1.mp3").arg(i, 6, 10, QLatin1Char('0')).toStdString());
+            TestSupport::WriteAll(paths.back(), TestSupport::Audio(200));
+        }
+        return paths;
+    }
+
     void Screenshot(const QString& name)
     {
         QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
@@ -461,7 +496,7 @@ private slots:
         Click(MenuBatch);
         QVERIFY(!WindowShown(QStringLiteral("^Tips...$")));
         ClickSplash();
-        Screenshot(QStringLiteral("welcome"));
+        ScreenshotOf(MainId(), QStringLiteral("welcome"));
     }
 
     void batchViewTagsTheTypedDirectory()
@@ -492,7 +527,7 @@ private slots:
         QCOMPARE(Trimmed(beta.Title.View()), std::string("Two"));
         QCOMPARE(TestSupport::ReadAll(music + "/Alpha - One.mp3").size(), std::size_t(500 + 128));
         QTest::qWait(300);
-        Screenshot(QStringLiteral("batch"));
+        ScreenshotOf(MainId(), QStringLiteral("batch"));
         // The tips window did not take the focus.
         QCOMPARE(ActiveWindow(), MainId());
     }
@@ -553,6 +588,106 @@ private slots:
                  "Enter on the focused button did not start the run");
     }
 
+    // The preview lists the files the run would write, from the keyboard
+    // alone "Start Tagging..." in it starts the run, and the main window has
+    // the keyboard again afterwards.
+    void previewListsThenStartsTheRun()
+    {
+        const std::string music = *dir_ / "preview";
+        std::filesystem::create_directories(music);
+        const std::vector<std::pair<std::string, std::string>> files = {
+            {"Alpha - One.mp3", TestSupport::Audio(500)},
+            {"Beta - Two.mp3", TestSupport::Audio(500, 'b') + TestSupport::TrailerWithTitle("Old Title")},
+            {"Gamma - " + std::string(36, 'x') + ".mp3", TestSupport::Audio(400, 'c')},
+            {"No dash at all.mp3", TestSupport::Audio(400, 'd')},
+            {"\xCE\xA9mega - Delta.mp3", TestSupport::Audio(400, 'e')},
+        };
+        for (const auto& [name, bytes] : files)
+            TestSupport::WriteAll(music + "/" + name, bytes);
+        TypeInto(PathBox, QString::fromStdString(music));
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Preview$")); }, 5000), "no preview window");
+        QTest::qWait(500);
+        const QString preview = WindowIds(QStringLiteral("^Preview$")).value(0);
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == preview; }, 5000), "the preview does not have the keyboard");
+        // Down to the third row, whose warning then stands in full below the list.
+        for (int i = 0; i < 3; ++i)
+            Key(QStringLiteral("Down"));
+        ScreenshotOf(preview, QStringLiteral("preview"));
+        for (const auto& [name, bytes] : files)
+            QVERIFY2(TestSupport::ReadAll(music + "/" + name) == bytes, "the preview wrote a file");
+        // From the list: the filter, then "Start Tagging...".
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Return"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Preview$")); }, 5000), "the preview stayed");
+        QVERIFY2(WaitFor(
+                     [&] {
+                         TaggerModule::MP3Tag tag;
+                         return TaggerModule::ReadTag(music + "/Alpha - One.mp3", tag) == 0 && tag.HasTag;
+                     },
+                     10000),
+                 "the run from the preview did not tag the files");
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == MainId(); }, 5000), "the main window did not get the keyboard back");
+    }
+
+    void previewDroppedWritesNothing()
+    {
+        const std::string music = *dir_ / "dropped";
+        std::filesystem::create_directories(music);
+        const std::string bytes = TestSupport::Audio(500);
+        TestSupport::WriteAll(music + "/Delta - Four.mp3", bytes);
+        TypeInto(PathBox, QString::fromStdString(music));
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Preview$")); }, 5000), "no preview window");
+        QTest::qWait(300);
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Preview$")); }, 5000), "Escape left the preview open");
+        QCOMPARE(TestSupport::ReadAll(music + "/Delta - Four.mp3"), bytes);
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == MainId(); }, 5000), "the main window did not get the keyboard back");
+    }
+
+    // A run of many files stops on Escape, or on a second click on the
+    // button (which reads "Stop Tagging" meanwhile), short of its end; the
+    // next click runs it whole.
+    void aRunStops_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("the button again") << false;
+    }
+
+    void aRunStops()
+    {
+        QFETCH(bool, escape);
+        constexpr int Count = 30000;
+        const std::vector<std::string> paths = ManyFiles(*dir_ / (escape ? "stop-escape" : "stop-click"), Count);
+        TypeInto(PathBox, QString::fromStdString(std::filesystem::path(paths.front()).parent_path().string()));
+        // In one go, so that the second input comes while the run goes, whatever the machine's load.
+        QStringList input{QStringLiteral("mousemove"), QString::number(origin_.x() + StartTagging.x),
+                          QString::number(origin_.y() + StartTagging.y), QStringLiteral("sleep"), QStringLiteral("0.1"),
+                          QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.08")};
+        input << (escape ? QStringList{QStringLiteral("key"), QStringLiteral("Escape")}
+                         : QStringList{QStringLiteral("click"), QStringLiteral("1")});
+        Xdo(input);
+        // Stopped: nothing is written any more.
+        int tagged = -1;
+        QVERIFY2(WaitFor(
+                     [&] {
+                         const int now = Tagged(paths);
+                         const bool still = now == tagged;
+                         tagged = now;
+                         return still;
+                     },
+                     20000),
+                 "the run did not come to rest");
+        QVERIFY2(tagged < Count, qPrintable(QStringLiteral("all %1 files were tagged").arg(tagged)));
+        QTest::qWait(300);
+        QCOMPARE(Tagged(paths), tagged);
+        Click(StartTagging);
+        QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000), "the next run did not tag every file");
+    }
+
     void tagEditorWritesTheTypedFields()
     {
         const std::string path = *dir_ / "Gamma.mp3";
@@ -564,7 +699,7 @@ private slots:
         TypeInto(TagArtist, QStringLiteral("Typed Artist"));
         TypeInto(TagTitle, QStringLiteral("Typed Title"));
         TypeInto(TagYear, QStringLiteral("2024"));
-        Screenshot(QStringLiteral("editor"));
+        ScreenshotOf(MainId(), QStringLiteral("editor"));
         // From the year: the genre list, then "Write Tag...", clicked by Enter.
         Key(QStringLiteral("Tab"));
         Key(QStringLiteral("Tab"));
@@ -594,7 +729,7 @@ private slots:
         TypeInto(PathBox, QString::fromStdString(path));
         Key(QStringLiteral("Return"));
         QTest::qWait(300);
-        Screenshot(QStringLiteral("info"));
+        ScreenshotOf(MainId(), QStringLiteral("info"));
         // Reading changed nothing.
         TaggerModule::MP3Tag tag;
         TaggerModule::ReadTag(path, tag);
@@ -632,6 +767,26 @@ private slots:
         EndProgram();
     }
 
+    // From the keyboard alone, the logo opens the file information view and
+    // the Tab order goes on in it to its "Browse...".
+    void theKeyboardReachesTheInformationView()
+    {
+        StartProgram({});
+        ClickSplash();
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == MainId(); }, 5000), "the main window is not active");
+        Key(QStringLiteral("Return"));  // on the logo, which holds the focus
+        // picLogo, btnMenu(1), btnMenu(2), txtFile(0), txtInfo, btnBrowse(0).
+        for (int i = 0; i < 5; ++i)
+            Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Return"));
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Select Mp3 File...$")); }, 5000),
+                 "the keys did not reach the information view's Browse...");
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Select Mp3 File...$")); }, 5000),
+                 "the file picker stayed");
+        EndProgram();
+    }
+
     void startWithADirectory()
     {
         const std::string music = *dir_ / "shell";
@@ -646,6 +801,40 @@ private slots:
                          10000),
                  "the directory from the command line was not tagged");
         QCOMPARE(Trimmed(tag.Artist.View()), std::string("Eta"));
+        EndProgram();
+    }
+
+    // With no window manager, the tips window opens beside the main window,
+    // not over it at the screen's corner, the keyboard comes back to the main
+    // window after a dialog, and Escape in the batch view closes the tips.
+    // (The last test: the window manager does not come back.)
+    void withoutAWindowManagerTheTipsStandBeside()
+    {
+        windowManager_.terminate();
+        QVERIFY(windowManager_.waitForFinished(5000));
+        StartProgram({});
+        ClickSplash();
+        Click(MenuBatch);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Tips...$")); }, 5000), "no tips window");
+        QTest::qWait(300);
+        const QString tips = WindowIds(QStringLiteral("^Tips...$")).value(0);
+        const QRect tipsRect = OuterRect(tips);
+        const QRect mainRect = OuterRect(MainId());
+        QVERIFY2(!tipsRect.intersects(mainRect),
+                 qPrintable(QStringLiteral("tips at %1,%2 %3x%4 over the main window at %5,%6 %7x%8")
+                                .arg(tipsRect.x()).arg(tipsRect.y()).arg(tipsRect.width()).arg(tipsRect.height())
+                                .arg(mainRect.x()).arg(mainRect.y()).arg(mainRect.width()).arg(mainRect.height())));
+        QCOMPARE(tipsRect.top(), mainRect.top());
+        Screenshot(QStringLiteral("no-window-manager"));
+        // A preview opened and dropped gives the main window the keyboard
+        // back, which no window manager does here: Escape then reaches it.
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Preview$")); }, 5000), "no preview window");
+        QTest::qWait(300);
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Preview$")); }, 5000), "Escape left the preview open");
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Tips...$")); }, 5000), "Escape left the tips open");
         EndProgram();
     }
 };
