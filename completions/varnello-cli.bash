@@ -16,7 +16,7 @@ _varnello_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch formats parse info undo history genres' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch rename formats parse info undo history genres' -- "$cur")
         fi
         return
     fi
@@ -34,6 +34,9 @@ _varnello_cli()
         batch)
             options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
+        rename)
+            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs'
+            valued='-f --format -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;
@@ -55,7 +58,7 @@ _varnello_cli()
     fi
 
     case $command in
-        read | write | remove | info | parse)
+        read | write | remove | info | parse | rename)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         batch)

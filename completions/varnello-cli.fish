@@ -1,6 +1,6 @@
 # fish completion for varnello-cli
 
-set -l commands read write remove batch formats parse info undo history genres
+set -l commands read write remove batch rename formats parse info undo history genres
 
 complete -c varnello-cli -f
 complete -c varnello-cli -s h -l help -d 'Print help and exit'
@@ -10,6 +10,7 @@ complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a read 
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a write -d 'Write the ID3v1 tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a remove -d 'Remove the ID3v1 tag of each file'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a batch -d 'Tag every MP3 file of a directory from its file name'
+complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a rename -d 'Name each MP3 file from its tag by a name format'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a formats -d 'Write the default name formats and list all stored ones'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a parse -d 'Show the tag a batch run would write for each file name'
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a info -d 'Show the first MPEG frame header and the tag of each file'
@@ -18,7 +19,7 @@ complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a histo
 complete -c varnello-cli -n "not __fish_seen_subcommand_from $commands" -a genres -d 'List the genre names with their numbers'
 
 # Files for the commands that take them, a directory for batch, a run id for undo.
-complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info parse' -F
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info parse rename' -F
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -a '(__fish_complete_directories)'
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -a '(varnello-cli history 2>/dev/null | string split -f 1 " ")'
 
@@ -52,6 +53,14 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s q -l quiet -d
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l json -d 'One JSON object per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l preserve-mtime -d 'Keep each modification time'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -s j -l jobs -r -d 'Files written at once'
+
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -s f -l format -r -d 'Name format of the new names'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -l subdirs -d 'Process subdirectories'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -l all-files -d 'Rename all files, not only .mp3 files'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -l dry-run -d 'Move nothing; show each new name'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -l json -d 'One JSON object per file per line'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -s q -l quiet -d 'No line per file'
+complete -c varnello-cli -n '__fish_seen_subcommand_from rename' -s j -l jobs -r -d 'Files renamed at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l add -r -d 'Store a name format after the others'
 complete -c varnello-cli -n '__fish_seen_subcommand_from formats' -l json -d 'One JSON object per format per line'

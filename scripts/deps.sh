@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev libgl-dev fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
   libfuse3-dev fuse3
-  id3v2 python3-mutagen eyed3 strace
+  id3v2 python3-mutagen eyed3 strace dosfstools
   clang libclang-rt-14-dev cppcheck
   desktop-file-utils appstream man-db librsvg2-bin lintian dpkg-dev fakeroot file zsh fish
   g++-mingw-w64-x86-64-posix wine64 zip

@@ -138,11 +138,12 @@ int FinishOutput(Context& context)
     return ExitSomeFailed;
 }
 
-constexpr std::array<Registrar, 10> Registrars = {
+constexpr std::array<Registrar, 11> Registrars = {
     RegisterRead,
     RegisterWrite,
     RegisterRemove,
     RegisterBatch,
+    RegisterRename,
     RegisterFormats,
     RegisterParse,
     RegisterInfo,

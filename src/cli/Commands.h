@@ -53,5 +53,6 @@ void RegisterUndo(CLI::App& app, Context& context);
 void RegisterHistory(CLI::App& app, Context& context);
 void RegisterGenres(CLI::App& app, Context& context);
 void RegisterRemove(CLI::App& app, Context& context);
+void RegisterRename(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

@@ -24,9 +24,15 @@ QString Described(Platform::Error error)
 QString Reason(const TaggerModule::EntryResult& entry)
 {
     switch (entry.Outcome) {
-    case EntryOutcome::Changed: return QStringLiteral("changed since the run, left alone");
+    case EntryOutcome::Changed:
+        return entry.Change == TaggerModule::UndoneChange::Rename
+                   ? QStringLiteral("another file has this name since the run, left alone")
+                   : QStringLiteral("changed since the run, left alone");
     case EntryOutcome::Missing: return QStringLiteral("missing, left alone");
     case EntryOutcome::Locked: return QStringLiteral("locked by another program, left alone");
+    case EntryOutcome::NameTaken:
+        return QStringLiteral("%1 is another file's name now, left alone").arg(Shown(entry.OldPath));
+    case EntryOutcome::NotEmpty: return QStringLiteral("holds what the run did not put there, left alone");
     default:
         return Described(entry.Error) + QStringLiteral(", left alone");
     }
@@ -43,6 +49,9 @@ QString UndoQuestion(const TaggerModule::RunSummary& run)
 {
     const QString when =
         QDateTime::fromSecsSinceEpoch(run.Header.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (run.Header.Kind == TaggerModule::RunKind::Rename)
+        return QStringLiteral("Undo the rename run over %1 of %2?\n\n%3 will get back the names they had before it.")
+            .arg(Shown(run.Header.Target), when, Files(run.Files));
     const QString what = run.Header.Kind == TaggerModule::RunKind::Batch ? QStringLiteral("the batch run over")
                                                                          : QStringLiteral("the tag written to");
     const QString held = run.Files == 1 ? QStringLiteral("will get back what it held before it")
@@ -71,8 +80,21 @@ QString UndoResultText(const TaggerModule::UndoResult& result)
     for (const auto& entry : result.Entries)
         if (TaggerModule::LeftAlone(entry.Outcome))
             leftAlone << Shown(entry.Path) + QStringLiteral(": ") + Reason(entry);
-    QString text =
-        QStringLiteral("Restored %1 of %2.").arg(result.Done).arg(Files(result.Done + result.LeftAlone));
+    QString text;
+    if (result.Run.Header.Kind == TaggerModule::RunKind::Rename) {
+        const std::size_t filesDone = result.Done - result.FoldersDone;
+        const std::size_t folders = result.FoldersDone + result.FoldersLeftAlone;
+        text = QStringLiteral("Moved back %1 of %2.")
+                   .arg(filesDone)
+                   .arg(Files(filesDone + result.LeftAlone - result.FoldersLeftAlone));
+        if (folders > 0)
+            text += QStringLiteral(" Removed %1 of %2 %3.")
+                        .arg(result.FoldersDone)
+                        .arg(folders)
+                        .arg(folders == 1 ? QStringLiteral("folder") : QStringLiteral("folders"));
+    } else {
+        text = QStringLiteral("Restored %1 of %2.").arg(result.Done).arg(Files(result.Done + result.LeftAlone));
+    }
     if (!leftAlone.isEmpty())
         text += QStringLiteral("\n\n") + leftAlone.join(QLatin1Char('\n'));
     const auto& completeness = result.Run.Completeness;
