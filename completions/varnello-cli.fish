@@ -25,12 +25,21 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -a '(varnello-cli
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from read' -l json -d 'One JSON object per file per line'
 
+# The lists of files of read, write, remove and info.
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info' -l files-from -r -F -d 'Take the files named in LIST too'
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info' -s 0 -l null -d 'Names in LIST end with NUL bytes'
+
+# The genre names of `varnello-cli genres`.
+function __varnello_cli_genres
+    varnello-cli genres 2>/dev/null | string replace -r '^[0-9]+ ' ''
+end
+
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l title -r -d 'Title, up to 30 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l artist -r -d 'Artist, up to 30 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l album -r -d 'Album, up to 30 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l year -r -d 'Year, up to 4 characters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l comment -r -d 'Comment, up to 30 characters'
-complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l genre -r -d 'Genre, a number from 0 to 255 or a name'
+complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l genre -x -a '(__varnello_cli_genres)' -d 'Genre, a number from 0 to 255 or a name'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l track -r -d 'Track number, 1 to 255; 0 removes it'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l preserve-mtime -d 'Keep the modification time'
 complete -c varnello-cli -n '__fish_seen_subcommand_from write' -l json -d 'One JSON object per file per line'
@@ -44,7 +53,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l trim-spaces -
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l whole-separators -d 'Separators whole, keywords in any case'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l subdirs -d 'Process subdirectories'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l comment -r -d 'Set the comment of every file'
-complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l genre -r -d 'Set the genre of every file'
+complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l genre -x -a '(__varnello_cli_genres)' -d 'Set the genre of every file'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l from-tags -d 'Take the values from the ID3v2 or APE tag'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l transliterate -d 'Write other scripts in Latin letters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from batch' -l keep-existing -d 'Keep the values the name does not set'
@@ -70,7 +79,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l trunc-last-sp
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l trim-spaces -d 'Trim leading and trailing spaces'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l whole-separators -d 'Separators whole, keywords in any case'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l comment -r -d 'Set the comment'
-complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l genre -r -d 'Set the genre'
+complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l genre -x -a '(__varnello_cli_genres)' -d 'Set the genre'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l transliterate -d 'Write other scripts in Latin letters'
 complete -c varnello-cli -n '__fish_seen_subcommand_from parse' -l json -d 'One JSON object per name per line'
 

@@ -157,7 +157,7 @@ void RegisterHistory(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<HistoryOptions>();
     CLI::App* cmd = app.add_subcommand("history", "List the runs in the undo journal, newest first.");
-    cmd->add_flag("--json", options->json, "One JSON object per run per line (see docs/json.md)");
+    cmd->add_flag("--json", options->json, "Print one JSON object per run per line (see " VARNELLO_JSON_DOC ")");
     cmd->callback([options, &context] { RunHistory(*options, context); });
 }
 

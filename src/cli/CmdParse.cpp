@@ -137,7 +137,7 @@ void RegisterParse(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<ParseOptions>();
     CLI::App* sub = app.add_subcommand(
-        "parse", "Shows the tag the batch run would write for each file name, without touching any file. With a "
+        "parse", "Show the tag a batch run would write for each file name, without touching any file. With a "
                  "format that names folders, NAME is the file's path below the run's directory.");
     AddRecordOptions(*sub, options->record);
     sub->add_option("NAME", options->names, "File names, extension included")->required();

@@ -324,21 +324,21 @@ void RegisterRename(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<RenameCommandOptions>();
     CLI::App* sub = app.add_subcommand(
-        "rename", "Names each MP3 file of a directory (or each file given) from its ID3v1 tag by a name format.");
+        "rename", "Rename each MP3 file of a directory (or each file given) from its ID3v1 tag by a name format.");
     sub->add_option("PATH", options->paths,
                     "The directory to walk, or the files to rename (each in its own directory)")
         ->required();
     sub->add_option("-f,--format", options->format,
-                    "Name format, e.g. \"%Artist% - %Title%\"; \"/\" makes folders under the directory")
+                    "Make each name by FORMAT, e.g. \"%Artist% - %Title%\"; \"/\" makes folders under the directory")
         ->required();
-    sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    sub->add_flag("--subdirs", options->subDirs, "Walk the subdirectories too");
     sub->add_flag("--all-files", options->allFiles, "Rename all files, not only .mp3 files");
     sub->add_flag("--dry-run", options->dryRun, "Move nothing; show the name each file would get");
-    sub->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
-    sub->add_flag("-q,--quiet", options->quiet, "No line per file; errors and the summary stay");
+    sub->add_flag("--json", options->json, "Print one JSON object per file per line (see " VARNELLO_JSON_DOC ")");
+    sub->add_flag("-q,--quiet", options->quiet, "Print no line per file; errors and the summary stay");
     sub->add_option("-j,--jobs", options->jobs,
-                    "Files renamed at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
-                        " on a network share, else 1)")
+                    "Rename up to N files at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " on a network file system, else 1)")
         ->type_name("N")
         ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     sub->callback([options, &context] { RunRename(*options, context); });

@@ -277,8 +277,8 @@ void RegisterUndo(CLI::App& app, Context& context)
     CLI::App* cmd = app.add_subcommand(
         "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
-    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
-    cmd->add_flag("--json", options->json, "One JSON object per file per line, then one for the run (see docs/json.md)");
+    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done and change nothing");
+    cmd->add_flag("--json", options->json, "Print one JSON object per file per line, then one for the run (see " VARNELLO_JSON_DOC ")");
     cmd->callback([options, &context] { RunUndo(*options, context); });
 }
 
