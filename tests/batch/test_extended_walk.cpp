@@ -147,6 +147,37 @@ TEST_P(ExtendedWalk, ReadsFoldersFromTheFilesEndAndLeavesTheRestAlone)
     }
 }
 
+// "%Track% - %Title%" once ended its parse at %Track% and wrote the same
+// zeroed record over every file; it is now read the extended way: the track
+// and the title from each name, and a name that holds no number left alone.
+TEST_P(ExtendedWalk, TrackThenTitleFillsBothAndWritesNoZeroedRecord)
+{
+    Recorder recorder;
+    recorder.top = top;
+    ASSERT_TRUE(RunTagging(Options(u"%Track% - %Title%"), top, recorder));
+    ASSERT_EQ(recorder.files.size(), 6u);
+
+    const MP3Tag love = TagOf("Queen/A Night at the Opera (1975)/11 - Love of My Life.mp3");
+    EXPECT_EQ(love.Title, FixedText<30>(u"Love of My Life"));
+    EXPECT_EQ(TrackOf(love), 11);
+    EXPECT_EQ(love.Artist, FixedText<30>());  // no artist in the format: the field stays unset
+    const MP3Tag deux = TagOf("Cafe\xCC\x81/Album (2000)/02 - Deux.mp3");
+    EXPECT_EQ(deux.Title, FixedText<30>(u"Deux"));
+    EXPECT_EQ(TrackOf(deux), 2);
+
+    const std::map<std::string, std::string> alone = {
+        {"Queen/A Night at the Opera (1975)/bonus.mp3", "no-match:path: - "},
+        {"Loose/Song.mp3", "no-match:path: - "},
+        {"top - level.mp3", "no-match:path:%Track%"},
+    };
+    for (const auto& [file, warning] : alone) {
+        const Told& told = recorder.files.at(file);
+        EXPECT_TRUE(told.leftAlone) << file;
+        EXPECT_EQ(told.warnings, std::vector<std::string>{warning}) << file;
+        EXPECT_TRUE(Untouched(file)) << file;
+    }
+}
+
 TEST_P(ExtendedWalk, LevelsStartAtTheRunsDirectory)
 {
     // Run on Queen itself, the artist's folder is above the run: no file matches.
