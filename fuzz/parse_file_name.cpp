@@ -128,6 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(record == tag);
     for (const auto& w : warnings)
         FUZZ_CHECK(w.rfind("unmatched:", 0) == 0 || w.rfind("cut:", 0) == 0 || w.rfind("unencodable:", 0) == 0 ||
-                   w.rfind("split:", 0) == 0 || w.rfind("split-only:", 0) == 0);
+                   w.rfind("split:", 0) == 0 || w.rfind("split-only:", 0) == 0 || w.rfind("latin1:", 0) == 0);
     return 0;
 }
