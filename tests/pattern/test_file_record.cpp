@@ -3,6 +3,7 @@
 #include "pattern/ParseFileName.h"
 #include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
+#include "tag/Trailer.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ std::vector<PlainCase> PlainCases()
     const std::vector<std::u16string> format = {u"%Artist%", u"%Title%", u"%Album%", u"%Year%", u"%Comment%",
                                                 u"%Genre%",  u" - ",     u"-",       u".",      u" (",
                                                 u")",        u"#",       u"##",      u"%artist%", u"%Disc%"};
-    const std::vector<std::u16string> name = {u"Jay-Z", u" - ", u"-", u"St. Elsewhere", u"(Live)", u")", u"12",
+    const std::vector<std::u16string> name = {u"Jay-Z", u" - ", u"-", u"St. Elsewhere", u"(Live)", u")", u"12", u"300",
                                               u"Foo",   u".",   u" ", u"Bar - Baz",     u"%",      u"\u00E9"};
     return {
         {"AsGiven", format, name, Options(false, false)},
@@ -204,7 +205,10 @@ TEST_P(PlainFormatTable, RecordIsTheParsersWithOrWithoutWarnings)
         std::vector<std::string> warnings;
         const MP3Tag warned = BuildFileRecord(format, name, c.options, &warnings);
         const MP3Tag quiet = BuildFileRecord(format, name, c.options);
-        const MP3Tag parsed = ParseFileName(format, name, c.options.bTruncLastSpace);
+        MP3Tag parsed = ParseFileName(format, name, c.options.bTruncLastSpace);
+        // A genre outside a byte is held as the byte written for it.
+        if (parsed.Genre < 0 || parsed.Genre > 255)
+            parsed.Genre = Trailer::NoGenre;
         ASSERT_EQ(warned, quiet) << "case " << i;
         ASSERT_EQ(warned, parsed) << "case " << i;
         for (const std::string& warning : warnings)
