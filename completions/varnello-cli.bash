@@ -39,8 +39,8 @@ _varnello_cli()
             options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
         rename)
-            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs'
-            valued='-f --format -j --jobs' ;;
+            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs --files-from -0 --null'
+            valued='-f --format -j --jobs --files-from' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;

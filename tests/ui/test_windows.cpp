@@ -349,7 +349,8 @@ private slots:
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
                                               "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "btnPreview",      "chkWholeSeparators", "chkSubDirs", "chkFromTags", "chkComment",
+                                              "btnPreview",      "chkWholeSeparators", "btnRenameView", "chkSubDirs",
+                                              "chkFromTags",     "chkComment",
                                               "txtComment",      "Command1",      "txtProgress"};
     }
 
