@@ -48,7 +48,8 @@ _varnello_cli()
             options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json'
             valued='-f --format --comment --genre' ;;
         undo)
-            options='-h --help --dry-run --json' ;;
+            options='-h --help --dry-run --json -j --jobs'
+            valued='-j --jobs' ;;
         *)
             return ;;
     esac

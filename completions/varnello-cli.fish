@@ -88,6 +88,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from info' -l scan -d 'Repor
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l dry-run -d 'Say what would be done, change nothing'
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l json -d 'One JSON object per file, then one for the run'
+complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -s j -l jobs -r -d 'Files put back at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from history' -l json -d 'One JSON object per run per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from genres' -l json -d 'One JSON object per genre per line'
