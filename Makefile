@@ -12,6 +12,10 @@ endif
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
+# No debug information for Windows: its debuggers do not read the DWARF that
+# mingw writes, the zip's programs are stripped of it, and the build without
+# it is a fifth shorter.
+WINDOWS_BUILD_TYPE ?= Release
 
 .PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package clean
 
@@ -46,7 +50,7 @@ fuzz: DEPS = fuzz
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
-	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 # The Debian packages, build/varnello-cli_<version>_<arch>.deb and
 # build/varnello_<version>_<arch>.deb.
@@ -78,7 +82,7 @@ windows: DEPS = windows
 windows: deps
 	@qt=$$(scripts/mingw-qt.sh $(JOBS)) && taglib=$$(scripts/mingw-taglib.sh $(JOBS)) && \
 	  icu=$$(scripts/mingw-icu.sh $(JOBS)) && \
-	  cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=$(WINDOWS_BUILD_TYPE) \
 	    -DVARNELLO_MINGW_QT="$$qt" -DVARNELLO_TAGLIB_PREFIX="$$taglib" -DVARNELLO_ICU_PREFIX="$$icu" >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 

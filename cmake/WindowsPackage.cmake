@@ -84,11 +84,6 @@ if(TARGET varnello)
     COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_PLATFORMS} ${stage}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy ${qt_notices} ${stage}/notices/Qt
     COMMAND ${CMAKE_COMMAND} -E copy ${qt_licenses}/debian-copyright ${stage}/notices/Qt/copyright)
-  if(VARNELLO_WINDOWS_QT_STYLES)
-    list(APPEND copy_window
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/styles
-      COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_STYLES} ${stage}/styles)
-  endif()
 endif()
 
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package)

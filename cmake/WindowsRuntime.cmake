@@ -4,14 +4,11 @@
 # One list, for the zip (cmake/WindowsPackage.cmake) and for the programs run
 # from the build directory under Wine, which find DLLs beside themselves.
 set(VARNELLO_WINDOWS_QT_LIBRARIES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>)
-# The windows platform (the window system) and the style plugin of the
-# platform's own look. The pictures are PNG, which QtGui reads itself: no
-# image format plugin is needed.
+# The windows platform (the window system), the one plugin the program
+# loads: its style is Fusion, which QtWidgets holds, set before the platform's
+# own style plugin would be loaded; the pictures are PNG, which QtGui reads
+# itself.
 set(VARNELLO_WINDOWS_QT_PLATFORMS $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>)
-set(VARNELLO_WINDOWS_QT_STYLES)
-if(TARGET Qt6::QWindowsVistaStylePlugin)
-  set(VARNELLO_WINDOWS_QT_STYLES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>)
-endif()
 
 set(VARNELLO_WINDOWS_RUNTIME_LIBRARIES)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -42,10 +39,5 @@ function(varnello_windows_runtime target dir)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${libraries} ${dir}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${platforms} ${dir}/platforms)
-  if(VARNELLO_WINDOWS_QT_STYLES)
-    list(APPEND commands
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/styles
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VARNELLO_WINDOWS_QT_STYLES} ${dir}/styles)
-  endif()
   add_custom_target(${target} ALL ${commands} VERBATIM)
 endfunction()

@@ -35,14 +35,15 @@ package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb
 # The cross-build needs the headers the Linux build takes (copied for mingw),
 # GoogleTest's sources, and for Qt, TagLib and ICU for mingw, built from
 # Debian's sources once (scripts/mingw-qt.sh, mingw-taglib.sh, mingw-icu.sh),
-# the host's Qt tools (moc, rcc, uic) and compiler (ICU's own tools); TagLib's
+# the host's Qt tools (moc, rcc, uic) and ICU's data tools (icupkg and
+# genccode, which pack the ICU data kept); TagLib's
 # and ICU's copyright files are their notices in the zip. Its tests run under
 # Wine on a display of their own, in the window's fonts.
 windows=(
   build-essential cmake make
   libcli11-dev nlohmann-json3-dev libxxhash-dev googletest libtag1-dev libicu-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 zip
-  qt6-base-dev dpkg-dev debian-archive-keyring xz-utils perl ninja-build
+  qt6-base-dev icu-devtools dpkg-dev debian-archive-keyring xz-utils perl ninja-build
   xvfb xauth xdotool fonts-liberation unzip
 )
 

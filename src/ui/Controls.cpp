@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleFactory>
 #include <QStyleOptionFocusRect>
 #include <QWidget>
 
@@ -234,6 +236,11 @@ QStyle* MainStyle()
     // Lives as long as the program; a widget does not own the style it is given.
     static VarnelloStyle* style = new VarnelloStyle();
     return style;
+}
+
+void UseProgramStyle()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 QIcon ProgramIcon()

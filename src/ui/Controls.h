@@ -120,6 +120,12 @@ public:
 // The one style of the main window's check boxes and combo boxes.
 QStyle* MainStyle();
 
+// Makes Fusion, Qt's own, the style of the whole application, the same on
+// every system. Called before the QApplication is made: set later, it would
+// replace the platform's style, which the application loads first (on
+// Windows a plugin the program then need not ship).
+void UseProgramStyle();
+
 // The program's icon, for every window that shows one.
 QIcon ProgramIcon();
 

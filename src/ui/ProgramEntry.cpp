@@ -2,6 +2,7 @@
 #include "platform/File.h"
 #include "platform/Settings.h"
 #include "platform/Terminal.h"
+#include "ui/Controls.h"
 #include "ui/Main.h"
 #include "ui/UiServices.h"
 
@@ -11,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QStyleFactory>
 
 #include <iostream>
 #include <string>
@@ -84,10 +84,10 @@ int main(int argc, char* argv[])
             startPath = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(startPath).absoluteFilePath()));
     }
 
+    VarnelloUi::UseProgramStyle();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnello"));
     QApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     auto settings = Platform::OpenUserSettings();
     VarnelloUi::QtUiServices ui;

@@ -30,6 +30,30 @@ for f in varnello.exe varnello-cli.exe README.md LICENSE platforms/qwindows.dll 
   [ -f "$dir/$f" ] || fail "$f is not in the zip"
 done
 
+# The programs and libraries shipped, and no others: every DLL among them is
+# loaded when the window shows (checked below). The style is Fusion, which
+# Qt6Widgets holds, and the pictures are PNG, which Qt6Gui reads itself: no
+# style or image format plugin.
+expected_binaries="libgcc_s_seh-1.dll
+libstdc++-6.dll
+libwinpthread-1.dll
+platforms/qwindows.dll
+qt6core.dll
+qt6gui.dll
+qt6widgets.dll
+varnello-cli.exe
+varnello.exe"
+binaries=$(cd "$dir" && find . -type f \( -iname '*.dll' -o -iname '*.exe' \) | sed 's|^\./||' | tr 'A-Z' 'a-z' | sort)
+[ "$binaries" = "$expected_binaries" ] ||
+  fail "the zip's programs and libraries are not the expected ones:"$'\n'"$(diff <(echo "$expected_binaries") <(echo "$binaries"))"
+
+# Explorer's icon and version information survive the stripping of the release.
+for program in varnello.exe varnello-cli.exe; do
+  if [ -f "$dir/$program" ] && ! grep -q ' \.rsrc ' <<<"$("$objdump" -h "$dir/$program")"; then
+    fail "$program in the zip has no resources (icon, version)"
+  fi
+done
+
 # An X server of the test's own, there before the profile's first Wine
 # process, which makes the desktop every later window is drawn on.
 exec 5< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
@@ -71,7 +95,8 @@ out=$(timeout 60 "$wine" ./varnello.exe --version 2>&1) || fail "varnello.exe --
 
 # The window on the windows platform: it shows the main window, which proves
 # the platform plugin and every DLL loaded from the unpacked directory alone.
-"$wine" ./varnello.exe >"$work/window.log" 2>&1 &
+# Wine names each DLL it loads.
+WINEDEBUG=-all,+loaddll "$wine" ./varnello.exe >"$work/window.log" 2>&1 &
 window=$!
 shown=0
 for _ in $(seq 1 240); do
@@ -83,6 +108,12 @@ for _ in $(seq 1 240); do
   sleep 0.5
 done
 [ "$shown" -eq 1 ] || fail "varnello.exe showed no main window: $(cat "$work/window.log")"
+# What the window loaded from the unpacked directory, as paths in it.
+loaded=$(sed -n 's/.*Loaded L"\(.*\)" at .*/\1/p' "$work/window.log" | sed 's|\\\\|/|g' | tr 'A-Z' 'a-z' |
+         sed -n "s|.*/unpacked/varnello-$version/||p" | sort -u)
+for dll in $(grep '\.dll$' <<<"$expected_binaries"); do
+  grep -qx -- "$dll" <<<"$loaded" || fail "$dll is in the zip but the window did not load it"
+done
 kill "$window" 2>/dev/null || true
 "$wineserver" -k 2>/dev/null || true
 wait "$window" 2>/dev/null || true

@@ -96,6 +96,14 @@ inline void UnsetEnvironment(const std::string& name)
 #endif
 }
 
+#ifdef _WIN32
+// Removes path and everything below it (read-only entries too) through the
+// \\?\ form. The standard library's remove_all goes by plain paths, which
+// cannot name a file ending in a dot or a space: it retries such a file for
+// ever.
+void RemoveTree(const std::filesystem::path& path);
+#endif
+
 class TempDir {
 public:
     TempDir()
@@ -106,6 +114,9 @@ public:
     }
     ~TempDir()
     {
+#ifdef _WIN32
+        RemoveTree(path_);
+#else
         std::error_code ec;
         // Restore permissions a test may have taken away, so everything can be removed.
         for (auto it = std::filesystem::recursive_directory_iterator(
@@ -116,6 +127,7 @@ public:
                                              std::filesystem::perm_options::add, ec);
         }
         std::filesystem::remove_all(path_, ec);
+#endif
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -6,6 +6,7 @@
 #include "UiTest.h"
 
 #include "ui/BatchPreview.h"
+#include "ui/Controls.h"
 #include "ui/frmPreview.h"
 #include "ui/frmHelpPopup.h"
 
@@ -95,6 +96,8 @@ QStringList Clipped(const QWidget& form)
 
 int Measure(int argc, char** argv)
 {
+    // Measured in the program's own style, as it draws the window.
+    VarnelloUi::UseProgramStyle();
     QApplication app(argc, argv);
     TestSupport::TempDir dir;
     auto settings = Platform::OpenSettingsFile(dir / "settings.ini");
@@ -172,6 +175,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], MeasureSwitch) == 0)
         return Measure(argc, argv);
+    VarnelloUi::UseProgramStyle();
     QApplication app(argc, argv);
     ReadableTest test;
     return QTest::qExec(&test, argc, argv);

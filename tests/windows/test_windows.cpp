@@ -220,10 +220,6 @@ INSTANTIATE_TEST_SUITE_P(
 // a share can hold one) is tagged as itself, not as its shortened twin.
 TEST(WindowsTypedPath, DirectoryArgumentTrimmedListedNamesLiteral)
 {
-    // Under Wine 8 this batch does not end (why is not known yet); it is
-    // written to run on Windows itself.
-    if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "under Wine the batch over names that end in a dot or a space does not end";
     TempDir dir;
     const std::string root = Platform::JoinPath(WindowsPath(dir), "Music");
     ASSERT_TRUE(::CreateDirectoryW(Wide(root).c_str(), nullptr));

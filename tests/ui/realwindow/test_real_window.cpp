@@ -66,14 +66,16 @@ constexpr Spot RenameView = InView(5580, 2230, 855, 285);  // in the batch view,
 constexpr Spot RenameFormat = InView(1680, 900, 4155, 315);
 constexpr Spot RenamePreview = InView(5580, 1380, 855, 315);
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+// A costly condition asks less often (every), so that on a machine of two
+// cores its checks leave the window the time to do what they wait for.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds, int every = 50)
 {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
         if (clock.elapsed() > milliseconds)
             return false;
-        QTest::qWait(50);
+        QTest::qWait(every);
     }
     return true;
 }
@@ -702,7 +704,9 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(Tagged(paths), tagged);
         Click(StartTagging);
-        QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000), "the next run did not tag every file");
+        // Each check reads every file.
+        QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000, 2000),
+                 qPrintable(QStringLiteral("the next run tagged %1 of the %2 files").arg(Tagged(paths)).arg(Count)));
     }
 
     // The rename view from the batch view: its preview lists the new names
