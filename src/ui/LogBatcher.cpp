@@ -55,7 +55,7 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++successes_;
     else if (line.ends_with(TaggerModule::ErrorSuffix))
         ++errors_;
-    else if (line.ends_with(TaggerModule::LeftAloneSuffix))
+    else if (line.ends_with(TaggerModule::LeftAloneSuffix) || line.ends_with(TaggerModule::NoMatchSuffix))
         ++leftAlone_;
     Append(BoxText(line));
 }
@@ -142,7 +142,7 @@ QString LogBatcher::CountsText() const
                        .arg(successes_)
                        .arg(errors)
                        .arg(errors == 1 ? QStringLiteral("error") : QStringLiteral("errors"));
-    if (countLeftAlone_)
+    if (countLeftAlone_ || leftAlone_ > 0)
         text += QStringLiteral("%1 left alone, ").arg(leftAlone_);
     return text + QStringLiteral("%1 with warnings").arg(withWarnings_);
 }

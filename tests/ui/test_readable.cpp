@@ -1,12 +1,13 @@
-// Every text of the main window fits its control, at three scale factors. The
-// scale of a Qt program is fixed when it starts, so each row runs this program
-// again with QT_SCALE_FACTOR set and the measuring switch; the child names
-// every text that does not fit.
+// Every text of the main window, and the tips window's help, fits its
+// control, at three scale factors. The scale of a Qt program is fixed when it
+// starts, so each row runs this program again with QT_SCALE_FACTOR set and the
+// measuring switch; the child names every text that does not fit.
 
 #include "UiTest.h"
 
 #include "ui/BatchPreview.h"
 #include "ui/frmPreview.h"
+#include "ui/frmHelpPopup.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -112,6 +113,14 @@ int Measure(int argc, char** argv)
     VarnelloUi::frmPreview preview(&form, texts, VarnelloUi::BatchPreviewColumns(), nullptr);
     preview.show();
     clipped << Clipped(preview);
+    // The tips window's text wraps: all of its lines must fit its height.
+    VarnelloUi::frmHelpPopup tips;
+    tips.show();
+    const QLabel* help = tips.findChild<QLabel*>(QStringLiteral("lblHelp"));
+    if (help->heightForWidth(help->width()) > help->height())
+        clipped << QStringLiteral("lblHelp: text %1 px high, room %2 px")
+                       .arg(help->heightForWidth(help->width()))
+                       .arg(help->height());
     for (const QString& line : clipped)
         std::printf("%s\n", qPrintable(line));
     std::printf("measured at device pixel ratio %g\n", form.devicePixelRatioF());
