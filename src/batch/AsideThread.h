@@ -79,7 +79,13 @@ private:
 
     void Set(State state)
     {
-        state_.store(state, std::memory_order_release);
+        state_.store(state, std::memory_order_seq_cst);
+        // A side still spinning sees the state by itself: the lock and the
+        // wake are for one that may be asleep. Both the state and the count
+        // of sleepers are seq_cst, so either this side sees the sleeper or
+        // the sleeper sees the state before it sleeps.
+        if (sleepers_.load(std::memory_order_seq_cst) == 0)
+            return;
         // Taken and let go so that a side about to sleep either sees the
         // state or is asleep already when told.
         { const std::lock_guard lock(mutex_); }
@@ -92,14 +98,18 @@ private:
     {
         const auto start = std::chrono::steady_clock::now();
         auto reached = [&] {
-            const State now = state_.load(std::memory_order_acquire);
+            const State now = state_.load(std::memory_order_seq_cst);
             return now == wanted || now == State::Quit;
         };
         const std::chrono::steady_clock::duration spinFor = std::min(spin, limit);
         for (unsigned spins = 0; !reached(); ++spins) {
             if (spins % 64 == 0 && std::chrono::steady_clock::now() - start >= spinFor) {
-                std::unique_lock lock(mutex_);
-                changed_.wait_until(lock, start + limit, reached);
+                sleepers_.fetch_add(1, std::memory_order_seq_cst);
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait_until(lock, start + limit, reached);
+                }
+                sleepers_.fetch_sub(1, std::memory_order_relaxed);
                 break;
             }
             Pause();
@@ -117,6 +127,7 @@ private:
     }
 
     std::atomic<State> state_{State::Idle};
+    std::atomic<int> sleepers_{0};  // sides in Await past their spin
     std::mutex mutex_;
     std::condition_variable changed_;
     // Handed over through state_: written by one side before it sets the

@@ -28,6 +28,8 @@ public:
     void AppendLogLine(std::u16string_view line) override;
     bool LogIs(std::u16string_view text) const override;
     bool Yield() override;
+    // Whether the walk may go on, the pending events left waiting.
+    bool GoOn() const { return goOn_(); }
     // The window keeps handling events while the run waits for the disk.
     bool WaitsAside() const override { return true; }
     bool WhileWaiting() override { return Yield(); }

@@ -61,6 +61,8 @@ void RunSink::StartRun(QStringList formatWarnings)
 {
     formatWarnings_ = std::move(formatWarnings);
     lastFile_.clear();
+    yields_ = 0;
+    sinceEvents_.invalidate();
     worded_.clear();  // the code page may have changed since
 }
 
@@ -71,7 +73,14 @@ bool RunSink::LogIs(std::u16string_view text) const
 
 bool RunSink::Yield()
 {
-    return log_.Yield();
+    if (yields_ < EventsAtEveryYield) {
+        ++yields_;
+    } else if (sinceEvents_.isValid() && sinceEvents_.nsecsElapsed() < EventsEveryNs) {
+        return log_.GoOn();
+    }
+    const bool goOn = log_.Yield();
+    sinceEvents_.start();
+    return goOn;
 }
 
 bool RunSink::WaitsAside() const

@@ -2,6 +2,7 @@
 
 #include "batch/TagAllFiles.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -47,11 +48,20 @@ public:
     // and asked for again once the file is done.
     bool HoldClose();
 
+    // A run's first files each run the window's events at their yield; after
+    // them, a yield runs them once EventsEvery has passed since they last ran
+    // (running them costs more than a quick file). The walk is asked at every
+    // yield whether it may go on, and only events can change that answer.
+    static constexpr int EventsAtEveryYield = 256;
+    static constexpr qint64 EventsEveryNs = 1'000'000;
+
 private:
     LogBatcher& log_;
     QWidget& window_;
     bool writing_ = false;
     bool closeHeld_ = false;
+    int yields_ = 0;  // of this run
+    QElapsedTimer sinceEvents_;
     QStringList formatWarnings_;  // still to be shown
     std::u16string lastFile_;  // kept from line to line: no allocation per file
     static constexpr std::size_t WordedKept = 64;

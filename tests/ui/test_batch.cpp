@@ -11,6 +11,7 @@
 #include "platform/JournalStore.h"
 #include "tag/Track.h"
 #include "ui/LogView.h"
+#include "ui/RunSink.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplashOut.h"
 
@@ -601,19 +602,26 @@ private slots:
     void aRunStopsAfterTheFileInHand_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("a second click") << "click";
-        QTest::newRow("Escape in the batch view") << "escape";
-        QTest::newRow("Escape, the tag editor in view") << "escape in the editor";
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("stopFrom");  // the stop comes once this many are tagged
+        QTest::newRow("a second click") << "click" << 6 << 1;
+        QTest::newRow("Escape in the batch view") << "escape" << 6 << 1;
+        QTest::newRow("Escape, the tag editor in view") << "escape in the editor" << 6 << 1;
+        // Past a run's first files a yield runs the events only now and then.
+        QTest::newRow("a second click, a long run") << "click" << 1000
+                                                    << VarnelloUi::RunSink::EventsAtEveryYield + 100;
     }
 
     void aRunStopsAfterTheFileInHand()
     {
         QFETCH(QString, how);
+        QFETCH(int, files);
+        QFETCH(int, stopFrom);
         OwnJournal journal;
         Window w;
         const std::string root = w.dir / "Twice";
         fs::create_directories(root);
-        const auto names = Names(6);
+        const auto names = Names(files);
         for (const auto& name : names)
             MakeFile(root + "/" + name);
         VarnelloUi::frmMain& form = *w.form;
@@ -629,7 +637,8 @@ private slots:
         QTimer poll;
         poll.setInterval(0);
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (taggedAtStop >= 0 || CountTagged(root, names) == 0)
+            // The files are done in the order of their names.
+            if (taggedAtStop >= 0 || CountTagged(root, {names[stopFrom - 1]}) == 0)
                 return;
             taggedAtStop = CountTagged(root, names);
             poll.stop();
@@ -645,7 +654,7 @@ private slots:
         poll.start();
         QTest::mouseClick(start, Qt::LeftButton);
 
-        QVERIFY(taggedAtStop > 0 && taggedAtStop < 6);
+        QVERIFY(taggedAtStop >= stopFrom && taggedAtStop < files);
         QCOMPARE(buttonDuringTheRun, QStringLiteral("Stop Tagging"));
         QCOMPARE(start->text(), QStringLiteral("Start Tagging..."));
         QVERIFY(!form.IsRunning());
@@ -669,8 +678,8 @@ private slots:
         if (how == QLatin1String("escape in the editor"))
             Control<QPushButton>(form, "btnMenu", 2)->click();
         QTest::mouseClick(start, Qt::LeftButton);
-        QCOMPARE(CountTagged(root, names), 6);
-        QCOMPARE(Log(form).last(), QStringLiteral("6 files: 6 tagged, 0 errors, 0 with warnings"));
+        QCOMPARE(CountTagged(root, names), files);
+        QCOMPARE(Log(form).last(), QStringLiteral("%1 files: %1 tagged, 0 errors, 0 with warnings").arg(files));
     }
 
     // With no run going, Escape closes the tips window: the way out where no
