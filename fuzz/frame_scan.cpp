@@ -1,6 +1,7 @@
 // The first-frame scan on an arbitrary file: it ends, and what it reports is a
 // real header in the file whose frame is confirmed by the next one (or ends
-// the audio), past any ID3v2 tag at the start.
+// the audio), past any ID3v2 tag at the start; a free-format frame, by the
+// next header of its stream.
 
 #include "FuzzInput.h"
 #include "support/MemoryFileSystem.h"
@@ -36,7 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(scan.Offset + 4 <= bytes.size());
     FUZZ_CHECK(std::equal(scan.Bytes.begin(), scan.Bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(scan.Offset),
                           [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); }));
+    FrameHeader decoded;
+    DecodeFrameHeader(scan.Bytes, decoded);
+    FUZZ_CHECK(decoded == scan.Header);
     const auto facts = ReadFrameFacts(scan.Bytes);
+    if (scan.FreeFormat) {
+        // A free-format frame has no length in its header, so no facts: it is
+        // a frame's header but for bit-rate index 0, and the same header (but
+        // for padding and mode extension) follows within the longest such frame.
+        FUZZ_CHECK(!facts.has_value() && (scan.Bytes[2] >> 4) == 0);
+        std::array<std::uint8_t, 4> withARate = scan.Bytes;
+        withARate[2] |= 0x10;
+        FUZZ_CHECK(ReadFrameFacts(withARate).has_value());
+        bool followed = false;
+        for (std::uint64_t at = scan.Offset + 24; !followed && at <= scan.Offset + FreeFormatLimit && at + 4 <= bytes.size();
+             ++at) {
+            const auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at) + k]); };
+            followed = b(0) == scan.Bytes[0] && b(1) == scan.Bytes[1] && (b(2) & 0xFD) == (scan.Bytes[2] & 0xFD) &&
+                       (b(3) & 0xCF) == (scan.Bytes[3] & 0xCF);
+        }
+        FUZZ_CHECK(followed);
+        return 0;
+    }
     FUZZ_CHECK(facts.has_value());
     const std::uint64_t next = scan.Offset + facts->Length;
     const bool endsTheFile = next == bytes.size() ||
@@ -47,8 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(next), 4, following.begin());
         FUZZ_CHECK(ReadFrameFacts(following).has_value());
     }
-    FrameHeader decoded;
-    DecodeFrameHeader(scan.Bytes, decoded);
-    FUZZ_CHECK(decoded == scan.Header);
     return 0;
 }

@@ -392,7 +392,7 @@ std::optional<OtherTagFields> Fields(const RawFrames& raw, int major)
 
 }  // namespace Direct
 
-OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag, const RawFrames& raw)
+OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag, const RawFrames& raw, int major)
 {
     OtherTagFields fields;
     fields.title = TextFrame(tag, "TIT2");
@@ -405,7 +405,9 @@ OtherTagFields Id3v2Fields(const TagLib::ID3v2::Tag& tag, const RawFrames& raw)
     FillUnmarkedUtf16(raw, "TIT2", "TT2", fields.title);
     FillUnmarkedUtf16(raw, "TPE1", "TP1", fields.artist);
     FillUnmarkedUtf16(raw, "TALB", "TAL", fields.album);
-    FillUnmarkedUtf16(raw, "TYER", "TYE", fields.year);
+    // v2.4 has no TYER: TagLib leaves it unread, marked or not.
+    if (major <= 3)
+        FillUnmarkedUtf16(raw, "TYER", "TYE", fields.year);
     FillUnmarkedUtf16(raw, "TDRC", "TDRC", fields.year);
     FillUnmarkedUtf16(raw, "COMM", "COM", fields.comment);
     FillUnmarkedUtf16(raw, "TCON", "TCO", fields.genre);
@@ -675,7 +677,7 @@ Error ReadId3v2(Platform::File& file, TagStream& stream, Id3v2Probe& probe, std:
     const TagLib::ID3v2::Tag parsed(&taglibFile, 0);
     if (stream.Failed())
         return stream.ReadError();
-    tag.fields = Id3v2Fields(parsed, raw);
+    tag.fields = Id3v2Fields(parsed, raw, tag.major);
     return Error::None;
 }
 

@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Error::None, 0, FreeFormat, true},
         ScanCase{"FreeFormatNextWithAnotherModeExtension", Frames(FreeFormat, 417, 1) + Frames(std::string("\xFF\xFB\x00\x54", 4), 417, 2),
                  Error::None, 0, FreeFormat, true},
+        // Layer I has a free format too; sync bytes before it are junk.
+        ScanCase{"FreeFormatLayer1AfterSyncJunk", std::string(40, '\xFF') + Frames(std::string("\xFF\xFF\x00\x00", 4), 26, 2),
+                 Error::None, 40, std::string("\xFF\xFF\x00\x00", 4), true},
         ScanCase{"FreeFormatWithoutItsNextIsSkipped",
                  std::string(5, '\0') + FreeFormat + std::string(500, '\0') + Frames(Mpeg1, 417, 3), Error::None, 509,
                  Mpeg1},

@@ -129,6 +129,10 @@ std::vector<ReadCase> ReadCases()
     add("v23_year_and_date",
         Id3v2(3, 0, Text(3, "TYER", Encoding::Latin1, u"2001", "") + Text(3, "TDAT", Encoding::Latin1, u"0305", "")) +
             Audio(), 3, Expected{std::nullopt, std::nullopt, std::nullopt, u"2001-05-03"});
+    // TYER is no v2.4 frame: no year, whether its text has a byte order mark or not.
+    add("v24_tyer_without_bom_is_no_year",
+        Id3v2(4, 0, Text(4, "TIT2", Encoding::Latin1, u"T", "") + Text(4, "TYER", Encoding::Utf16NoBom, u"1999", "")) +
+            Audio(), 4, Expected{u"T"});
     add("v23_genre_number_and_name",
         Id3v2(3, 0, Text(3, "TCON", Encoding::Latin1, u"(17)Rock", "")) + Audio(), 3,
         Expected{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, u"Rock"});
