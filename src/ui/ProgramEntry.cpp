@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 #include "platform/Terminal.h"
 #include "ui/Main.h"
+#include "ui/Translations.h"
 #include "ui/UiServices.h"
 
 #include "Version.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStyleFactory>
 
 #include <iostream>
@@ -32,17 +34,19 @@ int main(int argc, char* argv[])
         QCoreApplication arguments(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("varnello"));
         QCoreApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
+        // The help in the user's language too (Qt's own lines from Qt's translation).
+        VarnelloUi::InstallTranslations(QLocale::system());
         QCommandLineParser parser;
-        parser.setApplicationDescription(QStringLiteral("Writes ID3v1 tags into MP3 files."));
+        parser.setApplicationDescription(QCoreApplication::translate("varnello", "Writes ID3v1 tags into MP3 files."));
         // Its own help option: Qt's would also offer --help-all, the options of
         // Qt itself, which this program does not take.
         const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Displays help on commandline options."));
+                                      QCoreApplication::translate("QCommandLineParser", "Displays help on commandline options."));
         parser.addOption(help);
         const QCommandLineOption version = parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("FILE|DIR"),
-                                     QStringLiteral("An MP3 file to open in the tag editor, or a directory to open "
-                                                    "in the batch view."),
+                                     QCoreApplication::translate("varnello", "An MP3 file to open in the tag editor, or a "
+                                                                             "directory to open in the batch view."),
                                      QStringLiteral("[FILE|DIR]"));
         const bool parsed = parser.parse(QCoreApplication::arguments());
         if (!parsed || parser.isSet(help) || parser.isSet(version)) {
@@ -66,12 +70,15 @@ int main(int argc, char* argv[])
         startPath = parser.positionalArguments().value(0);
         if (!startPath.isEmpty())
             startPath = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(startPath).absoluteFilePath()));
+        VarnelloUi::RemoveTranslations();
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnello"));
     QApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The window in the system's language, where it has a translation.
+    VarnelloUi::InstallTranslations(QLocale::system());
 
     auto settings = Platform::OpenUserSettings();
     VarnelloUi::QtUiServices ui;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -19,43 +20,44 @@ inline const QString FormatSite = QStringLiteral("http://www.example.org/mp3-for
 // A text box shows its lines as paragraphs: the lines are joined by a line feed.
 inline QString JoinLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
+// Each text in the user's language (see Translations.h), under the context "Texts".
 inline QStringList WelcomeLines()
 {
     return {
-        QStringLiteral("Welcome to Varnello!"),
+        QCoreApplication::translate("Texts", "Welcome to Varnello!"),
         QString(),
-        QStringLiteral("Programming: ") + AuthorName + QStringLiteral(" (aka Dervo)"),
-        QStringLiteral("Graphics by: ") + FirstArtist + QStringLiteral(" and ") + SecondArtist,
+        QCoreApplication::translate("Texts", "Programming: %1 (aka Dervo)").arg(AuthorName),
+        QCoreApplication::translate("Texts", "Graphics by: %1 and %2").arg(FirstArtist, SecondArtist),
         QString(),
-        QStringLiteral("Varnello is completely free to use. It is written in C++, and its source code is "
-                       "available on the author's website."),
+        QCoreApplication::translate("Texts", "Varnello is completely free to use. It is written in C++, and its source code is "
+                                   "available on the author's website."),
         QString(),
-        QStringLiteral("I recommend ") + FormatSite +
-            QStringLiteral(" for technical information about the MP3 file format."),
+        QCoreApplication::translate("Texts", "I recommend %1 for technical information about the MP3 file format.").arg(FormatSite),
         QString(),
-        QStringLiteral("As with most freeware use this program at your own risk. The author takes no "
-                       "responsibility for whatever might happen."),
+        QCoreApplication::translate("Texts", "As with most freeware use this program at your own risk. The author takes no "
+                                   "responsibility for whatever might happen."),
     };
 }
 
 inline QStringList NoteLines()
 {
     return {
-        QStringLiteral("SURPRISE!"),
+        QCoreApplication::translate("Texts", "SURPRISE!"),
         QString(),
-        QStringLiteral("I hid this feature because I am not sure if it produces the right results. "
-                       "Sometimes it doesn't agree with what Winamp says!"),
+        QCoreApplication::translate("Texts", "I hid this feature because I am not sure if it produces the right results. "
+                                   "Sometimes it doesn't agree with what Winamp says!"),
         QString(),
-        QStringLiteral("Anyway...have fun trying it out."),
+        QCoreApplication::translate("Texts", "Anyway...have fun trying it out."),
         QString(),
-        QStringLiteral("   - Dervo"),
+        QStringLiteral("   - Dervo"),  // a signature
     };
 }
 
+// The keywords are the format's own: never translated.
 inline QStringList HelpLines()
 {
     return {
-        QStringLiteral("Valid Keywords are:"),
+        QCoreApplication::translate("Texts", "Valid Keywords are:"),
         QString(),
         QStringLiteral("%Artist%"),
         QStringLiteral("%Title%"),
@@ -64,15 +66,15 @@ inline QStringList HelpLines()
         QStringLiteral("%Comment%"),
         QStringLiteral("%Genre%"),
         QString(),
-        QStringLiteral("Keywords are the place holders for the actual information in the real file name."),
+        QCoreApplication::translate("Texts", "Keywords are the place holders for the actual information in the real file name."),
         QString(),
-        QStringLiteral("When building format strings make sure keywords are seperated by some other "
-                       "character than a space."),
+        QCoreApplication::translate("Texts", "When building format strings make sure keywords are seperated by some other "
+                                   "character than a space."),
         QString(),
-        QStringLiteral("For example '%Artist% %Title%' is not a valid format string but '%Artist% : %Title%' "
-                       "is valid."),
+        QCoreApplication::translate("Texts", "For example '%Artist% %Title%' is not a valid format string but '%Artist% : %Title%' "
+                                   "is valid."),
         QString(),
-        QStringLiteral("To add a new format string and save it permanently enter it and then press return."),
+        QCoreApplication::translate("Texts", "To add a new format string and save it permanently enter it and then press return."),
     };
 }
 

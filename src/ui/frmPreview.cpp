@@ -35,10 +35,6 @@ QPushButton* MakeButton(const QString& name, const QString& text, QWidget* paren
     return button;
 }
 
-QString Files(qsizetype count)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-}
 
 }  // namespace
 
@@ -80,7 +76,7 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     grdFiles = new QTableView(this);
     grdFiles->setObjectName(QStringLiteral("grdFiles"));
     grdFiles->setModel(model_);
-    grdFiles->setAccessibleName(QStringLiteral("Files"));
+    grdFiles->setAccessibleName(tr("Files"));
     grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFiles->setWordWrap(false);
@@ -118,7 +114,7 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(Px(Margin));
-    chkOnlyWarnings = new QCheckBox(QStringLiteral("Only files with warnings"), this);
+    chkOnlyWarnings = new QCheckBox(tr("Only files with warnings"), this);
     chkOnlyWarnings->setObjectName(QStringLiteral("chkOnlyWarnings"));
     chkOnlyWarnings->setStyle(MainStyle());
     bottom->addWidget(chkOnlyWarnings);
@@ -128,12 +124,12 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     bottom->addWidget(lblStatus, 1);
     btnStart = MakeButton(QStringLiteral("btnStart"), texts.start, this);
     bottom->addWidget(btnStart);
-    btnCancel = MakeButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), this);
+    btnCancel = MakeButton(QStringLiteral("btnCancel"), tr("Cancel"), this);
     bottom->addWidget(btnCancel);
     layout->addLayout(bottom);
 
     // The status is where a screen reader finds how far the walk is.
-    lblStatus->setAccessibleName(QStringLiteral("Status"));
+    lblStatus->setAccessibleName(tr("Status"));
     setTabOrder(grdFiles, chkOnlyWarnings);
     setTabOrder(chkOnlyWarnings, btnStart);
     setTabOrder(btnStart, btnCancel);
@@ -234,13 +230,14 @@ void frmPreview::ShowDetails(const QModelIndex& current)
 
 void frmPreview::ShowStatus()
 {
-    const qsizetype all = model_->RowsAdded();
-    const QString counts =
-        QStringLiteral("%1, %2 with warnings").arg(Files(all)).arg(model_->RowsWithWarnings());
+    const int all = static_cast<int>(model_->RowsAdded());
+    const QString counts = (all == 1 ? tr("%n file, %1 with warnings", nullptr, all)
+                                     : tr("%n files, %1 with warnings", nullptr, all))
+                               .arg(model_->RowsWithWarnings());
     if (filling_ || !started_)
-        lblStatus->setText(QStringLiteral("Reading... ") + counts);
+        lblStatus->setText(tr("Reading... %1").arg(counts));
     else if (!done_)
-        lblStatus->setText(QStringLiteral("Stopped: ") + counts);
+        lblStatus->setText(tr("Stopped: %1").arg(counts));
     else if (!endText_.isEmpty() && all == 0)
         lblStatus->setText(endText_);
     else
