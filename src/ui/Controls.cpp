@@ -1,6 +1,8 @@
 #include "ui/Controls.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QStringList>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -261,6 +263,51 @@ QFont NamedFont(const QString& family, qreal points)
     QFont font(family);
     font.setPointSizeF(points);
     return font;
+}
+
+int TextRoom(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->contentsRect().width() - 2 * label->margin() - 2;
+    return control->width();
+}
+
+void FitTexts(QWidget* control, const QStringList& texts)
+{
+    const int room = TextRoom(control);
+    auto fits = [&](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        for (QString text : texts) {
+            // A mnemonic's "&" is not drawn; "&&" is one drawn "&".
+            text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            if (metrics.horizontalAdvance(text) > room)
+                return false;
+        }
+        return true;
+    };
+    QFont font = control->font();
+    if (fits(font))
+        return;
+    const int normal = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
+    for (int stretch = normal - 1; stretch >= MinimumStretch; --stretch) {
+        font.setStretch(stretch);
+        if (fits(font))
+            break;
+    }
+    // At the floor the text may still not fit: the layout test names it.
+    control->setFont(font);
 }
 
 void CentreOnScreen(QWidget* window)

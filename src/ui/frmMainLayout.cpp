@@ -330,6 +330,23 @@ void SetAccessibleNames(frmMainControls& c)
     }
 }
 
+// A text of another language that is longer than its fixed place is narrowed
+// to fit it; the button that reads "Stop Tagging" during a run fits both.
+void FitLongTexts(QWidget& form, frmMainControls& c)
+{
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control == c.Command1 || control == c.btnStartTagging)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (!label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull())
+                FitTexts(label, {label->text()});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            FitTexts(button, {button->text()});
+        }
+    }
+    FitTexts(c.btnStartTagging, {Layout::tr("Start Tagging..."), Layout::tr("Stop Tagging")});
+}
+
 }  // namespace
 
 void CreateMainLayout(QWidget& form, frmMainControls& c)
@@ -341,6 +358,7 @@ void CreateMainLayout(QWidget& form, frmMainControls& c)
     CreateWelcomeView(c);
     SetTabOrder(c);
     SetAccessibleNames(c);
+    FitLongTexts(form, c);
 }
 
 }  // namespace VarnelloUi

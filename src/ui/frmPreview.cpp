@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace VarnelloUi {
 
 namespace {
@@ -91,10 +94,18 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     // In the walk's order until a column is chosen.
     grdFiles->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grdFiles->setSortingEnabled(true);
-    for (int column = 0; column < model_->WarningsColumn(); ++column)
-        grdFiles->setColumnWidth(column, Px(texts.widths.size() > static_cast<std::size_t>(column)
-                                                ? texts.widths[static_cast<std::size_t>(column)]
-                                                : DefaultColumnWidth));
+    // Each column at least as wide as its heading, which another language may make longer.
+    QHeaderView* header = grdFiles->horizontalHeader();
+    const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < model_->WarningsColumn(); ++column) {
+        const int given = Px(texts.widths.size() > static_cast<std::size_t>(column)
+                                 ? texts.widths[static_cast<std::size_t>(column)]
+                                 : DefaultColumnWidth);
+        const QString heading = model_->headerData(column, Qt::Horizontal).toString();
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(header->font()).horizontalAdvance(heading))) + 2 * headerMargin + 1;
+        grdFiles->setColumnWidth(column, std::max(given, needed));
+    }
     layout->addWidget(grdFiles, 1);
 
     // The chosen row's warnings in full: a cell shows only their start.
@@ -126,6 +137,8 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     bottom->addWidget(btnStart);
     btnCancel = MakeButton(QStringLiteral("btnCancel"), tr("Cancel"), this);
     bottom->addWidget(btnCancel);
+    FitTexts(btnStart, {btnStart->text()});
+    FitTexts(btnCancel, {btnCancel->text()});
     layout->addLayout(bottom);
 
     // The status is where a screen reader finds how far the walk is.
