@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package translations clean
 
 all: build
 
@@ -31,6 +31,11 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
+
+# Brings translations/*.ts up to date with the texts of src/ui (lupdate):
+# new texts come in unfinished, for a translator to fill in (Qt Linguist).
+translations: configure
+	@cmake --build $(BUILD_DIR) --target translations
 
 # Checks too long for every build (every frame header, ...).
 test-long: build

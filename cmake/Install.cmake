@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix: the programs, the desktop
 # entry, the metadata, the icons, the manual pages, the shell completions and
-# the copyright notice. The package (cmake/Package.cmake) is made of the same.
+# the copyright notice (the window's translations: cmake/Translations.cmake). The package (cmake/Package.cmake) is made of the same.
 include(GNUInstallDirs)
 
 set(VARNELLO_CONTACT "The Varnello developers <varnello@example.org>")

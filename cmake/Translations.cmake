@@ -68,6 +68,14 @@ endif()
 add_custom_target(varnello_translations ALL DEPENDS ${qm_outputs})
 unset(qm_outputs)
 
+# Installed where the program looks for them from its bin directory; Qt's own
+# come from the system (qt6-translations-l10n). The Windows zip takes the
+# translations directory of the build (cmake/WindowsPackage.cmake).
+if(NOT WIN32)
+  include(GNUInstallDirs)
+  install(FILES ${VARNELLO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/varnello/translations)
+endif()
+
 if(VARNELLO_LUPDATE)
   add_custom_target(translations
     COMMAND ${VARNELLO_LUPDATE} -silent -locations none -no-obsolete -I ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/ui

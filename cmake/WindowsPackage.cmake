@@ -2,7 +2,8 @@
 # `make windows-package`. It holds varnello-cli.exe and, when the window
 # program is built, varnello.exe with every DLL and plugin it loads that
 # Windows itself does not have: Qt's, the mingw-w64 runtime's (Qt's DLLs use
-# it; the two programs have it linked in), and the notices that go with them,
+# it; the two programs have it linked in), the translations of the window
+# and of Qt's dialogs (translations\), and the notices that go with them,
 # beside the README and the licence; the notices of TagLib and ICU, which
 # both programs have linked in, in THIRD-PARTY-NOTICES.md and notices/. The
 # list is written down here, not found by a deployment tool; a test unpacks the zip into an empty directory,
@@ -50,7 +51,9 @@ if(TARGET varnello)
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-base/copyright
             ${stage}/notices/mingw-w64-runtime/gcc-copyright
     COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
-            ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright)
+            ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright
+    # The window's translations and Qt's for its dialogs (cmake/Translations.cmake).
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/src/ui/translations ${stage}/translations)
   if(VARNELLO_WINDOWS_QT_STYLES)
     list(APPEND copy_window
       COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/styles

@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev libtag1-dev libicu-dev
   qt6-base-dev qt6-base-private-dev libgl-dev fonts-liberation
+  # the window's translations (lupdate, lrelease) and Qt's own, for its dialogs
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   xvfb xauth xdotool x11-apps imagemagick libx11-dev openbox
   libfuse3-dev fuse3
   id3v2 python3-mutagen eyed3 strace

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -88,6 +89,7 @@ private:
     QProcess xvfb_;
     QProcess windowManager_;
     QProcess program_;
+    QString locale_ = QStringLiteral("C.UTF-8");
     QString display_;
     QPoint origin_;  // the main window's client area on the screen
 
@@ -218,6 +220,10 @@ private:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*dir_ / "config"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(*dir_ / "home"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(*dir_ / "state"));
+        // The window's language, as Linux gives it: English unless a test asks.
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), locale_);
         // In a sanitizer build, what system libraries keep until exit is not ours.
         QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
         if (!lsan.isEmpty())
@@ -801,6 +807,45 @@ private slots:
                          10000),
                  "the directory from the command line was not tagged");
         QCOMPARE(Trimmed(tag.Artist.View()), std::string("Eta"));
+        EndProgram();
+    }
+
+    // A German desktop gets the window in German: the tips window and the
+    // preview by their German titles, a run from the German batch view, and
+    // the screenshots of it.
+    void theWindowSpeaksTheDesktopsLanguage()
+    {
+        locale_ = QStringLiteral("de_DE.UTF-8");
+        const auto english = qScopeGuard([this] { locale_ = QStringLiteral("C.UTF-8"); });
+        const std::string music = *dir_ / "musik";
+        std::filesystem::create_directories(music);
+        TestSupport::WriteAll(music + "/Alpha - Eins.mp3", TestSupport::Audio(500));
+        TestSupport::WriteAll(music + "/Ohne Strich.mp3", TestSupport::Audio(500, 'o'));
+        StartProgram({});
+        ClickSplash();
+        ScreenshotOf(MainId(), QStringLiteral("welcome-de"));
+        Click(MenuBatch);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Tipps...$")); }, 5000), "no German tips window");
+        QVERIFY(!WindowShown(QStringLiteral("^Tips...$")));
+        TypeInto(PathBox, QString::fromStdString(music));
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Vorschau$")); }, 5000), "no German preview window");
+        QTest::qWait(500);
+        ScreenshotOf(WindowIds(QStringLiteral("^Vorschau$")).value(0), QStringLiteral("preview-de"));
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Vorschau$")); }, 5000), "the preview stayed");
+        Click(StartTagging);
+        QVERIFY2(WaitFor(
+                     [&] {
+                         TaggerModule::MP3Tag tag;
+                         return TaggerModule::ReadTag(music + "/Alpha - Eins.mp3", tag) == 0 && tag.HasTag &&
+                                Trimmed(tag.Title.View()) == "Eins";
+                     },
+                     10000),
+                 "the German batch view did not tag the files");
+        QTest::qWait(500);
+        ScreenshotOf(MainId(), QStringLiteral("batch-de"));
+        Screenshot(QStringLiteral("desktop-de"));
         EndProgram();
     }
 
