@@ -174,7 +174,7 @@
         </message>
         <message>
             <source>File Name Format:</source>
-            <translation>Formato:</translation>
+            <translation>Formato del nombre:</translation>
         </message>
         <message>
             <source>Truncate overlength values at last space instead of last character</source>

@@ -110,7 +110,7 @@
         <name>VarnelloUi::Layout</name>
         <message>
             <source>Start Tagging...</source>
-            <translation>Lancer le tag...</translation>
+            <translation>Taguer les fichiers...</translation>
         </message>
         <message>
             <source>Stop Tagging</source>
@@ -154,7 +154,7 @@
         </message>
         <message>
             <source>Comment:</source>
-            <translation>Commentaire :</translation>
+            <translation>Remarque :</translation>
         </message>
         <message>
             <source>Year:</source>
@@ -823,7 +823,7 @@ Write the tag without the track number?</source>
         </message>
         <message>
             <source>Start Tagging...</source>
-            <translation>Lancer le tag...</translation>
+            <translation>Taguer les fichiers...</translation>
         </message>
     </context>
     <context>

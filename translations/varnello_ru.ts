@@ -142,7 +142,7 @@
         </message>
         <message>
             <source>Artist:</source>
-            <translation>Исполнитель:</translation>
+            <translation>Артист:</translation>
         </message>
         <message>
             <source>Title:</source>
@@ -154,7 +154,7 @@
         </message>
         <message>
             <source>Comment:</source>
-            <translation>Комментарий:</translation>
+            <translation>Коммент.:</translation>
         </message>
         <message>
             <source>Year:</source>
@@ -619,7 +619,7 @@ Do you want to create it?</source>
         <name>VarnelloUi::Warnings</name>
         <message>
             <source>Artist</source>
-            <translation>Исполнитель</translation>
+            <translation>Артист</translation>
         </message>
         <message>
             <source>Title</source>

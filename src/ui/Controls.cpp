@@ -279,8 +279,36 @@ int TextRoom(const QWidget* control)
         option.text = button->text();
         return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
     }
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        return label->contentsRect().width() - 2 * label->margin() - 2;
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        // Up to the first control that starts to its right on the same row
+        // (the format box overlaps "File Name Format:"), and from the end of
+        // one that covers its left part (the editor's picture under the
+        // right-aligned labels), less a gap on each side that has one.
+        const QRect place = label->geometry();
+        int left = place.left();
+        int right = place.right() + 1;
+        constexpr int Gap = 2;
+        int gaps = Gap;
+        if (const QWidget* parent = label->parentWidget()) {
+            for (const QObject* sibling : parent->children()) {
+                const auto* other = qobject_cast<const QWidget*>(sibling);
+                if (!other || other == label || other->isWindow())
+                    continue;
+                const QRect there = other->geometry();
+                const bool sameRow = there.top() < place.bottom() && there.bottom() > place.top();
+                if (!sameRow)
+                    continue;
+                if (there.left() > place.left() && there.left() < right)
+                    right = there.left();
+                if (qobject_cast<const PictureBox*>(other) && there.left() <= place.left() &&
+                    there.right() + 1 > left && there.right() < place.right()) {
+                    left = there.right() + 1;
+                    gaps = 2 * Gap;
+                }
+            }
+        }
+        return right - left - 2 * label->margin() - gaps;
+    }
     return control->width();
 }
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -81,6 +82,22 @@ QStringList Clipped(const QWidget& form)
         }
         check(*label, label->text(), QFontMetricsF(label->font()).horizontalAdvance(Drawn(label->text())),
               LabelRoom(*label));
+    }
+    // A label's text stays clear of a picture beside or under it (the editor's
+    // right-aligned labels and the strip under their left part).
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull() || !label->parentWidget())
+            continue;
+        const int width = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(Drawn(label->text()))));
+        const QRect place = label->geometry();
+        const QRect text = (label->alignment() & Qt::AlignRight)
+                               ? QRect(place.right() + 1 - label->margin() - width, place.top(), width, place.height())
+                               : QRect(place.left() + label->margin(), place.top(), width, place.height());
+        for (const QLabel* picture : label->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!picture->pixmap().isNull() && picture->geometry().intersects(text))
+                found << QStringLiteral("%1 \"%2\": over the picture %3").arg(label->objectName(), label->text(),
+                                                                             picture->objectName());
+        }
     }
     for (const QCheckBox* box : form.findChildren<QCheckBox*>()) {
         QStyleOptionButton option;
