@@ -17,15 +17,20 @@ WINDOWS_DIR ?= build-windows
 
 all: build
 
+# Each target checks the Debian packages it needs (scripts/deps.sh): DEPS
+# names them for the build that the target runs.
+DEPS ?= build
 deps:
-	@scripts/deps.sh
+	@scripts/deps.sh $(DEPS)
 
+# The prefix the package installs to: the programs name their documents there.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_INSTALL_PREFIX=/usr $(CMAKE_EXTRA) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+test: DEPS = test
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
@@ -42,12 +47,15 @@ test-long: build
 	@$(BUILD_DIR)/tests/test_long
 
 # libFuzzer targets under ASan and UBSan, each run for FUZZ_SECONDS.
+fuzz: DEPS = fuzz
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELLO_FUZZ=ON -DVARNELLO_BUILD_UI=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-# The Debian package, build/varnello_<version>_<arch>.deb.
+# The Debian packages, build/varnello-cli_<version>_<arch>.deb and
+# build/varnello_<version>_<arch>.deb.
+package: DEPS = package
 package: build
 	@cmake --build $(BUILD_DIR) --target package
 
@@ -59,8 +67,8 @@ run: build
 # them out). BENCH_ARGS passes options to the local runs, e.g.
 # BENCH_ARGS="--sizes 10000 --reps 3", LATENCY_ARGS to those over the share.
 LATENCY_MS ?= 1
+bench: DEPS = bench
 bench: build
-	@scripts/deps.sh --bench
 	@$(BUILD_DIR)/bench/bench_micro --benchmark_min_time=0.2
 	@$(BUILD_DIR)/bench/bench_e2e $(BENCH_ARGS)
 ifneq ($(LATENCY_MS),)
@@ -71,6 +79,7 @@ endif
 # cross-built with mingw-w64, against a Qt, a TagLib and an ICU for mingw
 # built from Debian's sources once per machine and kept in the cache
 # (scripts/mingw-qt.sh, scripts/mingw-taglib.sh, scripts/mingw-icu.sh).
+windows: DEPS = windows
 windows: deps
 	@qt=$$(scripts/mingw-qt.sh $(JOBS)) && taglib=$$(scripts/mingw-taglib.sh $(JOBS)) && \
 	  icu=$$(scripts/mingw-icu.sh $(JOBS)) && \
@@ -83,7 +92,7 @@ test-windows: windows
 	@scripts/wine-test.sh $(WINDOWS_DIR) $(JOBS)
 
 # The Windows zip: both programs, the Qt and runtime DLLs they load, the
-# README, the licence and the notices.
+# README, docs/, the licence and the notices.
 windows-package: windows
 	@cmake --build $(WINDOWS_DIR) --target windows-package
 

@@ -140,12 +140,13 @@ int Symlink(const char* target, const char* path)
     return Result(::symlink(target, Wait(path).c_str()));
 }
 
+// A rename that must not replace is passed on as such, as SMB and NFS 4 shares take it.
 int Rename(const char* from, const char* to, unsigned int flags)
 {
-    if (flags != 0)
+    if ((flags & ~static_cast<unsigned int>(RENAME_NOREPLACE)) != 0)
         return -EINVAL;
     const std::string realFrom = Wait(from);
-    return Result(::rename(realFrom.c_str(), (Fs().source + to).c_str()));
+    return Result(::renameat2(AT_FDCWD, realFrom.c_str(), AT_FDCWD, (Fs().source + to).c_str(), flags));
 }
 
 int Link(const char* from, const char* to)

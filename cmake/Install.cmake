@@ -1,10 +1,11 @@
-# What `cmake --install` puts under the prefix: the programs, the desktop
-# entry, the metadata, the icons, the manual pages, the shell completions and
-# the copyright notice (the window's translations: cmake/Translations.cmake). The package (cmake/Package.cmake) is made of the same.
-include(GNUInstallDirs)
-
+# What `cmake --install` puts under the prefix, in two components that are
+# the two Debian packages (cmake/Package.cmake):
+#   cli     varnello-cli, its manual page, its shell completions and the user
+#           documents (README.md, docs/*.md) in share/doc/varnello-cli;
+#   window  varnello, its manual page, the desktop entry, the metadata and
+#           the icons, and the window's translations (cmake/Translations.cmake).
+# Each has its copyright notice and changelog in share/doc/<package>.
 set(VARNELLO_CONTACT "The Varnello developers <varnello@example.org>")
-set(VARNELLO_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/varnello)
 set(generated ${PROJECT_BINARY_DIR}/data)
 
 # The desktop entry and the metadata carry the version, the summary and the id
@@ -12,32 +13,50 @@ set(generated ${PROJECT_BINARY_DIR}/data)
 configure_file(data/${VARNELLO_APP_ID}.desktop.in ${generated}/${VARNELLO_APP_ID}.desktop @ONLY)
 configure_file(data/${VARNELLO_APP_ID}.metainfo.xml.in ${generated}/${VARNELLO_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS varnello-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(programs varnello-cli)
-install(FILES ${PROJECT_BINARY_DIR}/man/varnello-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS varnello-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+install(FILES ${PROJECT_BINARY_DIR}/man/varnello-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+install(FILES completions/varnello-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+        RENAME varnello-cli COMPONENT cli)
+install(FILES completions/_varnello-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT cli)
+install(FILES completions/varnello-cli.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d
+        COMPONENT cli)
+# The README's links to docs/ hold in the installed copy too.
+install(FILES README.md DESTINATION ${VARNELLO_CLI_DOCDIR} COMPONENT cli)
+install(DIRECTORY docs/ DESTINATION ${VARNELLO_CLI_DOCDIR}/docs COMPONENT cli FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+
+set(VARNELLO_PACKAGES cli)
+set(VARNELLO_PACKAGE_NAME_cli varnello-cli)
+set(VARNELLO_PACKAGE_PROGRAMS_cli varnello-cli)
 if(TARGET varnello)
-  install(TARGETS varnello RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  list(APPEND programs varnello)
-  install(FILES ${PROJECT_BINARY_DIR}/man/varnello.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${generated}/${VARNELLO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  install(FILES ${generated}/${VARNELLO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  list(APPEND VARNELLO_PACKAGES window)
+  set(VARNELLO_PACKAGE_NAME_window varnello)
+  set(VARNELLO_PACKAGE_PROGRAMS_window varnello)
+  install(TARGETS varnello RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
+  install(FILES ${PROJECT_BINARY_DIR}/man/varnello.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT window)
+  install(FILES ${generated}/${VARNELLO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          COMPONENT window)
+  install(FILES ${generated}/${VARNELLO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+          COMPONENT window)
   # The PNG sizes are rendered from the SVG by scripts/render-icons.sh.
   install(FILES assets/icon.svg
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
-          RENAME ${VARNELLO_APP_ID}.svg)
-  install(DIRECTORY data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+          RENAME ${VARNELLO_APP_ID}.svg COMPONENT window)
+  install(DIRECTORY data/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT window)
 endif()
 
 # A stripped install (the package's) also drops the compiler's notes, as
 # Debian's own packages do.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ${programs})
-      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()")
+foreach(component IN LISTS VARNELLO_PACKAGES)
+  foreach(program IN LISTS VARNELLO_PACKAGE_PROGRAMS_${component})
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endif()" COMPONENT ${component})
+  endforeach()
+endforeach()
 
 # Manual pages, compressed as Debian ships them (gzip -n: no name, no time).
 set(man_pages)
@@ -52,32 +71,54 @@ foreach(page varnello varnello-cli)
   list(APPEND man_pages ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
 endforeach()
 
-install(FILES completions/varnello-cli.bash
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
-        RENAME varnello-cli)
-install(FILES completions/_varnello-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-install(FILES completions/varnello-cli.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+# A licence text as the continuation lines of a field in Debian's
+# machine-readable copyright format: each line indented, an empty one " .".
+function(varnello_copyright_block text out)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+  string(STRIP "${text}" text)
+  string(REPLACE "\n" "\n " text " ${text}")
+  # Twice: the second takes the empty lines the first one's matches overlapped.
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  set(${out} "${text}\n" PARENT_SCOPE)
+endfunction()
 
-# The copyright notice in Debian's machine-readable form, its licence text
-# taken from LICENSE; and the changelog of the release.
-file(STRINGS LICENSE license_lines)
-set(VARNELLO_LICENSE_TEXT)
-set(in_permission OFF)
-foreach(line IN LISTS license_lines)
-  if(line MATCHES "^Permission is hereby granted")
-    set(in_permission ON)
-  endif()
-  if(in_permission)
-    if(line STREQUAL "")
-      string(APPEND VARNELLO_LICENSE_TEXT " .\n")
-    else()
-      string(APPEND VARNELLO_LICENSE_TEXT " ${line}\n")
-    endif()
-  endif()
-endforeach()
+# The project's own licence, from LICENSE: the permission and what follows.
+file(READ LICENSE license)
+string(FIND "${license}" "Permission is hereby granted" start)
+string(SUBSTRING "${license}" ${start} -1 license)
+string(STRIP "${license}" license)
+varnello_copyright_block("${license}" VARNELLO_LICENSE_TEXT)
 string(STRIP "${VARNELLO_LICENSE_TEXT}" VARNELLO_LICENSE_TEXT)
 string(PREPEND VARNELLO_LICENSE_TEXT " ")
-configure_file(data/copyright.in ${generated}/copyright @ONLY)
+
+# Each package's copyright file: the project's notice, then that of every
+# library compiled into its programs (cmake/Notices.cmake), each in full as
+# the copyright file of the Debian package it comes from.
+foreach(component IN LISTS VARNELLO_PACKAGES)
+  configure_file(data/copyright.in ${generated}/${component}/copyright @ONLY)
+  varnello_notices_for(notices FOR deb PROGRAMS ${VARNELLO_PACKAGE_PROGRAMS_${component}})
+  foreach(name IN LISTS notices)
+    varnello_notice_file(${name} file)
+    get_property(licence GLOBAL PROPERTY VARNELLO_NOTICE_${name}_LICENSE)
+    file(READ ${file} text)
+    # The first holder the notice names; all of them follow in the text.
+    set(holder "The ${name} authors")
+    if(text MATCHES "\nCopyright:[ \t]*([^\n]+)")
+      string(STRIP "${CMAKE_MATCH_1}" holder)
+    endif()
+    varnello_copyright_block("${text}" block)
+    string(REPLACE ";" " " programs "${VARNELLO_PACKAGE_PROGRAMS_${component}}")
+    file(APPEND ${generated}/${component}/copyright
+         "\nFiles: third-party/${name}/*\n"
+         "Copyright: ${holder}; all holders below\n"
+         "Comment: ${name} is compiled into ${programs}. Its notice follows in full, as\n"
+         " ${file} has it.\n"
+         "License: ${licence}\n${block}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  endforeach()
+endforeach()
 
 execute_process(COMMAND date -u -R -d "${VARNELLO_RELEASE_DATE} 12:00:00 UTC"
                 OUTPUT_VARIABLE VARNELLO_RELEASE_DATE_RFC2822
@@ -89,9 +130,13 @@ add_custom_command(
   DEPENDS ${generated}/changelog
   WORKING_DIRECTORY ${generated}
   VERBATIM)
-install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${VARNELLO_DOCDIR})
-# The libraries' notices (TagLib, ICU) beside the program's own.
-install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md DESTINATION ${VARNELLO_DOCDIR})
+foreach(component IN LISTS VARNELLO_PACKAGES)
+  install(FILES ${generated}/${component}/copyright ${generated}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNELLO_PACKAGE_NAME_${component}} COMPONENT ${component})
+endforeach()
+# What the libraries (TagLib, ICU) are and where their notices are, with the
+# user documents.
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md DESTINATION ${VARNELLO_CLI_DOCDIR} COMPONENT cli)
 
 add_custom_target(varnello_install_data ALL DEPENDS ${man_pages} ${generated}/changelog.gz)
 unset(generated)

@@ -73,7 +73,7 @@ unset(qm_outputs)
 # translations directory of the build (cmake/WindowsPackage.cmake).
 if(NOT WIN32)
   include(GNUInstallDirs)
-  install(FILES ${VARNELLO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/varnello/translations)
+  install(FILES ${VARNELLO_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/varnello/translations COMPONENT window)
 endif()
 
 if(VARNELLO_LUPDATE)

@@ -4,10 +4,17 @@
 # Windows itself does not have: Qt's, the mingw-w64 runtime's (Qt's DLLs use
 # it; the two programs have it linked in), the translations of the window
 # and of Qt's dialogs (translations\), and the notices that go with them,
-# beside the README and the licence; the notices of TagLib and ICU, which
-# both programs have linked in, in THIRD-PARTY-NOTICES.md and notices/. The
-# list is written down here, not found by a deployment tool; a test unpacks the zip into an empty directory,
-# starts both programs from there and checks every DLL import against it.
+# beside the README, docs\ (the JSON lines, the figures, the screenshots) and
+# the licence. The list is written down here, not found by a deployment tool;
+# a test unpacks the zip into an empty directory, starts both programs from
+# there and checks every DLL import against it.
+#
+# notices\ holds the notice of everything the zip carries that is not ours:
+# Qt's and the compiler runtime's below; in notices\<name>\copyright that of
+# every library the programs link (cmake/Notices.cmake: TagLib, ICU, CLI11,
+# xxHash), with the licence texts those name as /usr/share/common-licenses/<text>
+# in notices\common-licenses; beside them TagLib's and ICU's licence texts from
+# their builds, and THIRD-PARTY-NOTICES.md.
 find_program(ZIP_EXECUTABLE zip REQUIRED)
 set(VARNELLO_WINDOWS_ZIP ${PROJECT_BINARY_DIR}/varnello-${PROJECT_VERSION}-windows-x86_64.zip)
 set(VARNELLO_WINDOWS_STAGE ${PROJECT_BINARY_DIR}/windows-package/varnello-${PROJECT_VERSION})
@@ -16,6 +23,36 @@ set(documents ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY-
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND documents ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
+file(GLOB user_docs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+
+# The linked libraries' notices, copied at configure time from the Debian
+# copyright files they come from.
+set(library_notices ${PROJECT_BINARY_DIR}/windows-package/library-notices)
+file(REMOVE_RECURSE ${library_notices})
+file(MAKE_DIRECTORY ${library_notices})
+set(notice_programs varnello-cli)
+if(TARGET varnello)
+  list(APPEND notice_programs varnello)
+endif()
+varnello_notices_for(notices FOR zip PROGRAMS ${notice_programs})
+set(common_licenses "")
+foreach(name IN LISTS notices)
+  varnello_notice_file(${name} file)
+  file(READ ${file} notice)
+  # Windows programs read CR LF best.
+  string(REPLACE "\r\n" "\n" notice "${notice}")
+  string(REPLACE "\n" "\r\n" notice "${notice}")
+  file(WRITE ${library_notices}/${name}/copyright "${notice}")
+  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" named "${notice}")
+  list(APPEND common_licenses ${named})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+endforeach()
+list(REMOVE_DUPLICATES common_licenses)
+foreach(licence IN LISTS common_licenses)
+  if(EXISTS ${licence})
+    file(COPY ${licence} DESTINATION ${library_notices}/common-licenses)
+  endif()
+endforeach()
 
 set(programs $<TARGET_FILE:varnello-cli>)
 set(program_targets varnello-cli)
@@ -44,14 +81,10 @@ if(TARGET varnello)
 
   set(copy_window
     COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_LIBRARIES} ${VARNELLO_WINDOWS_RUNTIME_LIBRARIES} ${stage}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/notices/Qt ${stage}/notices/mingw-w64-runtime
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/notices/Qt
     COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_PLATFORMS} ${stage}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy ${qt_notices} ${stage}/notices/Qt
     COMMAND ${CMAKE_COMMAND} -E copy ${qt_licenses}/debian-copyright ${stage}/notices/Qt/copyright
-    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-base/copyright
-            ${stage}/notices/mingw-w64-runtime/gcc-copyright
-    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
-            ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright
     # The window's translations and Qt's for its dialogs (cmake/Translations.cmake).
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/src/ui/translations ${stage}/translations)
   if(VARNELLO_WINDOWS_QT_STYLES)
@@ -67,6 +100,16 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage} ${VARNELLO_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
   COMMAND ${CMAKE_COMMAND} -E copy ${programs} ${documents} ${stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/docs ${stage}/notices/mingw-w64-runtime
+  COMMAND ${CMAKE_COMMAND} -E copy ${user_docs} ${stage}/docs
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs/screenshots ${stage}/docs/screenshots
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${library_notices} ${stage}/notices
+  # winpthreads and the mingw-w64 runtime are linked into both programs, and
+  # their DLLs come with Qt's.
+  COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/gcc-mingw-w64-base/copyright
+          ${stage}/notices/mingw-w64-runtime/gcc-copyright
+  COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/mingw-w64-common/copyright
+          ${stage}/notices/mingw-w64-runtime/mingw-w64-copyright
   ${copy_window}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/notices/TagLib ${stage}/notices/ICU
   COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_TAGLIB_PREFIX}/share/licenses/taglib/COPYING.MPL
@@ -76,7 +119,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DDIR=${stage} -P ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMAND ${ZIP_EXECUTABLE} -q -r -X ${VARNELLO_WINDOWS_ZIP} varnello-${PROJECT_VERSION}
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package
-  DEPENDS ${program_targets} ${documents} ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
+  DEPENDS ${program_targets} ${documents} ${user_docs} ${PROJECT_SOURCE_DIR}/cmake/StripAll.cmake
   COMMENT "Packing ${VARNELLO_WINDOWS_ZIP}"
   VERBATIM)
 add_custom_target(windows-package DEPENDS ${VARNELLO_WINDOWS_ZIP})
@@ -84,6 +127,8 @@ unset(stage)
 unset(documents)
 unset(programs)
 unset(copy_window)
+unset(user_docs)
+unset(library_notices)
 
 # The zip unpacked and started under Wine (tests/packaging/windows-zip.sh),
 # in `make test-windows`: the zip is packed first.

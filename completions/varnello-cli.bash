@@ -16,7 +16,7 @@ _varnello_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W '-h --help --version' -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch formats parse info undo history genres' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'read write remove batch rename formats parse info undo history genres' -- "$cur")
         fi
         return
     fi
@@ -24,16 +24,23 @@ _varnello_cli()
     # Options of each command, and those of them that take a value.
     local options valued=''
     case $command in
-        read | remove | history | genres)
+        read | remove)
+            options='-h --help --json --files-from -0 --null'
+            valued='--files-from' ;;
+        history | genres)
             options='-h --help --json' ;;
         info)
-            options='-h --help --json --scan' ;;
+            options='-h --help --json --scan --files-from -0 --null'
+            valued='--files-from' ;;
         write)
-            options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json'
-            valued='--title --artist --album --year --comment --genre --track' ;;
+            options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json --files-from -0 --null'
+            valued='--title --artist --album --year --comment --genre --track --files-from' ;;
         batch)
             options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
+        rename)
+            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs'
+            valued='-f --format -j --jobs' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;
@@ -46,7 +53,23 @@ _varnello_cli()
             return ;;
     esac
 
-    # A value is free text: nothing to offer.
+    # The genre names of `varnello-cli genres`, each one word for the shell;
+    # a list of files is a file; any other value is free text.
+    if [[ $prev == --genre ]]; then
+        local names i
+        names=$(varnello-cli genres 2>/dev/null | cut -d ' ' -f 2-)
+        local IFS=$'\n'
+        mapfile -t COMPREPLY < <(compgen -W "$names" -- "$cur")
+        for i in "${!COMPREPLY[@]}"; do
+            COMPREPLY[i]=$(printf '%q' "${COMPREPLY[i]}")
+        done
+        return
+    fi
+    if [[ $prev == --files-from ]]; then
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        return
+    fi
     [[ " $valued " == *" $prev "* ]] && return
 
     if [[ $cur == -* ]]; then
@@ -55,7 +78,7 @@ _varnello_cli()
     fi
 
     case $command in
-        read | write | remove | info | parse)
+        read | write | remove | info | parse | rename)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
         batch)

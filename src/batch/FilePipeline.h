@@ -28,7 +28,7 @@ inline constexpr unsigned NetworkJobs = 16;
 // The most a user may ask for: past it, only threads and descriptors grow.
 inline constexpr unsigned MaxJobs = 256;
 
-// The default for a directory: NetworkJobs on a share (NFS, SMB/CIFS, FUSE),
+// The default for a directory: NetworkJobs on a network file system (FileSystemKind.h),
 // one at a time on a local disk, where the system's cache answers at once.
 unsigned DefaultJobs(const std::string& directory);
 

@@ -1,6 +1,8 @@
 #include "batch/TagAllFiles.h"
 #include "pattern/ParseFileName.h"
 
+#include "batch/AsideThread.h"
+#include "batch/DirectoryWalk.h"
 #include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
 #include "platform/Directory.h"
@@ -46,9 +48,11 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The last four characters, lower-cased, against ".mp3". Made on the bytes: the
-// four are ASCII, and an ASCII byte always stands for itself in UTF-8.
-bool Qualifies(std::string_view name, bool bAllFiles)
+}  // namespace
+
+// Made on the bytes: the four are ASCII, and an ASCII byte always stands for
+// itself in UTF-8.
+bool QualifiesForRun(std::string_view name, bool bAllFiles)
 {
     if (bAllFiles)
         return true;
@@ -57,124 +61,12 @@ bool Qualifies(std::string_view name, bool bAllFiles)
            name[n - 1] == '3';
 }
 
+namespace {
+
 bool IsDotEntry(std::string_view name)
 {
     return name == "." || name == "..";
 }
-
-// A thread that does one piece of work at a time for the walk, which waits
-// for each: one thread for the whole run. A file's work may take only a few
-// microseconds, less than a sleeping thread takes to wake: both sides first
-// spin for a while (SpinLimit) before they sleep, so that a run of quick
-// files costs no more than one written in place.
-class AsideThread {
-public:
-    // More than the walk spends between two files of a directory.
-    static constexpr std::chrono::microseconds SpinLimit{200};
-
-    AsideThread() = default;
-    AsideThread(const AsideThread&) = delete;
-    AsideThread& operator=(const AsideThread&) = delete;
-    ~AsideThread()
-    {
-        if (!thread_.joinable())
-            return;
-        Set(State::Quit);
-        thread_.join();
-    }
-
-    // Runs work there; once it has taken WaitSlice, calls whileWaiting every
-    // WaitSlice until it is done. True when whileWaiting was called. What
-    // the work throws is thrown here.
-    template <typename Work, typename WhileWaiting>
-    bool Run(Work& work, WhileWaiting&& whileWaiting)
-    {
-        if (!thread_.joinable())
-            thread_ = std::thread([this] { Serve(); });
-        work_ = &work;
-        call_ = [](void* w) { (*static_cast<Work*>(w))(); };
-        Set(State::Work);
-        bool waited = false;
-        // Slow work is waited for asleep: the spin is for quick work alone.
-        if (!Await(State::Done, WaitSlice, SpinLimit)) {
-            do {
-                whileWaiting();
-                waited = true;
-            } while (!Await(State::Done, WaitSlice, {}));
-        }
-        state_.store(State::Idle, std::memory_order_relaxed);
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
-        return waited;
-    }
-
-private:
-    enum class State { Idle, Work, Done, Quit };
-
-    void Serve()
-    {
-        for (;;) {
-            while (!Await(State::Work, std::chrono::hours(24), SpinLimit))
-                if (state_.load(std::memory_order_acquire) == State::Quit)
-                    return;
-            try {
-                call_(work_);
-            } catch (...) {
-                failure_ = std::current_exception();
-            }
-            Set(State::Done);
-        }
-    }
-
-    void Set(State state)
-    {
-        state_.store(state, std::memory_order_release);
-        // Taken and let go so that a side about to sleep either sees the
-        // state or is asleep already when told.
-        { const std::lock_guard lock(mutex_); }
-        changed_.notify_all();
-    }
-
-    // Spins for up to `spin`, then sleeps, until the state is `wanted`
-    // (true) or Quit or `limit` has passed (false).
-    bool Await(State wanted, std::chrono::steady_clock::duration limit, std::chrono::steady_clock::duration spin)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        auto reached = [&] {
-            const State now = state_.load(std::memory_order_acquire);
-            return now == wanted || now == State::Quit;
-        };
-        const std::chrono::steady_clock::duration spinFor = std::min(spin, limit);
-        for (unsigned spins = 0; !reached(); ++spins) {
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - start >= spinFor) {
-                std::unique_lock lock(mutex_);
-                changed_.wait_until(lock, start + limit, reached);
-                break;
-            }
-            Pause();
-        }
-        return state_.load(std::memory_order_acquire) == wanted;
-    }
-
-    static void Pause()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
-
-    std::atomic<State> state_{State::Idle};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Handed over through state_: written by one side before it sets the
-    // state the other waits for.
-    void* work_ = nullptr;
-    void (*call_)(void*) = nullptr;
-    std::exception_ptr failure_;
-    std::thread thread_;  // last: started after, joined before the rest goes
-};
 
 // One level of the walk: a directory being listed, with its entries read at
 // once and handled one at a time. Its descriptor may be closed while a level
@@ -190,54 +82,20 @@ struct Level {
     std::shared_ptr<const Platform::DirectoryHandle> shared;
 };
 
+}  // namespace
+
 // One run of the walk, without recursion: the levels from the top to the
 // directory at hand are kept in a vector, so neither the stack nor the
 // descriptors grow with the depth. The directories entered so far are kept
 // too, so that links can never lead it round in a circle or over a tree twice.
-class Walk {
+class DirectoryWalk::Impl {
 public:
-    Walk(const BatchOptions& options, BatchEvents& events) : options_(options), events_(events)
+    Impl(DirectoryWalk& owner, const WalkChoices& choices, WalkVisitor& visitor)
+        : owner_(owner), choices_(choices), visitor_(visitor)
     {
-        record_.bTruncLastSpace = options.bTruncLastSpace;
-        record_.bTrimSpaces = options.bTrimSpaces;
-        record_.bSetComment = options.bSetComment;
-        record_.strComment = options.strComment;
-        record_.bSetGenre = options.bSetGenre;
-        record_.genre = options.genre;
-        record_.transliterate = options.transliterate;
-        if (options.bFromTags) {
-            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
-            fromTags_.bTrimSpaces = options.bTrimSpaces;
-            fromTags_.bSetComment = options.bSetComment;
-            fromTags_.strComment = options.strComment;
-            fromTags_.bSetGenre = options.bSetGenre;
-            fromTags_.genre = options.genre;
-            fromTags_.transliterate = options.transliterate;
-            steps_.fromTags = &fromTags_;
-        }
-        steps_.withWarnings = options.withWarnings;
-        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
-        fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
-        steps_.keepExisting = options.bKeepExisting;
-        steps_.genreSet = options.bSetGenre || FormatSetsGenre();
-        steps_.write = !options.dryRun;
-        steps_.keepModificationTime = options.keepModificationTime;
-        steps_.readCurrent = options.dryRun && options.readCurrent;
-        if (options.jobs > 1 && !options.dryRun) {
-            FilePipeline::Settings settings;
-            settings.jobs = options.jobs;
-            settings.observer = options.observer;
-            settings.fileSystem = fileSystem_;
-            settings.steps = steps_;
-            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
-                events_.FewerJobs(asked, started, reason);
-            };
-            pipeline_ = std::make_unique<FilePipeline>(
-                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
-        }
     }
 
-    // False when the front end asked the run to stop.
+    // False when the visitor asked the run to stop.
     bool Run(const std::string& strPath)
     {
         Level top;
@@ -253,6 +111,7 @@ public:
         path_ = strPath;
         top.pathLength = path_.size();
         levels_.push_back(std::move(top));
+        visitor_.Entered(owner_);
 
         while (!levels_.empty()) {
             Level& level = levels_.back();
@@ -263,51 +122,60 @@ public:
             const Platform::DirectoryEntry entry = level.entries[level.next++];
             // Reopen needs the entry at hand again; none before it.
             level.entries.Release(level.next - 1);
-            if (pipeline_)
-                pipeline_->TellFinished();
-            if (!Halted() && events_.Yield())
+            visitor_.Pending();
+            if (!visitor_.Halted() && visitor_.Yield())
                 Handle(entry);
             else
                 stopped_ = true;
-            if (Halted())
+            if (visitor_.Halted())
                 stopped_ = true;
             if (stopped_) {
-                if (pipeline_)
-                    pipeline_->Stop();
+                visitor_.Stop();
                 return false;
             }
         }
-        if (pipeline_) {
-            pipeline_->Drain();
-            if (pipeline_->Halted()) {
-                pipeline_->Stop();
-                return false;
-            }
+        if (!visitor_.Finish()) {
+            visitor_.Stop();
+            return false;
         }
         return true;
     }
 
-    bool AnyReported() const { return anyReported_; }
+    const Platform::DirectoryHandle& Top() const { return levels_.front().directory; }
+
+    std::shared_ptr<const Platform::DirectoryHandle> SharedDirectory(Error& error)
+    {
+        Level& level = levels_.back();
+        if (!level.shared) {
+            auto shared = std::make_shared<Platform::DirectoryHandle>();
+            if (!shared->Duplicate(level.directory, error))
+                return nullptr;
+            level.shared = std::move(shared);
+        }
+        return level.shared;
+    }
+
+    AsideThread& Aside() { return aside_; }
 
 private:
     // Opens the directory (open, which says false with error) and lists it.
     // False with error when it cannot be opened or listed, or (stopped_)
-    // when the front end asked to stop meanwhile. On a share the open takes
+    // when the visitor asked to stop meanwhile. On a share the open takes
     // round trips too: it is done aside with the listing.
     template <typename Open>
     bool List(Level& level, Error& error, Open open)
     {
         Platform::DirectoryListing listing;
         bool listed = false;
-        if (!events_.WaitsAside()) {
+        if (!visitor_.WaitsAside()) {
             listed = open() && listing.Read(level.directory, error);
         } else {
             // As RunAside (once at the start, then while it lasts), on the
             // run's own thread: a tree of small directories would otherwise
             // start a thread for each.
-            bool goOn = events_.WhileWaiting();
+            bool goOn = visitor_.WhileWaiting();
             auto work = [&] { listed = open() && listing.Read(level.directory, error); };
-            aside_.Run(work, [&] { goOn = goOn && events_.WhileWaiting(); });
+            aside_.Run(work, [&] { goOn = goOn && visitor_.WhileWaiting(); });
             if (!goOn)
                 stopped_ = true;
             if (stopped_)
@@ -323,14 +191,12 @@ private:
     void Failed(const std::string& path, Error error)
     {
         // Told in the walk's order: after every file before it.
-        if (pipeline_)
-            pipeline_->Drain();
-        if (Halted()) {
+        visitor_.Flush();
+        if (visitor_.Halted()) {
             stopped_ = true;
             return;
         }
-        anyReported_ = true;
-        events_.DirectoryFailed(path, error);
+        visitor_.DirectoryFailed(path, error);
     }
 
     void Handle(const Platform::DirectoryEntry& entry)
@@ -344,21 +210,27 @@ private:
         Platform::FileIdentity linkTarget;
         if (kind == EntryKind::Unknown || kind == EntryKind::Link) {
             // Nothing can come of it: no look at the entry at all.
-            if (!options_.bSubDirs && !Qualifies(name, options_.bAllFiles))
+            if (!choices_.bSubDirs && !QualifiesForRun(name, choices_.bAllFiles))
                 return;
             const Platform::DirectoryHandle& directory = levels_.back().directory;
             if (kind == EntryKind::Unknown)
                 kind = directory.KindOf(name);
             if (kind == EntryKind::Link)
-                kind = directory.Follow(name, error, pipeline_ ? &linkTarget : nullptr);
+                kind = directory.Follow(name, error, visitor_.WantsLinkTargets() ? &linkTarget : nullptr);
         }
         if (kind == EntryKind::Directory) {
-            if (options_.bSubDirs && !IsDotEntry(name))
+            if (choices_.bSubDirs && !IsDotEntry(name))
                 Enter(name, error);
             return;
         }
-        if (Qualifies(name, options_.bAllFiles))
-            TagFile(name, kind, error, linkTarget);
+        if (!QualifiesForRun(name, choices_.bAllFiles))
+            return;
+        // The name as listed: it names the file that was found.
+        const std::size_t directoryLength = levels_.back().pathLength;
+        path_.append(1, Platform::PathSeparator).append(name);
+        visitor_.File(owner_, WalkedFile{name, kind, error, path_, directoryLength, levels_.front().pathLength,
+                                         levels_.back().directory, linkTarget});
+        path_.resize(directoryLength);
     }
 
     void Enter(const std::string& name, Error error)
@@ -440,26 +312,146 @@ private:
         return true;
     }
 
-    // linkTarget: the file the name leads to, when it is a link (with jobs).
-    void TagFile(const std::string& name, EntryKind kind, Error error, const Platform::FileIdentity& linkTarget)
+    DirectoryWalk& owner_;
+    WalkChoices choices_;
+    WalkVisitor& visitor_;
+    std::vector<Level> levels_;
+    std::string path_;  // the text of the directory at hand, or of the file at hand
+    std::string name_;  // the entry at hand
+    std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
+    AsideThread aside_;  // with WaitsAside (or the visitor's own work aside): where listings and files are done
+    bool stopped_ = false;  // the visitor asked to stop
+};
+
+DirectoryWalk::DirectoryWalk(const WalkChoices& choices, WalkVisitor& visitor)
+    : impl_(std::make_unique<Impl>(*this, choices, visitor))
+{
+}
+
+DirectoryWalk::~DirectoryWalk() = default;
+
+bool DirectoryWalk::Run(const std::string& strPath)
+{
+    return impl_->Run(strPath);
+}
+
+const Platform::DirectoryHandle& DirectoryWalk::Top() const
+{
+    return impl_->Top();
+}
+
+std::shared_ptr<const Platform::DirectoryHandle> DirectoryWalk::SharedDirectory(Error& error)
+{
+    return impl_->SharedDirectory(error);
+}
+
+AsideThread& DirectoryWalk::Aside()
+{
+    return impl_->Aside();
+}
+
+namespace {
+
+// A batch run on the walk: each file's record built from its name, then the
+// file opened, written and closed in place, aside, or (with jobs) on the
+// pipeline's workers.
+class TagVisitor final : public WalkVisitor {
+public:
+    TagVisitor(const BatchOptions& options, BatchEvents& events) : options_(options), events_(events)
     {
+        record_.bTruncLastSpace = options.bTruncLastSpace;
+        record_.bTrimSpaces = options.bTrimSpaces;
+        record_.bSetComment = options.bSetComment;
+        record_.strComment = options.strComment;
+        record_.bSetGenre = options.bSetGenre;
+        record_.genre = options.genre;
+        record_.transliterate = options.transliterate;
+        if (options.bFromTags) {
+            fromTags_.bTruncLastSpace = options.bTruncLastSpace;
+            fromTags_.bTrimSpaces = options.bTrimSpaces;
+            fromTags_.bSetComment = options.bSetComment;
+            fromTags_.strComment = options.strComment;
+            fromTags_.bSetGenre = options.bSetGenre;
+            fromTags_.genre = options.genre;
+            fromTags_.transliterate = options.transliterate;
+            steps_.fromTags = &fromTags_;
+        }
+        steps_.withWarnings = options.withWarnings;
+        steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
+        fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
+        steps_.keepExisting = options.bKeepExisting;
+        steps_.genreSet = options.bSetGenre || FormatSetsGenre();
+        steps_.write = !options.dryRun;
+        steps_.keepModificationTime = options.keepModificationTime;
+        steps_.readCurrent = options.dryRun && options.readCurrent;
+        if (options.jobs > 1 && !options.dryRun) {
+            FilePipeline::Settings settings;
+            settings.jobs = options.jobs;
+            settings.observer = options.observer;
+            settings.fileSystem = fileSystem_;
+            settings.steps = steps_;
+            settings.fewerWorkers = [this, asked = options.jobs](unsigned started, const std::string& reason) {
+                events_.FewerJobs(asked, started, reason);
+            };
+            pipeline_ = std::make_unique<FilePipeline>(
+                settings, [this](FileJob& job, bool stopped) { return Tell(job, stopped); });
+        }
+    }
+
+    bool AnyReported() const { return anyReported_; }
+
+    bool Yield() override { return events_.Yield(); }
+    bool WaitsAside() const override { return events_.WaitsAside(); }
+    bool WhileWaiting() override { return events_.WhileWaiting(); }
+    // With jobs, a link's target keeps the file's two names in the walk's order.
+    bool WantsLinkTargets() const override { return pipeline_ != nullptr; }
+
+    void Pending() override
+    {
+        if (pipeline_)
+            pipeline_->TellFinished();
+    }
+    void Flush() override
+    {
+        if (pipeline_)
+            pipeline_->Drain();
+    }
+    bool Halted() const override { return pipeline_ && pipeline_->Halted(); }
+    void Stop() override
+    {
+        if (pipeline_)
+            pipeline_->Stop();
+    }
+    bool Finish() override
+    {
+        if (!pipeline_)
+            return true;
+        pipeline_->Drain();
+        return !pipeline_->Halted();
+    }
+
+    void DirectoryFailed(const std::string& path, Error error) override
+    {
+        anyReported_ = true;
+        events_.DirectoryFailed(path, error);
+    }
+
+    void File(DirectoryWalk& walk, const WalkedFile& file) override
+    {
+        const std::string& name = file.name;
         const std::u16string text = Platform::DecodeName(name);
         warnings_.clear();
         MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
         if (!options_.bFromTags)
             tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
 
-        // The name as listed: it names the file that was found, whatever the trim did.
-        path_.append(1, Platform::PathSeparator).append(name);
-        if (error == Error::None && kind == EntryKind::Other)
+        Error error = file.error;
+        if (error == Error::None && file.kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
-        const std::size_t directoryLength = levels_.back().pathLength;
         anyReported_ = true;
-        if (pipeline_ && Hand(name, text, tag, error, linkTarget)) {
-            path_.resize(directoryLength);
+        if (pipeline_ && Hand(walk, file, text, tag, error))
             return;
-        }
-        std::unique_ptr<Platform::File> file;
+        std::unique_ptr<Platform::File> opened;
         Error timeError = Error::None;
         RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         MP3Tag current;
@@ -468,69 +460,65 @@ private:
                                      steps_.compareId3v2 || steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
-                    currentRead = Write(name, tag, file, error, timeError, source, current);
-                    file.reset();  // the close, too, may wait for the disk
+                    currentRead = Write(file, tag, opened, error, timeError, source, current);
+                    opened.reset();  // the close, too, may wait for the disk
                 };
-                if (aside_.Run(work, [this] { events_.WhileWriting(); }))
+                if (walk.Aside().Run(work, [this] { events_.WhileWriting(); }))
                     events_.WritingEnded();
             } else {
-                currentRead = Write(name, tag, file, error, timeError, source, current);
+                currentRead = Write(file, tag, opened, error, timeError, source, current);
             }
         }
-        events_.FileDone(FileOutcome{path_, tag, warnings_, error, text, directoryLength, file.get(), timeError,
-                                     source, currentRead ? &current : nullptr});
-        path_.resize(directoryLength);
+        events_.FileDone(FileOutcome{file.path, tag, warnings_, error, text, file.directoryLength, opened.get(),
+                                     timeError, source, currentRead ? &current : nullptr});
     }
 
-    // Opens the file at path_ (the entry `name` of the directory at hand),
-    // reads what the options need, writes the tag and puts back the time.
-    // True when the file's own tag was read for the front end into `current`.
-    bool Write(const std::string& name, MP3Tag& tag, std::unique_ptr<Platform::File>& file, Error& error,
+private:
+    // Opens the file (the entry `name` of the directory at hand), reads what
+    // the options need, writes the tag and puts back the time. True when the
+    // file's own tag was read for the front end into `current`.
+    bool Write(const WalkedFile& file, MP3Tag& tag, std::unique_ptr<Platform::File>& opened, Error& error,
                Error& timeError, RecordSource& source, MP3Tag& current)
     {
         const auto access = options_.dryRun ? Platform::Access::Read : Platform::Access::ReadWrite;
-        file = fileSystem_->OpenAt(levels_.back().directory, name, access, error);
+        opened = fileSystem_->OpenAt(file.directory, file.name, access, error);
         // A dry run that opens a file only to compare its ID3v2 tag: a file
         // it cannot open is no error of the run (the comparison says nothing).
         // One that reads the file's tag for its caller says it, as the write would.
-        if (!file && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
+        if (!opened && options_.dryRun && !options_.bKeepExisting && !steps_.fromTags && !steps_.readCurrent)
             error = Error::None;
-        if (!file)
+        if (!opened)
             return false;
         FileNotes notes{options_.withWarnings ? &warnings_ : nullptr, source, steps_.readCurrent ? &current : nullptr};
-        error = TagOpenedFile(*file, path_, tag, steps_, options_.observer, timeError, &notes);
+        error = TagOpenedFile(*opened, file.path, tag, steps_, options_.observer, timeError, &notes);
         source = notes.source;
         return notes.currentRead;
     }
 
-    // Hands the file at path_ to the pipeline; false when it must be done
-    // here instead (no second descriptor of its directory could be had).
-    bool Hand(const std::string& name, const std::u16string& text, const MP3Tag& tag, Error error,
-              const Platform::FileIdentity& linkTarget)
+    // Hands the file to the pipeline; false when it must be done here
+    // instead (no second descriptor of its directory could be had).
+    bool Hand(DirectoryWalk& walk, const WalkedFile& file, const std::u16string& text, const MP3Tag& tag,
+              Error error)
     {
-        Level& level = levels_.back();
-        if (!level.shared) {
-            auto shared = std::make_shared<Platform::DirectoryHandle>();
-            Error dupError = Error::None;
-            if (!shared->Duplicate(level.directory, dupError)) {
-                pipeline_->Drain();  // the files before it are told first
-                return pipeline_->Halted();  // halted: not written at all
-            }
-            level.shared = std::move(shared);
+        Error dupError = Error::None;
+        std::shared_ptr<const Platform::DirectoryHandle> directory = walk.SharedDirectory(dupError);
+        if (!directory) {
+            pipeline_->Drain();  // the files before it are told first
+            return pipeline_->Halted();  // halted: not written at all
         }
         auto job = std::make_unique<FileJob>();
-        job->path = path_;
-        job->name = name;
+        job->path = file.path;
+        job->name = file.name;
         job->text = text;
-        job->directoryLength = level.pathLength;
+        job->directoryLength = file.directoryLength;
         job->tag = tag;
         job->warnings = warnings_;
-        job->directory = level.shared;
+        job->directory = std::move(directory);
         job->error = error;
         job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
-        job->linkTarget = linkTarget;
+        job->linkTarget = file.linkTarget;
         // Its other name, handed over before or after it, keeps to the walk's order.
-        pipeline_->NoteLinkTarget(linkTarget);
+        pipeline_->NoteLinkTarget(file.linkTarget);
         pipeline_->Submit(std::move(job));
         return true;
     }
@@ -542,8 +530,6 @@ private:
         return !stopped && events_.GoOn();
     }
 
-    bool Halted() const { return pipeline_ && pipeline_->Halted(); }
-
     bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
 
     const BatchOptions& options_;
@@ -553,14 +539,8 @@ private:
     std::unique_ptr<FilePipeline> pipeline_;  // with jobs: the files in flight
     RecordOptions record_;
     TagRecordOptions fromTags_;  // a run from tags
-    std::vector<Level> levels_;
-    std::string path_;  // the text of the directory at hand, or of the file at hand
-    std::string name_;  // the entry at hand
-    std::unordered_set<Platform::DirectoryId, DirectoryIdHash> entered_;
     std::vector<std::string> warnings_;
-    AsideThread aside_;  // with WaitsAside or WritesAside: where listings and files are done
     bool anyReported_ = false;
-    bool stopped_ = false;  // the front end asked to stop
 };
 
 // The window's log rules on top of the walk's events: a line per file, and
@@ -631,14 +611,16 @@ bool RunAside(const std::function<void()>& work, const std::function<bool()>& wh
 void TagAllFiles(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {
     LogEvents events(sink, options.dryRun);
-    Walk(options, events).Run(strPath);
+    TagVisitor visitor(options, events);
+    DirectoryWalk({options.bAllFiles, options.bSubDirs}, visitor).Run(strPath);
 }
 
 void StartTagging(const BatchOptions& options, const std::string& strPath, BatchSink& sink)
 {
     sink.ReplaceLog(ProgressText);
     LogEvents events(sink, options.dryRun);
-    if (!Walk(options, events).Run(strPath))
+    TagVisitor visitor(options, events);
+    if (!DirectoryWalk({options.bAllFiles, options.bSubDirs}, visitor).Run(strPath))
         return;  // stopped: nothing more is written
     if (sink.LogIs(ProgressText))
         sink.ReplaceLog(NoFilesFoundText);
@@ -646,10 +628,10 @@ void StartTagging(const BatchOptions& options, const std::string& strPath, Batch
 
 bool RunTagging(const BatchOptions& options, const std::string& strPath, BatchEvents& events)
 {
-    Walk walk(options, events);
-    if (!walk.Run(strPath))
+    TagVisitor visitor(options, events);
+    if (!DirectoryWalk({options.bAllFiles, options.bSubDirs}, visitor).Run(strPath))
         return false;
-    if (!walk.AnyReported())
+    if (!visitor.AnyReported())
         events.NothingFound();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/OutputBuffer.h"
 #include "platform/Path.h"
 #include "platform/Terminal.h"
+#include "platform/WholeInput.h"
 #include "tag/Genres.h"
 
 #include "Version.h"
@@ -138,11 +139,12 @@ int FinishOutput(Context& context)
     return ExitSomeFailed;
 }
 
-constexpr std::array<Registrar, 10> Registrars = {
+constexpr std::array<Registrar, 11> Registrars = {
     RegisterRead,
     RegisterWrite,
     RegisterRemove,
     RegisterBatch,
+    RegisterRename,
     RegisterFormats,
     RegisterParse,
     RegisterInfo,
@@ -153,16 +155,18 @@ constexpr std::array<Registrar, 10> Registrars = {
 
 }  // namespace
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StandardInput in)
 {
     Context context{out, err};
+    if (in)
+        context.readStandardInput = std::move(in);
     context.stderrTakesEscapes = Platform::StandardErrorTakesEscapes();
 
-    CLI::App app{"Writes ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
+    CLI::App app{"Write ID3v1 tags (the 128-byte \"TAG\" trailer) into MP3 files.", "varnello-cli"};
     // CLI11 would take "/x" for an option on Windows: options are --x on both
     // systems, and an argument is always a value.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION);
+    app.set_version_flag("--version", std::string("varnello-cli ") + VARNELLO_VERSION, "Print the version and exit");
     app.require_subcommand(1, 1);
     app.fallthrough(false);
     for (Registrar registrar : Registrars)
@@ -220,6 +224,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             err << "varnello-cli: " << unmarked(e.what()) << '\n';
         err << "Run with --help for more information.\n";
         return ExitUsage;
+    } catch (const EarlyExit& e) {
+        if (!e.message.empty())
+            err << "varnello-cli: " << e.message << '\n';
+        return e.exitCode;
     } catch (const CodePageError& e) {
         err << "varnello-cli: " << e.message << '\n';
         return ExitUsage;

@@ -165,14 +165,15 @@ public:
     void WriteFileText(const TaggerModule::FileOutcome& outcome, const std::vector<Warning>& warnings)
     {
         const Platform::Error error = outcome.error;
+        // Quiet means no line per file, in a dry run as in a run that writes.
+        if (options_.quiet)
+            return;
         const bool leftAlone = error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Nothing;
         if (options_.dryRun && !leftAlone) {
             // The format's warnings are on standard error already.
             VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
             return;
         }
-        if (options_.quiet)
-            return;
         static const std::string leftAloneSuffix = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
@@ -201,7 +202,8 @@ public:
             context_.Error("warning", WarningText(warning));
     }
 
-    // "200 files: 198 tagged, 2 errors, 5 with warnings" on standard error.
+    // "200 files: 198 tagged, 2 errors, 5 with warnings" on standard error;
+    // quiet, without the warnings, which it did not look for.
     void Summary()
     {
         ClearProgress();
@@ -213,7 +215,10 @@ public:
                            (errors_ == 1 ? " error, " : " errors, ");
         if (options_.fromTags)
             line += std::to_string(leftAlone_) + " left alone, ";
-        line += std::to_string(withWarnings_) + " with warnings";
+        if (options_.quiet)
+            line.resize(line.size() - 2);
+        else
+            line += std::to_string(withWarnings_) + " with warnings";
         context_.err << line << '\n';
     }
 
@@ -295,8 +300,10 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.strComment = Platform::DecodeUtf8(options.record.comment);
     settings.bKeepExisting = options.keepExisting;
     settings.dryRun = options.dryRun;
-    // A quiet run shows no warnings, so it spares their making.
-    settings.withWarnings = options.record.json || options.dryRun || !options.quiet;
+    // A quiet run shows no warnings, so it spares their making (for each file
+    // a second read, of its other tags); its summary leaves their count out
+    // rather than say 0.
+    settings.withWarnings = options.record.json || !options.quiet;
     const std::vector<Warning> formatWarnings =
         options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format);
     settings.keepModificationTime = options.preserveMtime;
@@ -321,22 +328,22 @@ void RegisterBatch(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<BatchCommandOptions>();
     CLI::App* sub = app.add_subcommand(
-        "batch", "Tags every MP3 file of a directory from its file name, as the batch view does.");
+        "batch", "Tag every MP3 file of a directory from its file name, as the batch view does.");
     TypedPaths(sub->add_option("DIR", options->directory, "The directory to walk"))->required();
     AddRecordOptions(*sub, options->record);
     sub->add_flag("--all-files", options->allFiles, "Tag all files, not only .mp3 files");
-    sub->add_flag("--subdirs", options->subDirs, "Process subdirectories");
+    sub->add_flag("--subdirs", options->subDirs, "Walk the subdirectories too");
     sub->add_flag("--from-tags", options->fromTags,
                   "Take the values from each file's ID3v2 tag (its APE tag where it has none) instead of its name; "
                   "a file with neither is left alone");
     sub->add_flag("--keep-existing", options->keepExisting,
-                  "Fields the format does not set (or could not match) keep the file's values, track included");
+                  "Keep the file's values in the fields the format does not set or could not match, track included");
     sub->add_flag("--dry-run", options->dryRun, "Write nothing; show the record each file would get");
-    sub->add_flag("-q,--quiet", options->quiet, "No line per file and no warnings; errors and the summary stay");
+    sub->add_flag("-q,--quiet", options->quiet, "Print no line per file and no warnings; errors and the summary stay");
     sub->add_flag("--preserve-mtime", options->preserveMtime, "Keep each file's modification time");
     sub->add_option("-j,--jobs", options->jobs,
-                    "Files written at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
-                        " on a network share, else 1; 1 forces one at a time)")
+                    "Write up to N files at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " on a network file system, else 1; 1 forces one at a time)")
         ->type_name("N")
         ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     sub->callback([options, &context] { RunBatch(*options, context); });

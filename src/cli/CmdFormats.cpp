@@ -77,11 +77,11 @@ void RegisterFormats(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<FormatsOptions>();
     CLI::App* sub = app.add_subcommand(
-        "formats", "Writes the default name formats, as the program does at start, and lists all stored formats.");
+        "formats", "Write the default name formats, as the window program does at start, and list all stored formats.");
     options->addOption =
         sub->add_option("--add", options->add, "Store FORMAT after the others, as Enter in the format box does");
     options->addOption->type_name("FORMAT");
-    sub->add_flag("--json", options->json, "One JSON object per format per line (see docs/json.md)");
+    sub->add_flag("--json", options->json, "Print one JSON object per format per line (see " VARNELLO_JSON_DOC ")");
     sub->callback([options, &context] { RunFormats(*options, context); });
 }
 

@@ -39,7 +39,7 @@ void RegisterGenres(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<GenresOptions>();
     CLI::App* sub = app.add_subcommand("genres", "List the genre names --genre accepts, with their numbers.");
-    sub->add_flag("--json", options->json, "One JSON object per genre per line (see docs/json.md)");
+    sub->add_flag("--json", options->json, "Print one JSON object per genre per line (see " VARNELLO_JSON_DOC ")");
     sub->callback([options, &context] { RunGenres(*options, context); });
 }
 

@@ -94,9 +94,12 @@ void RunHistory(const HistoryOptions& options, Context& context)
             json.Field("time", FormatRunTime(run.Header.Time, true));
             json.Field("kind", RunKindName(run.Header));
             json.Field("target", Platform::DisplayUtf8(run.Header.Target));
-            if (run.Header.Kind == TaggerModule::RunKind::Batch)
+            const bool renames = run.Header.Kind == TaggerModule::RunKind::Rename;
+            if (run.Header.Kind == TaggerModule::RunKind::Batch || renames)
                 json.Field("format", Platform::DisplayUtf8(run.Header.Detail));
             json.Field("files", static_cast<std::int64_t>(completeness.Writes));
+            if (renames)
+                json.Field("folders", static_cast<std::int64_t>(run.Folders));
             json.Field("undoable", static_cast<std::int64_t>(run.Files));
             json.Field("finished", completeness.Finished);
             json.Field("beingWritten", run.BeingWritten);
@@ -127,12 +130,15 @@ void RunHistory(const HistoryOptions& options, Context& context)
             continue;
         }
         context.out << RunKindName(run.Header) << ' ' << DisplayPath(run.Header.Target);
-        if (run.Header.Kind == TaggerModule::RunKind::Batch && !run.Header.Detail.empty())
+        const bool renames = run.Header.Kind == TaggerModule::RunKind::Rename;
+        if ((run.Header.Kind == TaggerModule::RunKind::Batch || renames) && !run.Header.Detail.empty())
             context.out << " \"" << DisplayPath(run.Header.Detail) << '"';
         // A run that did not reach its end recorded each write before making
         // it: the last ones recorded may not have been written.
         context.out << "  " << completeness.Writes << (completeness.Writes == 1 ? " file" : " files")
                     << (completeness.Finished ? "" : " recorded");
+        if (renames && run.Folders > 0)
+            context.out << ", " << run.Folders << (run.Folders == 1 ? " folder" : " folders");
         if (run.BeingWritten)
             context.out << "  being written";
         else if (completeness.Incomplete)
@@ -151,7 +157,7 @@ void RegisterHistory(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<HistoryOptions>();
     CLI::App* cmd = app.add_subcommand("history", "List the runs in the undo journal, newest first.");
-    cmd->add_flag("--json", options->json, "One JSON object per run per line (see docs/json.md)");
+    cmd->add_flag("--json", options->json, "Print one JSON object per run per line (see " VARNELLO_JSON_DOC ")");
     cmd->callback([options, &context] { RunHistory(*options, context); });
 }
 

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/Cli.h"
+#include "cli/FileList.h"
 #include "cli/Output.h"
 
 #include "mpeginfo/FrameHeader.h"
@@ -26,7 +27,7 @@ namespace {
 struct InfoOptions {
     bool json = false;
     bool scan = false;
-    std::vector<std::string> files;
+    FileList list;
 };
 
 // What `info` found in one file.
@@ -186,9 +187,9 @@ void WriteText(Context& context, const InfoResult& result, bool several, bool fi
 
 void RunInfo(const InfoOptions& options, Context& context)
 {
-    const bool several = options.files.size() > 1;
+    const bool several = options.list.files.size() > 1;
     bool first = true;
-    for (const std::string& path : options.files) {
+    for (const std::string& path : options.list.files) {
         if (context.OutputFailed())
             return;
         InfoResult result{path, Platform::Error::None, {}, std::nullopt, false, {}, {}, {}, {}};
@@ -214,12 +215,12 @@ void RegisterInfo(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand(
-        "info", "Shows the first MPEG frame header and the ID3v1 tag of each file, as the file information view does, and its ID3v2 and APE tags.");
-    sub->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
+        "info", "Show the first MPEG frame header and the ID3v1 tag of each file, as the file information view does, and its ID3v2 and APE tags.");
+    sub->add_flag("--json", options->json, "Print one JSON object per file per line (see " VARNELLO_JSON_DOC ")");
     sub->add_flag("--scan", options->scan,
                   "Look for the first frame past any ID3v2 tag and junk (confirmed by the frame after it), and "
                   "report it with its byte offset");
-    TypedPaths(sub->add_option("FILE", options->files, "Files to report on"))->required();
+    AddFileList(*sub, context, options->list, "The files to report on");
     sub->callback([options, &context] { RunInfo(*options, context); });
 }
 

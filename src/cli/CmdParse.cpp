@@ -94,7 +94,7 @@ void RegisterParse(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<ParseOptions>();
     CLI::App* sub = app.add_subcommand(
-        "parse", "Shows the tag the batch run would write for each file name, without touching any file.");
+        "parse", "Show the tag a batch run would write for each file name, without touching any file.");
     AddRecordOptions(*sub, options->record);
     sub->add_option("NAME", options->names, "File names, extension included")->required();
     sub->callback([options, &context] { RunParse(*options, context); });

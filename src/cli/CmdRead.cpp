@@ -70,7 +70,7 @@ void WriteText(Context& context, const ReadResult& result, bool first)
 void RunRead(Context& context, const FileListOptions& options)
 {
     bool firstBlock = true;
-    for (const std::string& path : options.files) {
+    for (const std::string& path : options.list.files) {
         if (context.OutputFailed())
             return;
         ReadResult result{path, Platform::Error::None, {}, {}};
@@ -96,8 +96,8 @@ void RegisterRead(CLI::App& app, Context& context)
 {
     auto options = std::make_shared<FileListOptions>();
     CLI::App* read = app.add_subcommand("read", "Show the ID3v1 tag of each file, and its ID3v2 and APE tags.");
-    read->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
-    TypedPaths(read->add_option("FILE", options->files, "Files to read"))->required();
+    read->add_flag("--json", options->json, "Print one JSON object per file per line (see " VARNELLO_JSON_DOC ")");
+    AddFileList(*read, context, options->list, "The files to read");
     read->callback([&context, options] { RunRead(context, *options); });
 }
 

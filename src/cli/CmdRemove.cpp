@@ -42,9 +42,9 @@ void WriteJson(Context& context, const RemoveResult& result)
 void RunRemove(Context& context, const FileListOptions& options)
 {
     // One run for all the files, so that one undo puts every tag back.
-    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.files.front(),
+    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.list.files.front(),
                                 std::string(RemoveRunDetail));
-    for (const std::string& path : options.files) {
+    for (const std::string& path : options.list.files) {
         if (context.OutputFailed())
             break;
         RemoveResult result{path};
@@ -69,8 +69,8 @@ void RegisterRemove(CLI::App& app, Context& context)
     auto options = std::make_shared<FileListOptions>();
     CLI::App* remove =
         app.add_subcommand("remove", "Remove the ID3v1 tag of each file, in one run that one undo takes back.");
-    remove->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
-    TypedPaths(remove->add_option("FILE", options->files, "Files to remove the tag from"))->required();
+    remove->add_flag("--json", options->json, "Print one JSON object per file per line (see " VARNELLO_JSON_DOC ")");
+    AddFileList(*remove, context, options->list, "The files to remove the tag from");
     remove->callback([&context, options] { RunRemove(context, *options); });
 }
 

@@ -36,16 +36,33 @@ std::string_view OutcomeName(EntryOutcome outcome)
     case EntryOutcome::Missing: return "missing";
     case EntryOutcome::Locked: return "locked";
     case EntryOutcome::Failed: return "failed";
+    case EntryOutcome::NameTaken: return "name-taken";
+    case EntryOutcome::NotEmpty: return "not-empty";
     }
     return "failed";
+}
+
+std::string_view ActionName(const TaggerModule::EntryResult& entry)
+{
+    switch (entry.Change) {
+    case TaggerModule::UndoneChange::Rename: return "move-back";
+    case TaggerModule::UndoneChange::Folder: return "remove-folder";
+    case TaggerModule::UndoneChange::Tag: break;
+    }
+    return entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag";
 }
 
 std::string Reason(const TaggerModule::EntryResult& entry)
 {
     switch (entry.Outcome) {
-    case EntryOutcome::Changed: return "changed since the run, left alone";
+    case EntryOutcome::Changed:
+        return entry.Change == TaggerModule::UndoneChange::Rename ? "another file has this name since the run, left alone"
+               : entry.Change == TaggerModule::UndoneChange::Folder ? "no longer a folder, left alone"
+                                                                     : "changed since the run, left alone";
     case EntryOutcome::Missing: return "missing, left alone";
     case EntryOutcome::Locked: return "locked by another program, left alone";
+    case EntryOutcome::NameTaken: return DisplayPath(entry.OldPath) + " is another file's name now, left alone";
+    case EntryOutcome::NotEmpty: return "holds what the run did not put there, left alone";
     default: return std::string(Platform::Describe(entry.Error)) + ", left alone";
     }
 }
@@ -53,6 +70,22 @@ std::string Reason(const TaggerModule::EntryResult& entry)
 void PrintEntry(const TaggerModule::EntryResult& entry, Context& context)
 {
     const std::string path = DisplayPath(entry.Path);
+    const bool rename = entry.Change == TaggerModule::UndoneChange::Rename;
+    const bool folder = entry.Change == TaggerModule::UndoneChange::Folder;
+    if ((rename || folder) && !LeftAlone(entry.Outcome)) {
+        switch (entry.Outcome) {
+        case EntryOutcome::Restored:
+            context.out << path << (folder ? " - folder removed\n" : " -> " + DisplayPath(entry.OldPath) + "\n");
+            break;
+        case EntryOutcome::WouldRestore:
+            context.out << path
+                        << (folder ? " - would remove the folder once empty\n"
+                                   : " - would move back to " + DisplayPath(entry.OldPath) + "\n");
+            break;
+        default: context.out << path << " - already as before the run\n"; break;
+        }
+        return;
+    }
     switch (entry.Outcome) {
     case EntryOutcome::Restored:
         context.out << path
@@ -80,7 +113,9 @@ void WriteEntryJson(const TaggerModule::EntryResult& entry, Context& context)
     json.Field("command", "undo");
     json.Field("path", Platform::DisplayUtf8(entry.Path));
     json.Field("result", OutcomeName(entry.Outcome));
-    json.Field("action", entry.Removes ? "put-tag-back" : entry.Overwrites ? "restore-tag" : "remove-tag");
+    json.Field("action", ActionName(entry));
+    if (entry.Change == TaggerModule::UndoneChange::Rename)
+        json.Field("oldPath", Platform::DisplayUtf8(entry.OldPath));
     if (LeftAlone(entry.Outcome)) {
         json.Field("error", Reason(entry));
         context.Error(DisplayPath(entry.Path), Reason(entry));
@@ -206,12 +241,27 @@ void RunUndo(const UndoOptions& options, Context& context)
     const auto& run = result.Run;
     if (result.MarkFailed)
         context.Error(directory, "cannot mark the run undone (" + std::string(Platform::Describe(result.Error)) + ")");
-    const std::size_t total = restored + leftAlone;
-    context.out << (options.dryRun ? "Would restore " : "Restored ") << restored << " of " << total
-                << (total == 1 ? " file" : " files");
-    if (leftAlone > 0)
-        context.out << "; " << leftAlone << " left alone";
-    context.out << ".\n";
+    if (run.Header.Kind == TaggerModule::RunKind::Rename) {
+        // Files and folders apart: "Moved back 12 of 12 files; removed 2 of 2 folders."
+        const std::size_t filesDone = restored - result.FoldersDone;
+        const std::size_t files = filesDone + leftAlone - result.FoldersLeftAlone;
+        const std::size_t folders = result.FoldersDone + result.FoldersLeftAlone;
+        context.out << (options.dryRun ? "Would move back " : "Moved back ") << filesDone << " of " << files
+                    << (files == 1 ? " file" : " files");
+        if (folders > 0)
+            context.out << (options.dryRun ? "; would remove " : "; removed ") << result.FoldersDone << " of "
+                        << folders << (folders == 1 ? " folder" : " folders");
+        if (leftAlone > 0)
+            context.out << "; " << leftAlone << " left alone";
+        context.out << ".\n";
+    } else {
+        const std::size_t total = restored + leftAlone;
+        context.out << (options.dryRun ? "Would restore " : "Restored ") << restored << " of " << total
+                    << (total == 1 ? " file" : " files");
+        if (leftAlone > 0)
+            context.out << "; " << leftAlone << " left alone";
+        context.out << ".\n";
+    }
     tellIncomplete();
     if (!completeness.Finished && !completeness.Incomplete)
         context.out << "The run did not finish; every write it recorded was gone through.\n";
@@ -227,8 +277,8 @@ void RegisterUndo(CLI::App& app, Context& context)
     CLI::App* cmd = app.add_subcommand(
         "undo", "Undo the newest run that is not undone yet, or the given one, where its files are unchanged.");
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
-    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done, change nothing");
-    cmd->add_flag("--json", options->json, "One JSON object per file per line, then one for the run (see docs/json.md)");
+    cmd->add_flag("--dry-run", options->dryRun, "Say what would be done and change nothing");
+    cmd->add_flag("--json", options->json, "Print one JSON object per file per line, then one for the run (see " VARNELLO_JSON_DOC ")");
     cmd->callback([options, &context] { RunUndo(*options, context); });
 }
 

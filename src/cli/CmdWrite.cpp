@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/JournalCli.h"
+#include "cli/FileList.h"
 #include "cli/Output.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -26,7 +27,7 @@ namespace VarnelloCli {
 namespace {
 
 struct WriteOptions {
-    std::vector<std::string> files;
+    FileList list;
     std::optional<std::string> title, artist, album, year, comment, genre;
     std::optional<int> track;
     bool preserveMtime = false;
@@ -192,7 +193,7 @@ void WriteText(Context& context, const WriteOptions& options, const WriteResult&
 {
     if (!result.failure.empty())
         return;
-    if (options.files.size() > 1)
+    if (options.list.files.size() > 1)
         context.out << DisplayPath(result.path) << ": ";
     context.out << "Tag has been written.\n";
 }
@@ -219,8 +220,8 @@ void RunWrite(Context& context, const WriteOptions& options)
         return;
     }
     // One run for all the files, so that one undo takes them all back.
-    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.files.front());
-    for (const std::string& path : options.files) {
+    auto journal = StartJournal(context, TaggerModule::RunKind::SingleFile, options.list.files.front());
+    for (const std::string& path : options.list.files) {
         if (context.OutputFailed())
             break;
         WriteResult result{path, {}, {}, {}, {}};
@@ -251,17 +252,17 @@ void RegisterWrite(CLI::App& app, Context& context)
     auto options = std::make_shared<WriteOptions>();
     CLI::App* write = app.add_subcommand(
         "write", "Write the ID3v1 tag of each file. Fields not given keep their value, or are empty when the file has no tag.");
-    TypedPaths(write->add_option("FILE", options->files, "The files to tag, in one run that one undo takes back"))->required();
-    write->add_option("--title", options->title, "Title, up to 30 characters");
-    write->add_option("--artist", options->artist, "Artist, up to 30 characters");
-    write->add_option("--album", options->album, "Album, up to 30 characters");
-    write->add_option("--year", options->year, "Year, up to 4 characters");
-    write->add_option("--comment", options->comment, "Comment, up to 30 characters");
-    write->add_option("--genre", options->genre, "Genre: a number from 0 to 255, or a name (see varnello-cli genres)")
+    AddFileList(*write, context, options->list, "The files to tag, in one run that one undo takes back");
+    write->add_option("--title", options->title, "Set the title, up to 30 characters");
+    write->add_option("--artist", options->artist, "Set the artist, up to 30 characters");
+    write->add_option("--album", options->album, "Set the album, up to 30 characters");
+    write->add_option("--year", options->year, "Set the year, up to 4 characters");
+    write->add_option("--comment", options->comment, "Set the comment, up to 30 characters");
+    write->add_option("--genre", options->genre, "Set the genre: a number from 0 to 255, or a name (see varnello-cli genres)")
         ->type_name("N|NAME");
-    write->add_option("--track", options->track, "Track number, 1 to 255 (ID3v1.1); 0 removes it")->type_name("N");
+    write->add_option("--track", options->track, "Set the track number, 1 to 255 (ID3v1.1); 0 removes it")->type_name("N");
     write->add_flag("--preserve-mtime", options->preserveMtime, "Keep the file's modification time");
-    write->add_flag("--json", options->json, "One JSON object per file per line (see docs/json.md)");
+    write->add_flag("--json", options->json, "Print one JSON object per file per line (see " VARNELLO_JSON_DOC ")");
     write->callback([&context, options] { RunWrite(context, *options); });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "cli/FileList.h"
+#include "platform/Error.h"
+#include "platform/WholeInput.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -19,6 +23,8 @@ struct Context {
     std::ostream& err;
     int exitCode = 0;
     bool stderrTakesEscapes = false;
+    // All of standard input (for --files-from -); a test hands in its own.
+    std::function<Platform::Error(std::string&)> readStandardInput = Platform::ReadWholeStandardInput;
 
     // "varnello-cli: <subject>: <reason>" on standard error.
     void Error(std::string_view subject, std::string_view reason) const;
@@ -30,10 +36,17 @@ struct Context {
     bool OutputFailed() const;
 };
 
+// Thrown once the arguments are parsed to end the program before any command
+// runs: the message (if any) goes to standard error, then the exit code.
+struct EarlyExit {
+    std::string message;
+    int exitCode;
+};
+
 // The options of a command that goes through a list of files.
 struct FileListOptions {
     bool json = false;
-    std::vector<std::string> files;
+    FileList list;
 };
 
 // A file or directory argument is a typed path: read as the system reads one
@@ -53,5 +66,6 @@ void RegisterUndo(CLI::App& app, Context& context);
 void RegisterHistory(CLI::App& app, Context& context);
 void RegisterGenres(CLI::App& app, Context& context);
 void RegisterRemove(CLI::App& app, Context& context);
+void RegisterRename(CLI::App& app, Context& context);
 
 }  // namespace VarnelloCli

@@ -53,6 +53,8 @@ std::string_view RunKindName(const TaggerModule::RunHeader& header)
 {
     if (header.Kind == TaggerModule::RunKind::Batch)
         return "batch";
+    if (header.Kind == TaggerModule::RunKind::Rename)
+        return "rename";
     return header.Detail == RemoveRunDetail ? "remove" : "write";
 }
 

@@ -29,7 +29,7 @@ std::string FormatRunTime(std::int64_t secondsSinceEpoch, bool iso);
 // What a single-file run of `remove` records as its detail.
 inline constexpr std::string_view RemoveRunDetail = "remove";
 
-// "batch", "write" or "remove".
+// "batch", "rename", "write" or "remove".
 std::string_view RunKindName(const TaggerModule::RunHeader& header);
 
 // "656 not recorded", "at least 1 not recorded", or "damaged" when the count is not known.

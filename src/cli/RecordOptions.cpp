@@ -21,8 +21,9 @@ bool RecordCommandOptions::SetsFormat() const
 
 void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
 {
-    options.formatOption = command.add_option("-f,--format", options.format,
-                       "Name format of the name without its extension (default \"%Artist% - %Title%\")");
+    options.formatOption = command.add_option(
+        "-f,--format", options.format,
+        "Read each name by FORMAT, which describes it without its extension (default \"%Artist% - %Title%\")");
     command.add_flag("--trunc-last-space", options.truncLastSpace,
                      "Cut a value over 30 characters at its last space instead of its last character");
     command.add_flag("--trim-spaces", options.trimSpaces,
@@ -35,7 +36,7 @@ void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
     options.genreOption->type_name("N|NAME");
     command.add_flag("--transliterate", options.transliterate,
                      "Write characters the code page cannot hold in Latin letters (\"Ω\" as \"O\") instead of \"?\"");
-    command.add_flag("--json", options.json, "One JSON object per line (see docs/json.md)");
+    command.add_flag("--json", options.json, "Print one JSON object per line (see " VARNELLO_JSON_DOC ")");
 }
 
 }  // namespace VarnelloCli

@@ -276,7 +276,25 @@ void Journal::BeforeWrite(const TagWrite& write)
     else
         AppendEntry(bytes_, entries_, Absolute(write.Path), write.SizeBefore, write.Overwrites, write.OldTrailer,
                     same, digest, header_.Target, write.Removes);
+    Record();
+}
 
+void Journal::BeforeStep(const RenameRecord& step)
+{
+    if (off_ || finished_)
+        return;
+    ++announced_;
+    if (failed_)
+        return;
+    if (!file_ && !Start())
+        return;
+    bytes_.clear();
+    AppendRename(bytes_, step, entries_);
+    Record();
+}
+
+void Journal::Record()
+{
     Platform::Error error = Platform::Error::None;
     if (!file_->Append(bytes_, error)) {
         Fail(store_->PathOf(id_ + std::string(RunSuffix)), Platform::Describe(error));

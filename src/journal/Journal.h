@@ -2,6 +2,7 @@
 
 #include "journal/JournalFormat.h"
 #include "platform/JournalStore.h"
+#include "rename/RenameObserver.h"
 #include "tag/TagFile.h"
 
 #include <cstddef>
@@ -51,8 +52,9 @@ inline constexpr std::string_view UndoneSuffix = ".undone";
 // write; a run that writes nothing leaves no trace. A journal that cannot be
 // written never stops the run: it says so once and records nothing more, but
 // it goes on counting the writes and marks the run file as failed, so that
-// history and undo can tell how many writes it misses.
-class Journal final : public WriteObserver {
+// history and undo can tell how many writes it misses. A rename run records
+// its steps the same way, each before it is taken.
+class Journal final : public WriteObserver, public RenameObserver {
 public:
     // recorded: the writes the journal took before it failed, which undo
     // can still put back (none when it failed at the start).
@@ -73,6 +75,14 @@ public:
     void OnProblem(ProblemHandler handler) { onProblem_ = std::move(handler); }
 
     void BeforeWrite(const TagWrite& write) override;
+    void BeforeStep(const RenameRecord& step) override;
+
+    // A rename run: the identity of its directory, told before the first step.
+    void SetDirectoryIdentity(std::uint64_t device, std::uint64_t inode)
+    {
+        header_.DirectoryDevice = device;
+        header_.DirectoryInode = inode;
+    }
 
     // Makes the run durable. Also done on destruction.
     void Finish();
@@ -89,6 +99,8 @@ public:
 
 private:
     bool Start();
+    // Appends the record in bytes_ as entry number entries_.
+    void Record();
     void Fail(const std::string& where, std::string_view reason);
     bool WriteStatus(bool ended, Platform::Error& error);
 

@@ -136,14 +136,22 @@ std::vector<std::uint8_t> Frame(std::uint8_t type, const std::vector<std::uint8_
     return std::move(w.Result());
 }
 
-bool ParseHeader(std::span<const std::uint8_t> payload, RunHeader& header)
+// The fourth version is a rename run's, and only a rename run's header
+// carries the directory's identity.
+bool ParseHeader(std::span<const std::uint8_t> payload, bool renameRun, RunHeader& header)
 {
     Reader r(payload);
     std::uint64_t time = 0;
     std::uint8_t kind = 0;
-    if (!r.U64(time) || !r.U8(kind) || !r.String(header.Target) || !r.String(header.Detail) || r.Left() != 0)
+    if (!r.U64(time) || !r.U8(kind) || !r.String(header.Target) || !r.String(header.Detail))
         return false;
-    if (kind != static_cast<std::uint8_t>(RunKind::Batch) && kind != static_cast<std::uint8_t>(RunKind::SingleFile))
+    if (renameRun && (!r.U64(header.DirectoryDevice) || !r.U64(header.DirectoryInode)))
+        return false;
+    if (r.Left() != 0)
+        return false;
+    if (renameRun ? kind != static_cast<std::uint8_t>(RunKind::Rename)
+                  : kind != static_cast<std::uint8_t>(RunKind::Batch) &&
+                        kind != static_cast<std::uint8_t>(RunKind::SingleFile))
         return false;
     header.Time = static_cast<std::int64_t>(time);
     header.Kind = static_cast<RunKind>(kind);
@@ -206,6 +214,51 @@ bool ParseEntry(std::span<const std::uint8_t> payload, std::string_view target, 
     return r.Trailer(entry.NewDigest) && r.Left() == 0 && !entry.Path.empty();
 }
 
+// Flags of a rename run's step.
+constexpr std::uint8_t OwnBase = 1;
+constexpr std::uint8_t WithVia = 2;
+constexpr std::uint8_t OfFolder = 4;
+
+bool ParseBytes(Reader& r, std::string& out)
+{
+    std::uint64_t n = 0;
+    out.clear();
+    return r.Varint(n) && n <= r.Left() && r.Append(out, static_cast<std::size_t>(n));
+}
+
+bool ParseRename(std::uint8_t type, std::span<const std::uint8_t> payload, RenameRecord& record)
+{
+    Reader r(payload);
+    std::uint8_t flags = 0;
+    record = RenameRecord{};
+    if (type == JournalFormat::NotTakenType) {
+        record.NotTaken = true;
+        if (!r.Varint(record.Sequence) || !r.U8(flags) || (flags & ~OfFolder) != 0 || !r.Varint(record.Cancels) ||
+            record.Cancels >= record.Sequence || r.Left() != 0)
+            return false;
+        record.CancelsFolder = (flags & OfFolder) != 0;
+        return true;
+    }
+    record.Folder = type == JournalFormat::FolderType;
+    if (!r.Varint(record.Sequence) || !r.U8(flags) || (flags & ~(OwnBase | WithVia)) != 0 ||
+        (record.Folder && (flags & WithVia)))
+        return false;
+    if ((flags & OwnBase) &&
+        (!ParseBytes(r, record.Base) || record.Base.empty() || !r.Varint(record.BaseDevice) ||
+         !r.Varint(record.BaseInode)))
+        return false;
+    if (record.Folder)
+        return ParseBytes(r, record.To) && !record.To.empty() && r.Left() == 0;
+    if (!ParseBytes(r, record.From) || !ParseBytes(r, record.To) || record.From.empty() || record.To.empty())
+        return false;
+    if ((flags & WithVia) && (!ParseBytes(r, record.Via) || record.Via.empty()))
+        return false;
+    std::uint64_t modified = 0;
+    return r.Varint(record.Identity.device) && r.Varint(record.Identity.number) && r.Varint(record.Identity.size) &&
+           r.U64(modified) && (record.Identity.modified = static_cast<std::int64_t>(modified), true) &&
+           r.Trailer(record.TailDigest) && r.Left() == 0;
+}
+
 std::uint32_t ReadU32(std::span<const std::uint8_t> bytes)
 {
     std::uint32_t v = 0;
@@ -260,11 +313,17 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
 std::vector<std::uint8_t> EncodeHeader(const RunHeader& header)
 {
     Writer p;
+    const bool renameRun = header.Kind == RunKind::Rename;
     p.U64(static_cast<std::uint64_t>(header.Time));
     p.U8(static_cast<std::uint8_t>(header.Kind));
     p.String(header.Target);
     p.String(header.Detail);
-    std::vector<std::uint8_t> out(JournalFormat::Magic.begin(), JournalFormat::Magic.end());
+    if (renameRun) {
+        p.U64(header.DirectoryDevice);
+        p.U64(header.DirectoryInode);
+    }
+    const std::string_view magic = renameRun ? JournalFormat::RenameMagic : JournalFormat::Magic;
+    std::vector<std::uint8_t> out(magic.begin(), magic.end());
     const auto record = Frame(JournalFormat::HeaderType, p.Result());
     out.insert(out.end(), record.begin(), record.end());
     const auto status = EncodeStatus(RunStatus{});
@@ -350,6 +409,58 @@ void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::st
     put(at, Crc32(std::span(typed, JournalFormat::TypeWidth + payload)), 4);
 }
 
+void AppendRename(std::vector<std::uint8_t>& out, const RenameRecord& record, std::uint64_t sequence)
+{
+    Writer p(64 + record.Base.size() + record.From.size() + record.To.size() + record.Via.size());
+    auto varint = [&](std::uint64_t value) {
+        for (; value >= 0x80u; value >>= 7)
+            p.U8(static_cast<std::uint8_t>(value | 0x80u));
+        p.U8(static_cast<std::uint8_t>(value));
+    };
+    auto bytes = [&](std::string_view text) {
+        varint(text.size());
+        p.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    if (record.NotTaken) {
+        varint(sequence);
+        p.U8(record.CancelsFolder ? OfFolder : 0);
+        varint(record.Cancels);
+        const auto framed = Frame(JournalFormat::NotTakenType, p.Result());
+        out.insert(out.end(), framed.begin(), framed.end());
+        return;
+    }
+    const bool via = !record.Folder && !record.Via.empty();
+    varint(sequence);
+    p.U8(static_cast<std::uint8_t>((record.Base.empty() ? 0 : OwnBase) | (via ? WithVia : 0)));
+    if (!record.Base.empty()) {
+        bytes(record.Base);
+        varint(record.BaseDevice);
+        varint(record.BaseInode);
+    }
+    if (!record.Folder) {
+        bytes(record.From);
+        bytes(record.To);
+        if (via)
+            bytes(record.Via);
+        varint(record.Identity.device);
+        varint(record.Identity.number);
+        varint(record.Identity.size);
+        p.U64(static_cast<std::uint64_t>(record.Identity.modified));
+        p.Bytes(record.TailDigest);
+    } else {
+        bytes(record.To);
+    }
+    const auto framed = Frame(record.Folder ? JournalFormat::FolderType : JournalFormat::RenameType, p.Result());
+    out.insert(out.end(), framed.begin(), framed.end());
+}
+
+std::vector<std::uint8_t> EncodeRename(const RenameRecord& record)
+{
+    std::vector<std::uint8_t> out;
+    AppendRename(out, record, record.Sequence);
+    return out;
+}
+
 RunReader::RunReader(Platform::File& file) : file_(file), size_(file.Size()) {}
 
 bool RunReader::Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes)
@@ -406,7 +517,8 @@ bool RunReader::Start()
     if (!Window(0, JournalFormat::Magic.size(), magic))
         return false;
     const std::string_view text(reinterpret_cast<const char*>(magic.data()), magic.size());
-    version_ = text == JournalFormat::Magic         ? 3
+    version_ = text == JournalFormat::RenameMagic   ? 4
+               : text == JournalFormat::Magic       ? 3
                : text == JournalFormat::SecondMagic ? 2
                : text == JournalFormat::FirstMagic  ? 1
                                                     : 0;
@@ -416,7 +528,7 @@ bool RunReader::Start()
     std::span<const std::uint8_t> payload;
     at_ = JournalFormat::Magic.size();
     if (RecordAt(at_, type, payload) != Found::Record || type != JournalFormat::HeaderType ||
-        !ParseHeader(payload, header_))
+        !ParseHeader(payload, IsRenameRun(), header_))
         return false;
     at_ += JournalFormat::FrameWidth + payload.size();
     if (HasStatusRecord()) {
@@ -460,7 +572,8 @@ std::uint64_t RunReader::ZeroTail()
     return zeroTail_;
 }
 
-bool RunReader::Next(JournalEntry& entry)
+template <typename Parser>
+bool RunReader::NextRecord(Parser parse, std::uint64_t& sequence)
 {
     bool skipping = false;
     // No record begins with a zero length, so from there on nothing was
@@ -474,11 +587,10 @@ bool RunReader::Next(JournalEntry& entry)
             return false;
         if (found == Found::End)
             break;
-        if (found == Found::Record && type == JournalFormat::EntryType && Parse(payload, entry) &&
-            Plausible(entry)) {
+        if (found == Found::Record && parse(type, payload) && Plausible(sequence)) {
             if (version_ == 1)
-                entry.Sequence = nextIndex_;
-            nextIndex_ = entry.Sequence + 1;
+                sequence = nextIndex_;
+            nextIndex_ = sequence + 1;
             damagedInside_ = damagedInside_ || skipping;
             recordStart_ = at_;
             at_ += JournalFormat::FrameWidth + payload.size();
@@ -492,6 +604,27 @@ bool RunReader::Next(JournalEntry& entry)
     return false;
 }
 
+bool RunReader::Next(JournalEntry& entry)
+{
+    return NextRecord(
+        [&](std::uint8_t type, std::span<const std::uint8_t> payload) {
+            return type == JournalFormat::EntryType && !IsRenameRun() && Parse(payload, entry);
+        },
+        entry.Sequence);
+}
+
+bool RunReader::NextRename(RenameRecord& record)
+{
+    return NextRecord(
+        [&](std::uint8_t type, std::span<const std::uint8_t> payload) {
+            return (type == JournalFormat::RenameType || type == JournalFormat::FolderType ||
+                    type == JournalFormat::NotTakenType) &&
+                   IsRenameRun() &&
+                   ParseRename(type, payload, record);
+        },
+        record.Sequence);
+}
+
 bool RunReader::Parse(std::span<const std::uint8_t> payload, JournalEntry& entry) const
 {
     return version_ >= 3 ? ParseEntry(payload, header_.Target, entry) : ParseOldEntry(payload, version_ == 2, entry);
@@ -501,13 +634,13 @@ bool RunReader::Parse(std::span<const std::uint8_t> payload, JournalEntry& entry
 // name may hold bytes that look like one. Sequences only grow, and none goes
 // past the count the status gives: so the bytes after an entry cut short on a
 // full disk (the one case another user can bring about) never yield an entry.
-bool RunReader::Plausible(const JournalEntry& entry) const
+bool RunReader::Plausible(std::uint64_t sequence) const
 {
     if (version_ == 1)
         return true;
-    if (entry.Sequence < nextIndex_)
+    if (sequence < nextIndex_)
         return false;
-    return !(hasStatus_ && (status_.Ended || status_.Failed) && entry.Sequence >= status_.Recorded);
+    return !(hasStatus_ && (status_.Ended || status_.Failed) && sequence >= status_.Recorded);
 }
 
 ParsedRun ParseRun(std::string_view text)
@@ -521,9 +654,15 @@ ParsedRun ParseRun(std::string_view text)
     run.Header = reader.Header();
     run.HasStatus = reader.HasStatus();
     run.Status = reader.Status();
-    JournalEntry entry;
-    while (reader.Next(entry))
-        run.Entries.push_back(entry);
+    if (reader.IsRenameRun()) {
+        RenameRecord record;
+        while (reader.NextRename(record))
+            run.Renames.push_back(record);
+    } else {
+        JournalEntry entry;
+        while (reader.Next(entry))
+            run.Entries.push_back(entry);
+    }
     run.TornTail = reader.TornTail();
     run.Damaged = reader.DamagedInside();
     return run;

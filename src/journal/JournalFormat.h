@@ -15,6 +15,7 @@ namespace TaggerModule {
 enum class RunKind : std::uint8_t {
     Batch = 1,       // a directory tagged from its file names
     SingleFile = 2,  // one file written from the editor or the command line
+    Rename = 3,      // files named from their tags
 };
 
 // What ran, and when.
@@ -22,7 +23,11 @@ struct RunHeader {
     std::int64_t Time = 0;   // seconds since 1970-01-01 UTC
     RunKind Kind = RunKind::SingleFile;
     std::string Target;      // the directory or the file, native bytes
-    std::string Detail;      // UTF-8: the name format of a batch run, else empty
+    std::string Detail;      // UTF-8: the name format of a batch or rename run, else empty
+    // A rename run: the identity of Target when the run began, so that undo
+    // moves nothing back in another directory that took its path since.
+    std::uint64_t DirectoryDevice = 0;
+    std::uint64_t DirectoryInode = 0;
 };
 
 // Stands for the trailer a run wrote: undo only needs to tell whether the
@@ -45,6 +50,31 @@ struct JournalEntry {
     // The trailer OldTrailer was cut off (Overwrites is false then); NewDigest
     // stands for the 128 bytes that ended the file afterwards.
     bool Removes = false;
+};
+
+// One step of a rename run, recorded before it is taken: a file moved from
+// one name to another, or a folder made for the files to go into. Names are
+// relative to the run's directory (Base, when a file lay elsewhere).
+struct RenameRecord {
+    std::uint64_t Sequence = 0;   // in the order of the steps, shared by files and folders
+    bool Folder = false;          // a folder `To` is about to be made
+    // The step numbered Cancels was not taken after all (its rename found
+    // the name taken, say): no step of its own, only what undo and history
+    // leave out. CancelsFolder: that step was a folder's.
+    bool NotTaken = false;
+    std::uint64_t Cancels = 0;
+    bool CancelsFolder = false;
+    std::string Base;             // empty: the run's directory; else a directory of its own (native bytes)
+    std::uint64_t BaseDevice = 0; // the identity of Base, when it is set
+    std::uint64_t BaseInode = 0;
+    std::string From;             // the file's name before the run ("/" between folders)
+    std::string To;               // its name after the run, or the folder made
+    // A change of letter case alone on a file system that does not tell the
+    // two apart goes through this name first, so that undo finds the file
+    // there too.
+    std::string Via;
+    Platform::FileIdentity Identity;  // of the file when it was looked at
+    Platform::Digest128 TailDigest{}; // of its last 128 bytes (fewer for a shorter file)
 };
 
 // How far the run got with its journal, kept in one fixed-size record right
@@ -78,8 +108,20 @@ struct RunStatus {
 // and the whole new trailer: entry payload sequence (8), path, size before
 // (8), overwrites (1), old trailer (128, only when overwriting), new trailer
 // (128). Both are still read.
+// A rename run is written in the fourth version ("VARNJRN4"): the third's
+// records and status, the header payload followed by the directory's device
+// (8) and inode (8), and records of two more types, 'R' a file renamed and
+// 'D' a folder made. Rename payload: sequence, flags (1: bit 0 a base of its
+// own, bit 1 a via name), base (a LEB128 length and its bytes), base device
+// and inode (only with bit 0), from, to, via (only with bit 1), device,
+// inode, size, modified (8, signed), digest of the last bytes (16). Folder
+// payload: sequence, flags, base, base device and inode (only with bit 0),
+// the folder. A third type, 'X', says that a step recorded before was not
+// taken: sequence, flags (bit 2: it was a folder's), the step's sequence.
+// Tag runs stay in the third version.
 namespace JournalFormat {
 inline constexpr std::string_view Magic = "VARNJRN3";
+inline constexpr std::string_view RenameMagic = "VARNJRN4";
 inline constexpr std::string_view SecondMagic = "VARNJRN2";
 inline constexpr std::string_view FirstMagic = "VARNJRN1";
 inline constexpr std::size_t LengthWidth = 4;
@@ -89,6 +131,9 @@ inline constexpr std::size_t FrameWidth = LengthWidth + TypeWidth + CrcWidth;
 inline constexpr std::uint8_t HeaderType = 'H';
 inline constexpr std::uint8_t StatusType = 'S';
 inline constexpr std::uint8_t EntryType = 'E';
+inline constexpr std::uint8_t RenameType = 'R';
+inline constexpr std::uint8_t FolderType = 'D';
+inline constexpr std::uint8_t NotTakenType = 'X';
 inline constexpr std::size_t StatusPayload = 1 + 1 + 8 + 8;
 inline constexpr std::size_t StatusRecordSize = FrameWidth + StatusPayload;
 // No honest record comes near this; a larger length is damage.
@@ -110,6 +155,10 @@ std::vector<std::uint8_t> EncodeEntry(const JournalEntry& entry, std::string_vie
 void AppendEntry(std::vector<std::uint8_t>& out, std::uint64_t sequence, std::string_view path,
                  std::uint64_t sizeBefore, bool overwrites, const TrailerBytes& oldTrailer, bool oldIsNew,
                  const TrailerDigest& newDigest, std::string_view target = {}, bool removes = false);
+
+// A rename run's step, appended to out under the given sequence (EncodeRename: its own).
+void AppendRename(std::vector<std::uint8_t>& out, const RenameRecord& record, std::uint64_t sequence);
+std::vector<std::uint8_t> EncodeRename(const RenameRecord& record);
 
 // Reads a run file in pieces, record by record, never holding more than the
 // record at hand and a window of the file. Bytes that are no whole record (a
@@ -141,6 +190,9 @@ public:
 
     // The next whole entry; false at the end of the file.
     bool Next(JournalEntry& entry);
+    // The same for the steps of a rename run.
+    bool NextRename(RenameRecord& record);
+    bool IsRenameRun() const { return version_ >= 4; }
     // Where the record last returned by Next starts and ends.
     std::uint64_t RecordStart() const { return recordStart_; }
     std::uint64_t End() const { return at_; }
@@ -153,7 +205,9 @@ public:
 
 private:
     enum class Found { Record, None, End };
-    bool Plausible(const JournalEntry& entry) const;
+    template <typename Parser>
+    bool NextRecord(Parser parse, std::uint64_t& sequence);
+    bool Plausible(std::uint64_t sequence) const;
     bool Parse(std::span<const std::uint8_t> payload, JournalEntry& entry) const;
     Found RecordAt(std::uint64_t position, std::uint8_t& type, std::span<const std::uint8_t>& payload);
     bool Window(std::uint64_t position, std::size_t count, std::span<const std::uint8_t>& bytes);
@@ -165,7 +219,7 @@ private:
     std::uint64_t windowStart_ = 0;
     RunHeader header_;
     RunStatus status_;
-    int version_ = 0;  // 1, 2 or 3, from the magic
+    int version_ = 0;  // 1 to 4, from the magic
     bool hasStatus_ = false;
     std::uint64_t entriesStart_ = 0;
     std::uint64_t at_ = 0;
@@ -185,6 +239,7 @@ struct ParsedRun {
     bool HasStatus = false;
     RunStatus Status;
     std::vector<JournalEntry> Entries;
+    std::vector<RenameRecord> Renames;  // a rename run's steps
     bool TornTail = false;     // bytes after the last whole record were dropped
     bool Damaged = false;      // bytes before a whole record were dropped
 };

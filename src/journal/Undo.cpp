@@ -2,6 +2,7 @@
 
 #include "journal/Journal.h"
 #include "platform/JournalStore.h"
+#include "rename/RenameUndo.h"
 #include "tag/TagFile.h"
 
 #include <algorithm>
@@ -197,6 +198,8 @@ struct ScannedRun {
     RunSummary Summary;
     SequenceSet Restored;
     std::vector<Stretch> Stretches;
+    std::uint64_t NotTaken = 0;         // a rename run's records of steps not taken
+    std::uint64_t FoldersNotTaken = 0;  // of those, folders'
 };
 
 RunCompleteness Judge(const RunReader& reader, std::uint64_t entries, std::uint64_t sequenceEnd)
@@ -270,22 +273,48 @@ bool Scan(const Platform::JournalStore& store, const std::string& id, ScannedRun
     out.Summary.Header = reader.Header();
     out.Restored = ReadMarker(store, id, out.Summary.Undone);
     out.Stretches.push_back({reader.EntriesStart(), 0});
-    std::uint64_t entries = 0, sequenceEnd = 0, restored = 0;
-    JournalEntry entry;
-    while (reader.Next(entry)) {
+    std::uint64_t entries = 0, sequenceEnd = 0, restored = 0, folders = 0, foldersRemoved = 0;
+    auto counted = [&](std::uint64_t sequence, bool folder) {
         ++entries;
-        sequenceEnd = entry.Sequence + 1;
-        restored += Contains(out.Restored, entry.Sequence);
+        sequenceEnd = sequence + 1;
+        const bool done = Contains(out.Restored, sequence);
+        if (folder) {
+            ++folders;
+            foldersRemoved += done;
+        } else {
+            restored += done;
+        }
         if (reader.End() - out.Stretches.back().Start >= StretchBytes)
             out.Stretches.push_back({reader.End(), sequenceEnd});
+    };
+    if (reader.IsRenameRun()) {
+        RenameRecord record;
+        while (reader.NextRename(record)) {
+            counted(record.Sequence, record.Folder);
+            // Neither a step itself, nor is the step it takes back.
+            if (record.NotTaken) {
+                ++out.NotTaken;
+                out.FoldersNotTaken += record.CancelsFolder;
+            }
+        }
+    } else {
+        JournalEntry entry;
+        while (reader.Next(entry))
+            counted(entry.Sequence, false);
     }
     if (reader.ReadFailed()) {
         error = file->LastError() == Error::None ? Error::ReadFailed : file->LastError();
         return false;
     }
-    out.Summary.Files = static_cast<std::size_t>(entries);
+    // Records that are no file renamed: folders, steps not taken, and the steps they take back.
+    const std::uint64_t notFiles = folders + 2 * out.NotTaken - out.FoldersNotTaken;
+    out.Summary.Files = static_cast<std::size_t>(entries - std::min(entries, notFiles));
     out.Summary.Restored = static_cast<std::size_t>(restored);
+    out.Summary.Folders = static_cast<std::size_t>(folders - std::min(folders, out.FoldersNotTaken));
+    out.Summary.FoldersRemoved = static_cast<std::size_t>(foldersRemoved);
     out.Summary.Completeness = Judge(reader, entries, sequenceEnd);
+    // The run's writes are its files.
+    out.Summary.Completeness.Writes -= std::min<std::uint64_t>(notFiles, out.Summary.Completeness.Writes);
     error = Error::None;
     return true;
 }
@@ -388,7 +417,8 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
         result.Status = UndoStatus::RunBeingWritten;
         return result;
     }
-    if (chosen.Summary.Undone && chosen.Summary.Restored >= chosen.Summary.Files) {
+    if (chosen.Summary.Undone && chosen.Summary.Restored >= chosen.Summary.Files &&
+        chosen.Summary.FoldersRemoved >= chosen.Summary.Folders) {
         result.Status = UndoStatus::AlreadyUndone;
         return result;
     }
@@ -411,38 +441,74 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     result.Status = UndoStatus::Done;
     SequenceSet& restored = chosen.Restored;
     std::size_t newlyRestored = 0;
-    std::vector<JournalEntry> stretch;
-    for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
-        const std::uint64_t limit =
-            s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
-        reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
-        stretch.clear();
-        JournalEntry entry;
-        while (reader.Next(entry) && reader.RecordStart() < limit)
-            stretch.push_back(std::move(entry));
-        for (std::size_t i = stretch.size(); i-- > 0;) {
-            if (Contains(restored, stretch[i].Sequence))
-                continue;
-            if (progress.Stop && progress.Stop()) {
-                result.Stopped = true;
-                break;
+    std::size_t newlyRemoved = 0;
+    // Each stretch read forward, then undone back to front: newest first.
+    auto undoStretches = [&](auto read, auto sequenceOf, auto undo) {
+        for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
+            const std::uint64_t limit =
+                s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
+            reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
+            auto stretch = read(limit);
+            for (std::size_t i = stretch.size(); i-- > 0;) {
+                const std::uint64_t sequence = sequenceOf(stretch[i]);
+                if (Contains(restored, sequence))
+                    continue;
+                if (progress.Stop && progress.Stop()) {
+                    result.Stopped = true;
+                    break;
+                }
+                EntryResult done = undo(stretch[i]);
+                const bool folder = done.Change == UndoneChange::Folder;
+                if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
+                    Insert(restored, sequence, sequence + 1);
+                    ++(folder ? newlyRemoved : newlyRestored);
+                }
+                if (done.Outcome == EntryOutcome::Locked)
+                    ++result.Locked;
+                if (LeftAlone(done.Outcome)) {
+                    ++result.LeftAlone;
+                    result.FoldersLeftAlone += folder;
+                } else {
+                    ++result.Done;
+                    result.FoldersDone += folder;
+                }
+                if (progress.Entry)
+                    progress.Entry(done);
+                else
+                    result.Entries.push_back(std::move(done));
             }
-            EntryResult done = UndoEntry(stretch[i], dryRun, fs);
-            if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
-                Insert(restored, stretch[i].Sequence, stretch[i].Sequence + 1);
-                ++newlyRestored;
-            }
-            if (done.Outcome == EntryOutcome::Locked)
-                ++result.Locked;
-            if (LeftAlone(done.Outcome))
-                ++result.LeftAlone;
-            else
-                ++result.Done;
-            if (progress.Entry)
-                progress.Entry(done);
-            else
-                result.Entries.push_back(std::move(done));
         }
+    };
+    if (reader.IsRenameRun()) {
+        RenameUndo renameUndo(result.Run.Header, dryRun, fs);
+        // Read back to front, a step not taken comes before the step it takes back.
+        SequenceSet notTaken;
+        undoStretches(
+            [&](std::uint64_t limit) {
+                std::vector<RenameRecord> stretch;
+                RenameRecord record;
+                while (reader.NextRename(record) && reader.RecordStart() < limit) {
+                    if (record.NotTaken)
+                        Insert(notTaken, record.Cancels, record.Cancels + 1);
+                    else
+                        stretch.push_back(std::move(record));
+                }
+                std::erase_if(stretch, [&](const RenameRecord& r) { return Contains(notTaken, r.Sequence); });
+                return stretch;
+            },
+            [](const RenameRecord& record) { return record.Sequence; },
+            [&](const RenameRecord& record) { return renameUndo.Step(record); });
+    } else {
+        undoStretches(
+            [&](std::uint64_t limit) {
+                std::vector<JournalEntry> stretch;
+                JournalEntry entry;
+                while (reader.Next(entry) && reader.RecordStart() < limit)
+                    stretch.push_back(std::move(entry));
+                return stretch;
+            },
+            [](const JournalEntry& entry) { return entry.Sequence; },
+            [&](const JournalEntry& entry) { return UndoEntry(entry, dryRun, fs); });
     }
     if (reader.ReadFailed()) {
         result.Status = UndoStatus::JournalUnreadable;
@@ -459,13 +525,14 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     }
     result.Run.Undone = true;
     result.Run.Restored = chosen.Summary.Restored + newlyRestored;
+    result.Run.FoldersRemoved = chosen.Summary.FoldersRemoved + newlyRemoved;
     return result;
 }
 
 bool LeftAlone(EntryOutcome outcome)
 {
     return outcome == EntryOutcome::Changed || outcome == EntryOutcome::Missing || outcome == EntryOutcome::Locked ||
-           outcome == EntryOutcome::Failed;
+           outcome == EntryOutcome::Failed || outcome == EntryOutcome::NameTaken || outcome == EntryOutcome::NotEmpty;
 }
 
 bool AllRestored(const UndoResult& result)

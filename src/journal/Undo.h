@@ -37,6 +37,9 @@ struct RunSummary {
     RunCompleteness Completeness;
     bool Undone = false;       // an undo was carried out
     std::size_t Restored = 0;  // entries put back (or found as before) by undo
+    // A rename run: the folders it made, and of those undo removed (or found gone).
+    std::size_t Folders = 0;
+    std::size_t FoldersRemoved = 0;
     std::uint64_t Bytes = 0;   // on disk, as the journal's limit counts them
     // Error::Untrusted for a run file of another user or writable by others:
     // nothing of it is read or used. Error::Damaged (or the read's reason)
@@ -63,10 +66,21 @@ enum class EntryOutcome {
     Missing,         // gone: left alone
     Locked,          // held by another program: left alone
     Failed,          // could not be opened, read or written: left alone
+    NameTaken,       // a rename run's file: its old name is another file's now, left alone
+    NotEmpty,        // a folder a rename run made holds what the run did not put there: left alone
+};
+
+// What an entry of the journal changed.
+enum class UndoneChange {
+    Tag,     // a tag written, appended or cut off
+    Rename,  // a file renamed: undo gives it its old name
+    Folder,  // a folder made for renamed files: undo removes it once empty
 };
 
 struct EntryResult {
-    std::string Path;
+    UndoneChange Change = UndoneChange::Tag;
+    std::string Path;      // the file (for a rename, by the name the run gave it), or the folder
+    std::string OldPath;   // a rename: the name the file goes back to
     bool Overwrites = false;
     bool Removes = false;  // the run cut the tag off; undo puts it back
     EntryOutcome Outcome = EntryOutcome::Failed;
@@ -91,6 +105,8 @@ struct UndoResult {
     std::size_t Done = 0;               // entries restored, found as before, or (dry run) to be restored
     std::size_t LeftAlone = 0;          // entries left alone
     std::size_t Locked = 0;             // of those, held by another program (worth a retry)
+    std::size_t FoldersDone = 0;        // of Done, a rename run's folders removed or found gone
+    std::size_t FoldersLeftAlone = 0;   // of LeftAlone, its folders
     Platform::Error Error = Platform::Error::None;  // with JournalUnreadable, or a failed mark
     bool MarkFailed = false;            // the run could not be marked undone
     bool Stopped = false;               // UndoProgress::Stop ended it before its last entry

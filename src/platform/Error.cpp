@@ -36,6 +36,10 @@ std::string_view Describe(Error error)
     case Error::ApeDamaged: return "its APE tag is damaged";
     case Error::ApePastEnd: return "its APE tag runs past the start of the file";
     case Error::ApeTooLarge: return "its APE tag is larger than the 16 MiB a tag is read up to";
+    case Error::Exists: return "a file of that name exists";
+    case Error::NotEmpty: return "the folder is not empty";
+    case Error::CrossDevice: return "on another file system";
+    case Error::NoSafeRename: return "the file system cannot rename without the risk of replacing a file";
     }
     return "unknown error";
 }

@@ -37,6 +37,10 @@ enum class Error {
     ApeDamaged,
     ApePastEnd,
     ApeTooLarge,
+    Exists,         // a rename found its new name taken
+    NotEmpty,       // a folder holds entries
+    CrossDevice,    // a rename between two file systems
+    NoSafeRename,   // the file system offers no rename that cannot replace
 };
 
 std::string_view Describe(Error error);

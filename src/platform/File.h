@@ -14,9 +14,11 @@ namespace Platform {
 class DirectoryHandle;
 
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
-enum class Access { Read, Write, ReadWrite };
+// Peek reads without holding the file: a look that changes nothing in it (a
+// rename reads the tag it names the file by), as cheap as a read can be.
+enum class Access { Read, Write, ReadWrite, Peek };
 
-// An open, exclusively held regular file. Closing (destruction) releases it.
+// An open, exclusively held regular file (but for Peek). Closing (destruction) releases it.
 class File {
 public:
     virtual ~File() = default;

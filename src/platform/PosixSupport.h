@@ -3,10 +3,12 @@
 // Small POSIX helpers shared inside the platform layer.
 
 #include "platform/Error.h"
+#include "platform/FileIdentity.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Platform::Posix {
@@ -20,6 +22,14 @@ bool WriteAll(int fd, std::string_view data);
 
 // Appends everything up to the end of the file; false with errno set.
 bool ReadAll(int fd, std::string& out);
+
+// What fstat says of a file, as the platform's identity.
+inline FileIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_nlink), static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 // A descriptor closed when it goes out of scope.
 class UniqueFd {

@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -34,19 +35,20 @@ int main(int argc, char* argv[])
         QCoreApplication arguments(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("varnello"));
         QCoreApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
-        // The help in the user's language too (Qt's own lines from Qt's translation).
-        VarnelloUi::InstallTranslations(QLocale::system());
         QCommandLineParser parser;
-        parser.setApplicationDescription(QCoreApplication::translate("varnello", "Writes ID3v1 tags into MP3 files."));
-        // Its own help option: Qt's would also offer --help-all, the options of
-        // Qt itself, which this program does not take.
+        parser.setApplicationDescription(QStringLiteral("Write ID3v1 tags into MP3 files."));
+        // Its own help and version options, in the voice of varnello-cli's:
+        // Qt's would also offer --help-all, the options of Qt itself, which
+        // this program does not take.
         const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                      QCoreApplication::translate("QCommandLineParser", "Displays help on commandline options."));
+                                      QStringLiteral("Print this help message and exit"));
+        const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                         QStringLiteral("Print the version and exit"));
         parser.addOption(help);
-        const QCommandLineOption version = parser.addVersionOption();
+        parser.addOption(version);
         parser.addPositionalArgument(QStringLiteral("FILE|DIR"),
-                                     QCoreApplication::translate("varnello", "An MP3 file to open in the tag editor, or a "
-                                                                             "directory to open in the batch view."),
+                                     QStringLiteral("Open an MP3 file in the tag editor, or a directory in the "
+                                                    "batch view"),
                                      QStringLiteral("[FILE|DIR]"));
         const bool parsed = parser.parse(QCoreApplication::arguments());
         if (!parsed || parser.isSet(help) || parser.isSet(version)) {
@@ -66,8 +68,20 @@ int main(int argc, char* argv[])
                                      : print(Platform::StandardStream::Output, parser.helpText());
             return written ? 0 : 1;
         }
-        // A file manager may hand over several; the first one opens.
-        startPath = parser.positionalArguments().value(0);
+        // The window edits one file at a time: a desktop entry with %f starts
+        // one program per file; more than one here would leave the rest undone
+        // without a word.
+        const QStringList paths = parser.positionalArguments();
+        if (paths.size() > 1) {
+            Platform::UseStartingConsole();
+            Platform::Error error = Platform::Error::None;
+            Platform::WriteStandardStream(Platform::StandardStream::Error,
+                                          "varnello: one FILE or DIR at a time (" + std::to_string(paths.size()) +
+                                              " given); varnello-cli write and batch take many\n",
+                                          error);
+            return 2;
+        }
+        startPath = paths.value(0);
         if (!startPath.isEmpty())
             startPath = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(startPath).absoluteFilePath()));
         VarnelloUi::RemoveTranslations();

@@ -192,6 +192,11 @@ protected:
             {"batch", "--json", "--from-tags", music},
             {"batch", "--json", music + "/gone"},
             {"batch", "--json", music + "/Empty"},
+            {"rename", "--json", "--dry-run", music, "-f", "%Title%"},
+            {"rename", "--json", music, "-f", "%Artist%/%Title%"},
+            {"rename", "--json", "--subdirs", music, "-f", "%Artist%/%Title%"},
+            {"rename", "--json", "-f", "%Title%", music + "/plain.mp3"},
+            {"rename", "--json", music + "/Empty", "-f", "%Title%"},
             {"formats", "--json", "--add", "%Title%"},
             {"history", "--json"},
             {"undo", "--json"},
@@ -257,7 +262,8 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
     for (const auto& wanted : std::vector<std::pair<std::string, std::string>>{
              {"read", "error"}, {"batch", "dry-run"}, {"batch", "error"}, {"batch", "no-files-found"},
              {"batch", "error-opening-directory"}, {"batch", "left-alone"}, {"undo", "restored"},
-             {"undo", "nothing-to-undo"}})
+             {"undo", "nothing-to-undo"}, {"rename", "ok"}, {"rename", "dry-run"}, {"rename", "unchanged"},
+             {"rename", "left-alone"}, {"rename", "no-files-found"}})
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;
 }
 
@@ -266,7 +272,7 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
 // file or name; "result" third on the others, what they are about after it.
 TEST_F(JsonSchema, FirstKeysAreAsTheDocumentSays)
 {
-    const std::set<std::string> aboutOne = {"read", "write", "remove", "parse", "info", "batch", "undo"};
+    const std::set<std::string> aboutOne = {"read", "write", "remove", "parse", "info", "batch", "rename", "undo"};
     for (const Json& line : RunEveryCommand()) {
         std::vector<std::string> keys;
         for (const auto& item : line.items())

@@ -259,7 +259,8 @@ TEST_F(BatchRunOptions, QuietKeepsErrorsAndTheSummary)
     const auto r = RunCliInProcess({"batch", "--quiet", top, "-f", "%artist% - %Title%"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors, 0 with warnings\n");
+    // Without the count of warnings, which a quiet run does not look for.
+    EXPECT_EQ(r.err, "2 files: 2 tagged, 0 errors\n");
 }
 
 TEST_F(BatchRunOptions, AKeywordInTheWrongCaseIsToldOncePerRun)
@@ -378,6 +379,28 @@ TEST(InfoTrack, TheTrackHasALineOfItsOwn)
     EXPECT_NE(r.out.find("\nComment: Orig comment"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nTrack: 7\nGenre: 17"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("\\x"), std::string::npos) << "no escaped bytes: " << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// --help names where the description of the JSON lines is installed, in the
+// system's own spelling of a path: /usr/share/doc/varnello-cli/docs/json.md,
+// or docs\json.md beside the program in the Windows zip.
+TEST(CommandLine, HelpNamesTheInstalledJsonDocument)
+{
+#ifdef _WIN32
+    const std::string document = "(see docs\\json.md beside varnello-cli.exe)";
+#else
+    const std::string document = "/share/doc/varnello-cli/docs/json.md)";
+#endif
+    for (const char* command : {"read", "write", "remove", "info", "batch", "parse", "formats", "undo", "history",
+                                "genres"}) {
+        const auto r = RunCliInProcess({command, "--help"});
+        EXPECT_NE(r.out.find(document), std::string::npos) << command << ":\n" << r.out;
+        EXPECT_EQ(r.out.find("see docs/json.md"), std::string::npos) << command;
+    }
 }
 
 }  // namespace

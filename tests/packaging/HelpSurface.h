@@ -16,10 +16,20 @@
 
 namespace PackagingTest {
 
+// One line of options or of commands: its names and what it says of them.
+struct HelpEntry {
+    std::vector<std::string> names;  // "-f", "--format"; or the command
+    bool takesValue = false;         // "--title TEXT", "--genre N|NAME"
+    std::string description;
+};
+
 struct HelpText {
-    std::set<std::string> options;      // "-f", "--format", ...
-    std::vector<std::string> commands;  // in the order shown
-    std::vector<std::string> arguments; // positional names: "FILE", "DIR", ...
+    std::string description;             // of the program or the command
+    std::set<std::string> options;       // "-f", "--format", ...
+    std::vector<std::string> commands;   // in the order shown
+    std::vector<std::string> arguments;  // positional names: "FILE", "DIR", ...
+    std::vector<HelpEntry> optionEntries;
+    std::vector<HelpEntry> commandEntries;
 };
 
 inline std::string Trim(const std::string& s)
@@ -35,35 +45,84 @@ inline std::string Trim(const std::string& s)
 // description much more), and an entry's names end at the first gap of two
 // spaces before its description. An entry that starts with '-' is an option in
 // whichever section (an option group has a heading of its own).
+// The description of the program or command is its first line of text that
+// is not the usage line, before the first section. A description too long
+// for the entry's line starts on the next one, indented further.
 inline HelpText ParseHelp(const std::string& text)
 {
     constexpr std::size_t EntryIndentLimit = 8;
     HelpText help;
     std::istringstream in(text);
     std::string line, section;
+    bool inSections = false;
+    std::vector<HelpEntry>* lastEntries = nullptr;  // whose last entry may want its description
     static const std::regex optionName(R"((?:^|[ ,])(--?[A-Za-z0-9?][-A-Za-z0-9]*))");
     while (std::getline(in, line)) {
         if (line.empty())
             continue;
         if (line[0] != ' ') {
-            if (line.back() == ':')
+            if (line.back() == ':') {
                 section = line.substr(0, line.size() - 1);
+                inSections = true;
+            } else if (!inSections && help.description.empty() && !line.starts_with("Usage:")) {
+                help.description = Trim(line);
+            }
+            lastEntries = nullptr;
             continue;
         }
-        if (line.find_first_not_of(' ') >= EntryIndentLimit)
+        if (line.find_first_not_of(' ') >= EntryIndentLimit) {
+            if (lastEntries && !lastEntries->empty() && lastEntries->back().description.empty())
+                lastEntries->back().description = Trim(line);
             continue;
+        }
         const std::string entry = Trim(line);
-        const std::string names = entry.substr(0, entry.find("  "));
+        const std::size_t gap = entry.find("  ");
+        const std::string names = entry.substr(0, gap);
+        const std::string description = gap == std::string::npos ? "" : Trim(entry.substr(gap));
+        lastEntries = nullptr;
         if (names.starts_with('-')) {
-            for (std::sregex_iterator it(names.begin(), names.end(), optionName), end; it != end; ++it)
+            HelpEntry option;
+            for (std::sregex_iterator it(names.begin(), names.end(), optionName), end; it != end; ++it) {
                 help.options.insert((*it)[1]);
+                option.names.push_back((*it)[1]);
+            }
+            // Past the names, a word that is no option is the value's name.
+            std::istringstream words(names);
+            for (std::string word; words >> word;)
+                option.takesValue = option.takesValue || !word.starts_with('-');
+            option.description = description;
+            help.optionEntries.push_back(option);
+            lastEntries = &help.optionEntries;
         } else if (section == "Subcommands" || section == "Commands") {
             help.commands.push_back(names.substr(0, names.find(' ')));
+            help.commandEntries.push_back({{help.commands.back()}, false, description});
+            lastEntries = &help.commandEntries;
         } else if (section == "Positionals" || section == "Arguments") {
             help.arguments.push_back(names.substr(0, names.find(' ')));
         }
     }
     return help;
+}
+
+// Whether a description speaks as the others do, in the imperative ("Print",
+// "Tag", "Write"): not in the third person ("Prints", "Tags") nor as a noun
+// phrase ("The title", "One JSON object"). A rough test of the first word,
+// which is all the help texts need.
+inline bool IsImperative(const std::string& description)
+{
+    std::string word;
+    for (char c : description) {
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            break;
+        word += c;
+    }
+    if (word.empty())
+        return false;
+    static const std::set<std::string> notVerbs = {"The", "A", "An", "One", "Files", "Fields", "No", "Name", "Title",
+                                                   "Artist", "Album", "Year", "Comment", "Genre", "Track", "Run"};
+    if (notVerbs.count(word))
+        return false;
+    return !(word.size() > 2 && word.back() == 's' && word[word.size() - 2] != 's');
 }
 
 struct ProgramSurface {

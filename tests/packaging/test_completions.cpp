@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +186,34 @@ TEST_P(ShellOffersTest, EachCommandsOptionsAndOnlyThose)
             EXPECT_TRUE(help.options.count(option)) << "'" << Joined(words, false) << "' offers " << option << ", unknown to "
                                                     << command;
     }
+}
+
+// The names come from the program (`varnello-cli genres`), the built one here.
+// A name with a space is one word for the shell: bash offers it escaped, zsh
+// and fish quote it themselves.
+TEST_P(ShellOffersTest, GenreNamesAfterGenre)
+{
+    const std::string built = std::filesystem::path(VARNELLO_CLI_PATH).parent_path().string();
+    const char* path = std::getenv("PATH");
+    TestSupport::SetEnvironment("PATH", built + ":" + (path ? path : "/usr/bin:/bin"));
+    const bool bash = std::string(GetParam().name) == "bash";
+    struct Case {
+        std::vector<std::string> words;
+        std::set<std::string> wanted;
+        std::set<std::string> unwanted;
+    };
+    const Case cases[] = {
+        {{"varnello-cli", "write", "--genre", "Ro"}, {"Rock", bash ? "Rock\\ \\&\\ Roll" : "Rock & Roll"}, {"Pop"}},
+        {{"varnello-cli", "batch", "--genre", "Classic"}, {bash ? "Classic\\ Rock" : "Classic Rock"}, {"Rock"}},
+        {{"varnello-cli", "parse", "--genre", "Jaz"}, {"Jazz", bash ? "Jazz+Funk" : "Jazz+Funk"}, {"Blues"}},
+    };
+    for (const Case& c : cases) {
+        const std::set<std::string> offered = Offered(c.words);
+        ExpectAll(offered, c.wanted, c.words);
+        for (const std::string& name : c.unwanted)
+            EXPECT_FALSE(offered.count(name)) << "'" << Joined(c.words, false) << "' offers " << name;
+    }
+    TestSupport::SetEnvironment("PATH", path ? path : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellOffersTest, ::testing::ValuesIn(ShellRows),

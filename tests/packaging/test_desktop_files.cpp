@@ -100,7 +100,8 @@ TEST(DesktopEntry, NamesTheIconAndTheWindowClass)
 {
     const std::string entry = ReadAll(Binary + "/data/" + AppId + ".desktop");
     EXPECT_NE(entry.find("\nIcon=" + AppId + "\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nExec=varnello %F\n"), std::string::npos);
+    // One file per program: the window edits one file at a time.
+    EXPECT_NE(entry.find("\nExec=varnello %f\n"), std::string::npos);
     // Qt names the window class after the application name, "Varnello".
     EXPECT_NE(entry.find("\nStartupWMClass=Varnello\n"), std::string::npos);
 }

@@ -102,4 +102,94 @@ TEST_P(HasWordTest, SeesOnlyTheWholeWord)
 INSTANTIATE_TEST_SUITE_P(Words, HasWordTest, ::testing::ValuesIn(WordRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HelpEntries, KeepEachEntrysNamesValueAndDescription)
+{
+    const PackagingTest::HelpText help = PackagingTest::ParseHelp(
+        "Tag every MP3 file of a directory.\n"
+        "Usage: varnello-cli batch [OPTIONS] DIR\n\n"
+        "Options:\n"
+        "  -q,--quiet                  Print no line per file\n"
+        "  -j,--jobs N:UINT in [1 - 256]\n"
+        "                              Write up to N files at once\n"
+        "  --genre N|NAME              Set the genre\n");
+    EXPECT_EQ(help.description, "Tag every MP3 file of a directory.");
+    ASSERT_EQ(help.optionEntries.size(), 3u);
+    EXPECT_EQ(help.optionEntries[0].names, (std::vector<std::string>{"-q", "--quiet"}));
+    EXPECT_FALSE(help.optionEntries[0].takesValue);
+    EXPECT_EQ(help.optionEntries[1].names, (std::vector<std::string>{"-j", "--jobs"}));
+    EXPECT_TRUE(help.optionEntries[1].takesValue);
+    EXPECT_EQ(help.optionEntries[1].description, "Write up to N files at once") << "the wrapped description";
+    EXPECT_TRUE(help.optionEntries[2].takesValue);
+
+    const PackagingTest::HelpText qt = PackagingTest::ParseHelp(
+        "Usage: varnello [options] [FILE|DIR]\nWrite ID3v1 tags into MP3 files.\n\nOptions:\n"
+        "  -v, --version  Print the version and exit\n");
+    EXPECT_EQ(qt.description, "Write ID3v1 tags into MP3 files.");
+    ASSERT_EQ(qt.optionEntries.size(), 1u);
+    EXPECT_EQ(qt.optionEntries[0].description, "Print the version and exit");
+}
+
+struct VoiceRow {
+    const char* name;
+    const char* text;
+    bool imperative;
+};
+
+std::ostream& operator<<(std::ostream& os, const VoiceRow& row) { return os << row.name; }
+
+const VoiceRow VoiceRows[] = {
+    {"imperative", "Show the ID3v1 tag of each file.", true},
+    {"imperative_ending_in_ss", "Process the files", true},
+    {"third_person", "Shows the first MPEG frame header", false},
+    {"third_person_tags", "Tags every MP3 file", false},
+    {"noun_phrase", "Title, up to 30 characters", false},
+    {"article", "The directory to walk", false},
+    {"one_json_object", "One JSON object per file per line", false},
+    {"plural_noun", "Files written at once", false},
+    {"empty", "", false},
+};
+
+class VoiceTest : public ::testing::TestWithParam<VoiceRow> {};
+
+TEST_P(VoiceTest, TellsTheImperative)
+{
+    EXPECT_EQ(PackagingTest::IsImperative(GetParam().text), GetParam().imperative);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, VoiceTest, ::testing::ValuesIn(VoiceRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every description that --help shows, of the programs, their commands and
+// their options, speaks in the imperative, as CLI11's own "Print this help
+// message and exit" does. Positional arguments are named, not told to do.
+TEST(ProgramsHelp, SpeaksInOneVoice)
+{
+    struct Program {
+        const char* name;
+        std::string path;
+        std::string env;
+    };
+    std::vector<Program> programs = {{"varnello-cli", VARNELLO_CLI_PATH, ""}};
+#ifdef VARNELLO_PATH
+    programs.push_back({"varnello", VARNELLO_PATH,
+                        "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=/nonexistent XDG_STATE_HOME=/nonexistent timeout 5"});
+#endif
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const PackagingTest::ProgramSurface surface = PackagingTest::ReadSurface(program.path, program.env);
+        ASSERT_FALSE(surface.top.optionEntries.empty()) << "no options in --help";
+        std::vector<std::pair<std::string, const PackagingTest::HelpText*>> helps = {{"", &surface.top}};
+        for (const auto& [command, help] : surface.commands)
+            helps.push_back({command + " ", &help});
+        for (const auto& [where, help] : helps) {
+            EXPECT_TRUE(PackagingTest::IsImperative(help->description))
+                << where << "description: " << help->description;
+            for (const auto& entries : {help->optionEntries, help->commandEntries})
+                for (const PackagingTest::HelpEntry& entry : entries)
+                    EXPECT_TRUE(PackagingTest::IsImperative(entry.description))
+                        << where << entry.names.front() << ": " << entry.description;
+        }
+    }
+}
+
 }  // namespace

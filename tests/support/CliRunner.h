@@ -26,7 +26,8 @@
 
 namespace TestSupport {
 
-inline CliResult RunCliInProcess(std::vector<std::string> args)
+// standardInput, when given, is what the command reads from standard input.
+inline CliResult RunCliInProcess(std::vector<std::string> args, const std::string* standardInput = nullptr)
 {
     args.insert(args.begin(), "varnello-cli");
     std::vector<const char*> argv;
@@ -34,7 +35,13 @@ inline CliResult RunCliInProcess(std::vector<std::string> args)
         argv.push_back(a.c_str());
     std::ostringstream out, err;
     CliResult r;
-    r.exitCode = VarnelloCli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+    VarnelloCli::StandardInput in;
+    if (standardInput)
+        in = [standardInput](std::string& bytes) {
+            bytes = *standardInput;
+            return Platform::Error::None;
+        };
+    r.exitCode = VarnelloCli::Run(static_cast<int>(argv.size()), argv.data(), out, err, in);
     r.out = out.str();
     r.err = err.str();
     return r;

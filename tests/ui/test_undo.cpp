@@ -7,6 +7,7 @@
 #include "journal/Journal.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "rename/RenameFixtures.h"
 #include "support/JournalFixtures.h"
 #include "ui/LogView.h"
 
@@ -151,6 +152,38 @@ private slots:
             QCOMPARE(w.ui.messages.size(), std::size_t{2});
             QCOMPARE(w.ui.messages[1].text, QStringLiteral("Nothing left to undo."));
         }
+    }
+
+    // A rename run (the engine's, as a rename view starts it) is the newest
+    // run: Ctrl+Z in the batch view asks about it and gives the names back.
+    void ctrlZUndoesARenameRun()
+    {
+        Window w;
+        const std::string root = w.dir / "Music";
+        std::filesystem::create_directories(TestSupport::FsPath(root));
+        TestSupport::WriteAll(root + "/a.mp3", RenameTest::Mp3Bytes(RenameTest::Song{"Queen", "One", "Opera", 1}, 1));
+        TestSupport::WriteAll(root + "/b.mp3", RenameTest::Mp3Bytes(RenameTest::Song{"Queen", "Two", "Opera", 2}, 2));
+        const auto before = RenameTest::Snapshot(root);
+        TaggerModule::RenameSettings settings;
+        settings.directory = root;
+        settings.format = u"%Artist%/%Track% %Title%";
+        TaggerModule::RenameRun run(settings);
+        RenameTest::Keeper told;
+        QVERIFY(run.Run(told));
+        QVERIFY(RenameTest::Snapshot(root) != before);
+
+        Activate(*w.form);
+        Control<QPushButton>(*w.form, "btnMenu", 2)->click();
+        auto* start = Control<QPushButton>(*w.form, "btnStartTagging");
+        start->setFocus();
+        w.ui.yesNoAnswers << true;
+        QTest::keyClick(start, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.ui.questions.size(), 1);
+        QVERIFY2(w.ui.questions[0].startsWith(QStringLiteral("Undo the rename run over")), qPrintable(w.ui.questions[0]));
+        QVERIFY2(w.ui.questions[0].contains(QStringLiteral("2 files will get back the names")), qPrintable(w.ui.questions[0]));
+        QCOMPARE(w.ui.messages.size(), std::size_t{1});
+        QCOMPARE(w.ui.messages[0].text, QStringLiteral("Moved back 2 of 2 files. Removed 1 of 1 folder."));
+        QVERIFY(RenameTest::Snapshot(root) == before);
     }
 
     void aFileChangedSinceTheRunIsLeftAlone()

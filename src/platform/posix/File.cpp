@@ -134,16 +134,30 @@ private:
 // O_NONBLOCK: a FIFO or device must fail at once, never wait for a peer.
 int OpenFlags(Access access)
 {
-    const int mode = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+    const int mode = access == Access::Read || access == Access::Peek ? O_RDONLY
+                     : access == Access::Write                      ? O_WRONLY
+                                                                    : O_RDWR;
     return mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 }
 
 // The lock and the one fstat every open ends with.
-std::unique_ptr<File> Held(int fd, Error& error)
+std::unique_ptr<File> Held(int fd, Error& error, Access access = Access::Read)
 {
     if (fd < 0) {
         error = FromErrno(errno);
         return nullptr;
+    }
+    if (access == Access::Peek) {
+        struct stat st {};
+        const bool looked = ::fstat(fd, &st) == 0;
+        if (!looked || !S_ISREG(st.st_mode)) {
+            error = looked ? Error::NotRegularFile : FromErrno(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        error = Error::None;
+        return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim,
+                                            Posix::IdentityOf(st));
     }
     // One fstat, under the lock, so that the size is the one we own. A
     // lock refused on a FIFO or device must not hide the real reason, so
@@ -168,9 +182,7 @@ std::unique_ptr<File> Held(int fd, Error& error)
         return nullptr;
     }
     error = Error::None;
-    const FileIdentity identity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                                static_cast<std::uint64_t>(st.st_nlink)};
-    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim, identity);
+    return std::make_unique<NativeFile>(fd, static_cast<std::uint64_t>(st.st_size), st.st_mtim, Posix::IdentityOf(st));
 }
 
 class NativeFileSystemImpl final : public FileSystem {
@@ -179,7 +191,7 @@ public:
     {
         if (!IsUsablePath(path, error))
             return nullptr;
-        return Held(::open(path.c_str(), OpenFlags(access)), error);
+        return Held(::open(path.c_str(), OpenFlags(access)), error, access);
     }
 
     std::unique_ptr<File> OpenAt(const DirectoryHandle& directory, const std::string& name, Access access,
@@ -196,7 +208,7 @@ public:
             const int held = Posix::OpenRegularHeld(directory.Descriptor(), name.c_str(), flags, error);
             if (held < 0)
                 return nullptr;
-            return Held(held, error);
+            return Held(held, error, access);
         }
         const int fd = ::openat(directory.Descriptor(), name.c_str(), flags | O_NOFOLLOW);
         // A link, listed as one or swapped in since the listing.
@@ -204,9 +216,9 @@ public:
             const int linked = Posix::OpenThroughLink(directory.Descriptor(), name.c_str(), flags, S_IFREG, error);
             if (linked < 0)
                 return nullptr;
-            return Held(linked, error);
+            return Held(linked, error, access);
         }
-        return Held(fd, error);
+        return Held(fd, error, access);
     }
 
     std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error) override

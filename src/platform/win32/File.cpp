@@ -82,7 +82,8 @@ private:
 DWORD DesiredAccess(Access access)
 {
     switch (access) {
-    case Access::Read: return GENERIC_READ;
+    case Access::Read:
+    case Access::Peek: return GENERIC_READ;
     case Access::Write: return GENERIC_WRITE;
     case Access::ReadWrite: return GENERIC_READ | GENERIC_WRITE;
     }
@@ -172,11 +173,8 @@ std::unique_ptr<File> Win32::AdoptHandle(UniqueHandle handle, Error& error)
         return nullptr;
     }
     error = Error::None;
-    const FileIdentity identity{info.dwVolumeSerialNumber,
-                                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                                info.nNumberOfLinks};
     return std::make_unique<NativeFile>(std::move(handle), static_cast<std::uint64_t>(size.QuadPart),
-                                        info.ftLastWriteTime, identity);
+                                        info.ftLastWriteTime, Win32::IdentityOf(&info));
 }
 
 FileSystem& NativeFileSystem()

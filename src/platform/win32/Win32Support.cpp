@@ -314,6 +314,19 @@ bool LinkMayBeFollowed(void* link, void* target)
     return linkOwner == CurrentUser() || linkOwner == OwnerOf(target);
 }
 
+FileIdentity IdentityOf(const void* byHandleFileInformation)
+{
+    const auto& info = *static_cast<const BY_HANDLE_FILE_INFORMATION*>(byHandleFileInformation);
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.number = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.links = info.nNumberOfLinks;
+    identity.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    identity.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                  info.ftLastWriteTime.dwLowDateTime);
+    return identity;
+}
+
 bool IsReparsePoint(const std::wstring& path)
 {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());

@@ -69,6 +69,10 @@ std::size_t ReadAt(void* handle, std::uint64_t position, void* buffer, std::size
 // Both handles need READ_CONTROL.
 bool LinkMayBeFollowed(void* link, void* target);
 
+// What GetFileInformationByHandle says of a file (a BY_HANDLE_FILE_INFORMATION,
+// passed as void* to keep <windows.h> out), as the platform's identity.
+FileIdentity IdentityOf(const void* byHandleFileInformation);
+
 // Whether the entry at a long path is a reparse point (a link), not following it.
 bool IsReparsePoint(const std::wstring& path);
 
