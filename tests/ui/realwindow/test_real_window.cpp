@@ -6,6 +6,7 @@
 // manager at all, with screenshots of each view saved into the build directory.
 
 #include "support/Fixtures.h"
+#include "journal/Undo.h"
 #include "support/JournalFixtures.h"
 #include "tag/TagFile.h"
 
@@ -312,6 +313,13 @@ private:
             n += TaggerModule::ReadTag(path, tag) == 0 && tag.HasTag ? 1 : 0;
         }
         return n;
+    }
+
+    bool NoRunBeingWritten() const
+    {
+        Platform::Error error{};  // X11 takes the name None
+        const auto runs = TaggerModule::ListRuns(*dir_ / "state/Varnello/journal", error);
+        return std::none_of(runs.begin(), runs.end(), [](const TaggerModule::RunSummary& run) { return run.BeingWritten; });
     }
 
     // Many small files in a directory of their own: a run long enough to be stopped.
@@ -688,6 +696,10 @@ private slots:
                      20000),
                  "the run did not come to rest");
         QVERIFY2(tagged < Count, qPrintable(QStringLiteral("all %1 files were tagged").arg(tagged)));
+        // The files at rest do not mean the window is: it may still be ending
+        // the run, and a click then is taken as another stop. A run has ended
+        // once no program writes its journal any more.
+        QVERIFY2(WaitFor([&] { return NoRunBeingWritten(); }, 20000), "the stopped run did not end");
         QTest::qWait(300);
         QCOMPARE(Tagged(paths), tagged);
         Click(StartTagging);
