@@ -123,7 +123,7 @@
     </message>
     <message>
         <source>Browse...</source>
-        <translation>Suchen...</translation>
+        <translation>Wählen...</translation>
     </message>
     <message>
         <source>File Path:</source>
@@ -455,7 +455,7 @@ Möchten Sie sie anlegen?</translation>
     </message>
     <message>
         <source>the reader has gone</source>
-        <translation>der Leser ist weg</translation>
+        <translation>die lesende Seite ist geschlossen</translation>
     </message>
     <message>
         <source>damaged</source>
@@ -488,6 +488,22 @@ Möchten Sie sie anlegen?</translation>
     <message>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>eine Datei dieses Namens gibt es schon</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>der Ordner ist nicht leer</translation>
+    </message>
+    <message>
+        <source>on another file system</source>
+        <translation>auf einem anderen Dateisystem</translation>
+    </message>
+    <message>
+        <source>the file system cannot rename without the risk of replacing a file</source>
+        <translation>das Dateisystem kann nicht umbenennen, ohne zu riskieren, eine Datei zu ersetzen</translation>
     </message>
 </context>
 <context>
@@ -715,11 +731,11 @@ Möchten Sie sie anlegen?</translation>
     </message>
     <message>
         <source>Its ID3v2 tag still says %1 &apos;%4&apos;; players read that first</source>
-        <translation>Ihr ID3v2-Tag sagt noch %1 &apos;%4&apos;; Player lesen das zuerst</translation>
+        <translation>Das ID3v2-Tag der Datei sagt noch %1 &apos;%4&apos;; Player lesen das zuerst</translation>
     </message>
     <message>
         <source>It has no ID3v2 or APE tag to take the values from: it is left alone</source>
-        <translation>Sie hat kein ID3v2- oder APE-Tag, aus dem die Werte kommen könnten: sie bleibt unverändert</translation>
+        <translation>Die Datei hat kein ID3v2- oder APE-Tag, aus dem die Werte kommen könnten: sie bleibt unverändert</translation>
     </message>
     <message>
         <source>A value</source>
@@ -862,7 +878,7 @@ Das Tag ohne die Titelnummer schreiben?</translation>
     </message>
     <message>
         <source>Reading... %1</source>
-        <translation>Lese... %1</translation>
+        <translation>Wird gelesen... %1</translation>
     </message>
     <message>
         <source>Stopped: %1</source>

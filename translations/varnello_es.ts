@@ -239,7 +239,7 @@
     </message>
     <message>
         <source>Lists what a run would write, before anything is written</source>
-        <translation>Muestra lo que escribiría una pasada, antes de escribir nada</translation>
+        <translation>Muestra lo que escribiría una ejecución, antes de escribir nada</translation>
     </message>
     <message>
         <source>Progress</source>
@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>One line per tagged file, its warnings under it, the run&apos;s counts in the last line</source>
-        <translation>Una línea por archivo etiquetado, con sus avisos debajo, y los totales de la pasada en la última línea</translation>
+        <translation>Una línea por archivo etiquetado, con sus avisos debajo, y los totales de la ejecución en la última línea</translation>
     </message>
     <message>
         <source>Varnello logo</source>
@@ -411,7 +411,7 @@ Este archivo no existe.
     </message>
     <message>
         <source>moved or replaced while the run was at it</source>
-        <translation>movido o reemplazado mientras la pasada trabajaba en él</translation>
+        <translation>movido o reemplazado mientras la ejecución trabajaba en él</translation>
     </message>
     <message>
         <source>file is shorter than 128 bytes</source>
@@ -451,11 +451,11 @@ Este archivo no existe.
     </message>
     <message>
         <source>not written: the run was stopped</source>
-        <translation>no escrito: la pasada se detuvo</translation>
+        <translation>no escrito: la ejecución se detuvo</translation>
     </message>
     <message>
         <source>the reader has gone</source>
-        <translation>el lector ya no está</translation>
+        <translation>el otro extremo de la tubería se cerró</translation>
     </message>
     <message>
         <source>damaged</source>
@@ -489,12 +489,28 @@ Este archivo no existe.
         <source>unknown error</source>
         <translation>error desconocido</translation>
     </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>ya existe un archivo con ese nombre</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>la carpeta no está vacía</translation>
+    </message>
+    <message>
+        <source>on another file system</source>
+        <translation>en otro sistema de archivos</translation>
+    </message>
+    <message>
+        <source>the file system cannot rename without the risk of replacing a file</source>
+        <translation>el sistema de archivos no puede cambiar el nombre sin riesgo de reemplazar un archivo</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>
-        <translation>cambiado desde la pasada, no se toca</translation>
+        <translation>cambiado desde la ejecución, no se toca</translation>
     </message>
     <message>
         <source>missing, left alone</source>
@@ -510,7 +526,7 @@ Este archivo no existe.
     </message>
     <message>
         <source>Undo the batch run over %1 of %2?</source>
-        <translation>¿Deshacer la pasada por lotes sobre %1 del %2?</translation>
+        <translation>¿Deshacer la ejecución por lotes sobre %1 del %2?</translation>
     </message>
     <message>
         <source>Undo the tag written to %1 of %2?</source>
@@ -536,11 +552,11 @@ Este archivo no existe.
     </message>
     <message>
         <source>This run is already undone; nothing left to undo.</source>
-        <translation>Esta pasada ya está deshecha; no queda nada por deshacer.</translation>
+        <translation>Esta ejecución ya está deshecha; no queda nada por deshacer.</translation>
     </message>
     <message>
         <source>This run is not in the journal.</source>
-        <translation>Esta pasada no está en el registro.</translation>
+        <translation>Esta ejecución no está en el registro.</translation>
     </message>
     <message>
         <source>The journal cannot be read (%1).</source>
@@ -552,11 +568,11 @@ Este archivo no existe.
     </message>
     <message>
         <source>This run is still being written; undo it once it has ended. Nothing was undone.</source>
-        <translation>Esta pasada todavía se está escribiendo; deshágala cuando termine. No se deshizo nada.</translation>
+        <translation>Esta ejecución todavía se está escribiendo; deshágala cuando termine. No se deshizo nada.</translation>
     </message>
     <message>
         <source>This run recorded nothing (its journal could not be written), so none of its files can be undone.</source>
-        <translation>Esta pasada no registró nada (no se pudo escribir su registro), así que no se puede deshacer ninguno de sus archivos.</translation>
+        <translation>Esta ejecución no registró nada (no se pudo escribir su registro), así que no se puede deshacer ninguno de sus archivos.</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -578,7 +594,7 @@ Este archivo no existe.
     </message>
     <message>
         <source>The journal of this run is incomplete (%1); those files cannot be undone.</source>
-        <translation>El registro de esta pasada está incompleto (%1); esos archivos no se pueden deshacer.</translation>
+        <translation>El registro de esta ejecución está incompleto (%1); esos archivos no se pueden deshacer.</translation>
     </message>
     <message>
         <source>damaged</source>
@@ -594,11 +610,11 @@ Este archivo no existe.
     </message>
     <message>
         <source>The run cannot be marked undone (%1).</source>
-        <translation>No se puede marcar la pasada como deshecha (%1).</translation>
+        <translation>No se puede marcar la ejecución como deshecha (%1).</translation>
     </message>
     <message>
         <source>another file has this name since the run, left alone</source>
-        <translation>otro archivo tiene este nombre desde la pasada, no se toca</translation>
+        <translation>otro archivo tiene este nombre desde la ejecución, no se toca</translation>
     </message>
     <message>
         <source>%1 is another file&apos;s name now, left alone</source>
@@ -606,11 +622,11 @@ Este archivo no existe.
     </message>
     <message>
         <source>holds what the run did not put there, left alone</source>
-        <translation>contiene lo que la pasada no puso ahí, no se toca</translation>
+        <translation>contiene lo que la ejecución no puso ahí, no se toca</translation>
     </message>
     <message>
         <source>Undo the rename run over %1 of %2?</source>
-        <translation>¿Deshacer la pasada de cambio de nombres sobre %1 del %2?</translation>
+        <translation>¿Deshacer el cambio de nombres en %1 del %2?</translation>
     </message>
     <message numerus="yes">
         <source>%n file will get back the name it had before it.</source>
@@ -761,7 +777,7 @@ Este archivo no existe.
     <name>VarnelloUi::frmMain</name>
     <message>
         <source>Undo This Run...</source>
-        <translation>Deshacer esta pasada...</translation>
+        <translation>Deshacer esta ejecución...</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -888,7 +904,7 @@ Write the tag without the track number?</source>
     <name>VarnelloUi::frmSplashOut</name>
     <message>
         <source>Thanks for using...</source>
-        <translation>Gracias por usarlo...</translation>
+        <translation>Gracias por usar...</translation>
     </message>
 </context>
 </TS>

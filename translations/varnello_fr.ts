@@ -239,7 +239,7 @@
     </message>
     <message>
         <source>Lists what a run would write, before anything is written</source>
-        <translation>Montre ce qu&apos;une passe écrirait, avant que rien ne soit écrit</translation>
+        <translation>Montre ce qu&apos;un traitement écrirait, avant que rien ne soit écrit</translation>
     </message>
     <message>
         <source>Progress</source>
@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>One line per tagged file, its warnings under it, the run&apos;s counts in the last line</source>
-        <translation>Une ligne par fichier tagué, ses avertissements en dessous, les totaux de la passe sur la dernière ligne</translation>
+        <translation>Une ligne par fichier tagué, ses avertissements en dessous, les totaux du traitement sur la dernière ligne</translation>
     </message>
     <message>
         <source>Varnello logo</source>
@@ -411,7 +411,7 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>moved or replaced while the run was at it</source>
-        <translation>déplacé ou remplacé pendant que la passe s&apos;en occupait</translation>
+        <translation>déplacé ou remplacé pendant que le traitement s&apos;en occupait</translation>
     </message>
     <message>
         <source>file is shorter than 128 bytes</source>
@@ -451,11 +451,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>not written: the run was stopped</source>
-        <translation>pas écrit&#xa0;: la passe a été arrêtée</translation>
+        <translation>pas écrit&#xa0;: le traitement a été arrêté</translation>
     </message>
     <message>
         <source>the reader has gone</source>
-        <translation>le lecteur est parti</translation>
+        <translation>l&apos;autre bout du tube est fermé</translation>
     </message>
     <message>
         <source>damaged</source>
@@ -489,12 +489,28 @@ Voulez-vous le créer&#xa0;?</translation>
         <source>unknown error</source>
         <translation>erreur inconnue</translation>
     </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>un fichier de ce nom existe déjà</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>le dossier n&apos;est pas vide</translation>
+    </message>
+    <message>
+        <source>on another file system</source>
+        <translation>sur un autre système de fichiers</translation>
+    </message>
+    <message>
+        <source>the file system cannot rename without the risk of replacing a file</source>
+        <translation>le système de fichiers ne peut pas renommer sans risquer de remplacer un fichier</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>
-        <translation>modifié depuis la passe, laissé tel quel</translation>
+        <translation>modifié depuis le traitement, laissé tel quel</translation>
     </message>
     <message>
         <source>missing, left alone</source>
@@ -510,7 +526,7 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>Undo the batch run over %1 of %2?</source>
-        <translation>Annuler la passe par lot sur %1 du %2&#xa0;?</translation>
+        <translation>Annuler le traitement par lot de %1 du %2&#xa0;?</translation>
     </message>
     <message>
         <source>Undo the tag written to %1 of %2?</source>
@@ -536,11 +552,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>This run is already undone; nothing left to undo.</source>
-        <translation>Cette passe est déjà annulée&#xa0;; plus rien à annuler.</translation>
+        <translation>Ce traitement est déjà annulé&#xa0;; plus rien à annuler.</translation>
     </message>
     <message>
         <source>This run is not in the journal.</source>
-        <translation>Cette passe n&apos;est pas dans le journal.</translation>
+        <translation>Ce traitement n&apos;est pas dans le journal.</translation>
     </message>
     <message>
         <source>The journal cannot be read (%1).</source>
@@ -552,11 +568,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>This run is still being written; undo it once it has ended. Nothing was undone.</source>
-        <translation>Cette passe est encore en cours d&apos;écriture&#xa0;; annulez-la une fois terminée. Rien n&apos;a été annulé.</translation>
+        <translation>Ce traitement est encore en cours d&apos;écriture&#xa0;; annulez-le une fois qu&apos;il sera terminé. Rien n&apos;a été annulé.</translation>
     </message>
     <message>
         <source>This run recorded nothing (its journal could not be written), so none of its files can be undone.</source>
-        <translation>Cette passe n&apos;a rien enregistré (son journal n&apos;a pas pu être écrit), aucun de ses fichiers ne peut donc être rétabli.</translation>
+        <translation>Ce traitement n&apos;a rien enregistré (son journal n&apos;a pas pu être écrit), aucun de ses fichiers ne peut donc être rétabli.</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -578,7 +594,7 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>The journal of this run is incomplete (%1); those files cannot be undone.</source>
-        <translation>Le journal de cette passe est incomplet (%1)&#xa0;; ces fichiers ne peuvent pas être rétablis.</translation>
+        <translation>Le journal de ce traitement est incomplet (%1)&#xa0;; ces fichiers ne peuvent pas être rétablis.</translation>
     </message>
     <message>
         <source>damaged</source>
@@ -594,11 +610,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>The run cannot be marked undone (%1).</source>
-        <translation>La passe ne peut pas être marquée comme annulée (%1).</translation>
+        <translation>Le traitement ne peut pas être marqué comme annulé (%1).</translation>
     </message>
     <message>
         <source>another file has this name since the run, left alone</source>
-        <translation>un autre fichier porte ce nom depuis la passe, laissé tel quel</translation>
+        <translation>un autre fichier porte ce nom depuis le traitement, laissé tel quel</translation>
     </message>
     <message>
         <source>%1 is another file&apos;s name now, left alone</source>
@@ -606,11 +622,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>holds what the run did not put there, left alone</source>
-        <translation>contient ce que la passe n&apos;y a pas mis, laissé tel quel</translation>
+        <translation>contient ce que le traitement n&apos;y a pas mis, laissé tel quel</translation>
     </message>
     <message>
         <source>Undo the rename run over %1 of %2?</source>
-        <translation>Annuler la passe de renommage sur %1 du %2&#xa0;?</translation>
+        <translation>Annuler le renommage de %1 du %2&#xa0;?</translation>
     </message>
     <message numerus="yes">
         <source>%n file will get back the name it had before it.</source>
@@ -715,11 +731,11 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
     <message>
         <source>Its ID3v2 tag still says %1 &apos;%4&apos;; players read that first</source>
-        <translation>Son tag ID3v2 indique encore %1 &apos;%4&apos;&#xa0;; les lecteurs lisent celui-là d&apos;abord</translation>
+        <translation>Le tag ID3v2 du fichier indique encore %1 &apos;%4&apos;&#xa0;; les lecteurs lisent celui-là d&apos;abord</translation>
     </message>
     <message>
         <source>It has no ID3v2 or APE tag to take the values from: it is left alone</source>
-        <translation>Il n&apos;a aucun tag ID3v2 ou APE d&apos;où prendre les valeurs&#xa0;: il est laissé tel quel</translation>
+        <translation>Le fichier n&apos;a aucun tag ID3v2 ou APE d&apos;où prendre les valeurs&#xa0;: il est laissé tel quel</translation>
     </message>
     <message>
         <source>A value</source>
@@ -761,7 +777,7 @@ Voulez-vous le créer&#xa0;?</translation>
     <name>VarnelloUi::frmMain</name>
     <message>
         <source>Undo This Run...</source>
-        <translation>Annuler cette passe...</translation>
+        <translation>Annuler ce traitement...</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -888,7 +904,7 @@ Write the tag without the track number?</source>
     <name>VarnelloUi::frmSplashOut</name>
     <message>
         <source>Thanks for using...</source>
-        <translation>Merci de l&apos;avoir utilisé...</translation>
+        <translation>Merci d&apos;avoir utilisé...</translation>
     </message>
 </context>
 </TS>

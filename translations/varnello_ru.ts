@@ -496,6 +496,22 @@ Do you want to create it?</source>
         <source>unknown error</source>
         <translation>неизвестная ошибка</translation>
     </message>
+    <message>
+        <source>a file of that name exists</source>
+        <translation>файл с таким именем уже есть</translation>
+    </message>
+    <message>
+        <source>the folder is not empty</source>
+        <translation>папка не пуста</translation>
+    </message>
+    <message>
+        <source>on another file system</source>
+        <translation>на другой файловой системе</translation>
+    </message>
+    <message>
+        <source>the file system cannot rename without the risk of replacing a file</source>
+        <translation>файловая система не может переименовать, не рискуя заменить файл</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::UndoText</name>
@@ -521,7 +537,7 @@ Do you want to create it?</source>
     </message>
     <message>
         <source>Undo the tag written to %1 of %2?</source>
-        <translation>Отменить тег, записанный в %1 %2?</translation>
+        <translation>Отменить запись тега в %1 от %2?</translation>
     </message>
     <message numerus="yes">
         <source>%n file will get back what it held before it.</source>
@@ -782,7 +798,7 @@ Do you want to create it?</source>
     </message>
     <message>
         <source>Undo</source>
-        <translation>Отмена</translation>
+        <translation>Отменить</translation>
     </message>
     <message>
         <source>Not every value will be stored as typed:

@@ -46,6 +46,10 @@ namespace {
     QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "its APE tag is damaged"),
     QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "its APE tag runs past the start of the file"),
     QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "its APE tag is larger than the 16 MiB a tag is read up to"),
+    QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "a file of that name exists"),
+    QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "the folder is not empty"),
+    QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "on another file system"),
+    QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "the file system cannot rename without the risk of replacing a file"),
     QT_TRANSLATE_NOOP("VarnelloUi::Reasons", "unknown error"),
 };
 
