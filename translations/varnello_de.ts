@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>I recommend %1 for technical information about the MP3 file format.</source>
-        <translation>Technisches zum MP3-Dateiformat finden Sie unter %1.</translation>
+        <translation>Ich empfehle %1 für technische Informationen zum MP3-Dateiformat.</translation>
     </message>
     <message>
         <source>As with most freeware use this program at your own risk. The author takes no responsibility for whatever might happen.</source>
@@ -829,7 +829,7 @@ Das Tag ohne die Titelnummer schreiben?</translation>
     </message>
     <message>
         <source>What &quot;%1&quot; would write into each file of %2, before anything is written:</source>
-        <translation>Was &quot;%1&quot; in jede Datei von %2 schreiben würde, bevor etwas geschrieben wird:</translation>
+        <translation>Was „%1“ in jede Datei von %2 schreiben würde, bevor etwas geschrieben wird:</translation>
     </message>
     <message>
         <source>Preview</source>

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>I recommend %1 for technical information about the MP3 file format.</source>
-        <translation>Para información técnica sobre el formato de archivo MP3, recomiendo %1.</translation>
+        <translation>Recomiendo %1 para información técnica sobre el formato de archivo MP3.</translation>
     </message>
     <message>
         <source>As with most freeware use this program at your own risk. The author takes no responsibility for whatever might happen.</source>
@@ -829,7 +829,7 @@ Write the tag without the track number?</source>
     </message>
     <message>
         <source>What &quot;%1&quot; would write into each file of %2, before anything is written:</source>
-        <translation>Lo que &quot;%1&quot; escribiría en cada archivo de %2, antes de escribir nada:</translation>
+        <translation>Lo que «%1» escribiría en cada archivo de %2, antes de escribir nada:</translation>
     </message>
     <message>
         <source>Preview</source>

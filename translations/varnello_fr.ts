@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>I recommend %1 for technical information about the MP3 file format.</source>
-        <translation>Pour tout savoir sur le format de fichier MP3, je recommande %1.</translation>
+        <translation>Je recommande %1 pour les informations techniques sur le format de fichier MP3.</translation>
     </message>
     <message>
         <source>As with most freeware use this program at your own risk. The author takes no responsibility for whatever might happen.</source>
@@ -829,7 +829,7 @@ Write the tag without the track number?</source>
     </message>
     <message>
         <source>What &quot;%1&quot; would write into each file of %2, before anything is written:</source>
-        <translation>Ce que &quot;%1&quot; écrirait dans chaque fichier de %2, avant que rien ne soit écrit&#xa0;:</translation>
+        <translation>Ce que «&#xa0;%1&#xa0;» écrirait dans chaque fichier de %2, avant que rien ne soit écrit&#xa0;:</translation>
     </message>
     <message>
         <source>Preview</source>

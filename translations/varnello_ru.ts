@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>I recommend %1 for technical information about the MP3 file format.</source>
-        <translation>Технические сведения о формате файлов MP3 советую искать на %1.</translation>
+        <translation>Рекомендую %1 — там есть технические сведения о формате файлов MP3.</translation>
     </message>
     <message>
         <source>As with most freeware use this program at your own risk. The author takes no responsibility for whatever might happen.</source>
