@@ -187,7 +187,7 @@
     </message>
     <message>
         <source>Preview...</source>
-        <translation>Просмотр...</translation>
+        <translation>Просмотр</translation>
     </message>
     <message>
         <source>Take Values from ID3v2/APE Tags</source>

@@ -315,15 +315,21 @@ int TextRoom(const QWidget* control)
 void FitTexts(QWidget* control, const QStringList& texts)
 {
     const int room = TextRoom(control);
-    auto fits = [&](const QFont& font) {
+    QStringList drawn;
+    for (QString text : texts) {
+        // A mnemonic's "&" is not drawn; "&&" is one drawn "&".
+        drawn << text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    auto widths = [&](const QFont& font) {
         const QFontMetricsF metrics(font);
-        for (QString text : texts) {
-            // A mnemonic's "&" is not drawn; "&&" is one drawn "&".
-            text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
-            if (metrics.horizontalAdvance(text) > room)
-                return false;
-        }
-        return true;
+        QList<qreal> found;
+        for (const QString& text : drawn)
+            found << metrics.horizontalAdvance(text);
+        return found;
+    };
+    auto fits = [&](const QFont& font) {
+        const QList<qreal> found = widths(font);
+        return std::all_of(found.begin(), found.end(), [&](qreal width) { return width <= room; });
     };
     QFont font = control->font();
     if (fits(font))
@@ -331,6 +337,31 @@ void FitTexts(QWidget* control, const QStringList& texts)
     const int normal = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
     for (int stretch = normal - 1; stretch >= MinimumStretch; --stretch) {
         font.setStretch(stretch);
+        if (fits(font)) {
+            control->setFont(font);
+            return;
+        }
+    }
+    // Windows narrows a font only by whole pixels of its average character
+    // width: at 8 pt every stretch from 80 to 99 percent draws alike. What the
+    // stretch left, a tighter letter spacing takes, in fine steps, as long as
+    // no text gets narrower than the narrowest stretch would make it.
+    QFont plain = font;
+    plain.setStretch(QFont::Unstretched);
+    QList<qreal> floors = widths(plain);
+    for (qreal& width : floors)
+        width = width * MinimumStretch / QFont::Unstretched;
+    const QFont narrowest = font;
+    for (int spacing = 99; spacing >= MinimumStretch; --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        const QList<qreal> found = widths(font);
+        bool tooNarrow = false;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            tooNarrow = tooNarrow || found[i] < floors[i];
+        if (tooNarrow) {
+            font = narrowest;
+            break;
+        }
         if (fits(font))
             break;
     }
