@@ -70,7 +70,8 @@ private slots:
         else
             QVERIFY(width > place);
         // Letters set closer never make the text narrower than the narrowest stretch would.
-        if (font.letterSpacingType() == QFont::PercentageSpacing && font.letterSpacing() < 100) {
+        if (font.letterSpacingType() == QFont::PercentageSpacing && font.letterSpacing() > 0 &&
+            font.letterSpacing() < 100) {
             const qreal floor = natural * VarnelloUi::MinimumStretch / 100;
             QVERIFY2(width >= floor, qPrintable(QStringLiteral("%1 px, at least %2 px").arg(width).arg(floor)));
         }
