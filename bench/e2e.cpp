@@ -65,6 +65,7 @@ struct Options {
     int depth = 1;    // with perDir: how deep the album directories lie
     long fileSize = static_cast<long>(FakeMp3Size);
     bool id3v2 = false;  // each file starts with a small ID3v2 tag (title and artist)
+    long nameBytes = 0;  // 0: the short names; else every name this long, its title too long for a tag
     std::string root;
     std::string stateRoot;  // where the journals go; empty: next to the trees
     std::string floorPath;
@@ -150,8 +151,18 @@ Tree BuildTree(const fs::path& top, long count, const Options& options)
             if (i % perDir == 0)
                 fs::create_directory(dir);
         }
-        std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld.mp3", i, i);
-        tree.files.push_back((dir / name).string());
+        std::snprintf(name, sizeof name, "Artist %05ld - Title %05ld", i, i);
+        std::string fileName = name;
+        // Long names: the title goes on in words past the 30 characters a
+        // tag holds, so that every file gets its "cut" warning.
+        for (int word = 0; static_cast<long>(fileName.size() + 4) < options.nameBytes; ++word)
+            fileName += " Word";
+        if (options.nameBytes > 0 && static_cast<long>(fileName.size() + 4) > options.nameBytes)
+            fileName.resize(static_cast<std::size_t>(std::max<long>(options.nameBytes - 4, 26)));
+        if (fileName.back() == ' ')
+            fileName.back() = 'x';
+        fileName += ".mp3";
+        tree.files.push_back((dir / fileName).string());
         if (options.id3v2) {
             const std::string tagged = withId3v2(i);
             WriteWhole(tree.files.back(), reinterpret_cast<const unsigned char*>(tagged.data()), tagged.size());
@@ -197,14 +208,33 @@ std::string CheckTagged(const Tree& tree)
     return {};
 }
 
-// The text run each contender's "x cli" is taken against.
-const std::map<std::string, std::string> CliCounterparts = {
-    {"window", "cli-journal-on"},
-    {"cli-json-journal-on", "cli-journal-on"},
-    {"cli-json-journal-off", "cli-journal-off"},
-    // Against a run from names that reads no ID3v2 tag: the quiet one.
-    {"cli-from-tags", "cli-quiet"},
-};
+// Every file back at its untagged size; empty when so, else what is wrong.
+std::string CheckUntagged(const Tree& tree)
+{
+    for (const auto& file : tree.files) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return ErrnoText("stat " + file);
+        if (st.st_size != tree.fileSize)
+            return file + ": size " + std::to_string(st.st_size) + ", expected " + std::to_string(tree.fileSize);
+    }
+    return {};
+}
+
+// The run each contender's "x cli" is taken against: the text run with the
+// same journal setting, and for an undo the run it undoes.
+std::map<std::string, std::string> CliCounterparts(bool latency)
+{
+    return {
+        {"window", "cli-journal-on"},
+        {"cli-json-journal-on", "cli-journal-on"},
+        {"cli-json-journal-off", "cli-journal-off"},
+        // Against a run from names that reads no ID3v2 tag: the quiet one.
+        {"cli-from-tags", "cli-quiet"},
+        {"cli-undo", latency ? "cli-jobs-16" : "cli-journal-on"},
+        {"cli-undo-jobs-1", "cli-jobs-1"},
+    };
+}
 
 struct Contender {
     std::string name;
@@ -212,6 +242,9 @@ struct Contender {
     std::vector<std::string> env;               // NAME=VALUE added to the environment
     bool selfTimed = false;                     // the program reports its own run time
     std::string notRun;                         // set: listed in the table with this reason, not run
+    // An undo: this run (untimed, with the same environment) makes what
+    // argv undoes, and the files are checked to be as before it.
+    std::vector<std::string> setup = {};
 };
 
 struct RunResult {
@@ -244,7 +277,10 @@ std::string ReadFileText(const fs::path& path)
     return text.str();
 }
 
-RunResult RunOnce(const std::string& spawnPath, const Contender& contender, const Tree& tree, const fs::path& work)
+enum class Expect { Tagged, Untagged, Nothing };
+
+RunResult RunOnce(const std::string& spawnPath, const Contender& contender, const Tree& tree, const fs::path& work,
+                  Expect expect = Expect::Tagged)
 {
     RunResult result;
     const fs::path reportPath = work / "spawn-report.txt";
@@ -337,9 +373,16 @@ RunResult RunOnce(const std::string& spawnPath, const Contender& contender, cons
             return result;
         }
     }
-    if (std::string wrong = CheckTagged(tree); !wrong.empty()) {
-        result.error = "tree not tagged: " + wrong;
-        return result;
+    if (expect == Expect::Tagged) {
+        if (std::string wrong = CheckTagged(tree); !wrong.empty()) {
+            result.error = "tree not tagged: " + wrong;
+            return result;
+        }
+    } else if (expect == Expect::Untagged) {
+        if (std::string wrong = CheckUntagged(tree); !wrong.empty()) {
+            result.error = "tree not put back: " + wrong;
+            return result;
+        }
     }
     result.ok = true;
     return result;
@@ -377,15 +420,18 @@ std::vector<std::string> Split(const std::string& text, char separator)
 void Usage()
 {
     std::cout << "usage: bench_e2e [--sizes N,N...] [--reps N] [--per-dir N [--depth N]] [--file-size BYTES] [--id3v2]\n"
+                 "                 [--name-bytes N]\n"
                  "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
                  "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off,\n"
                  "cli-json-journal-on, cli-json-journal-off (batch --json), cli-quiet (batch -q), cli-from-tags\n"
-                 "(batch --from-tags; with --id3v2 every file starts with a small ID3v2 tag), window;\n"
+                 "(batch --from-tags; with --id3v2 every file starts with a small ID3v2 tag), cli-undo (undo of\n"
+                 "a batch with the journal, the batch untimed), window;\n"
                  "with --latency-ms (default " << LatencySizes.front() << " files, " << LatencyReps
               << " repetition): floor, \"floor (two opens)\", cli-journal-on,\n"
-                 "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), kid3-cli,\n"
+                 "cli-jobs-1 and cli-jobs-" << LatencyJobs << " (once batch has --jobs), cli-undo (undo's default)\n"
+                 "and cli-undo-jobs-1 (once undo has --jobs), kid3-cli,\n"
                  "and the window when --only names it\n";
 }
 
@@ -430,6 +476,8 @@ Options ParseOptions(int argc, char** argv)
             options.depth = std::max(1, std::stoi(value()));
         } else if (arg == "--id3v2") {
             options.id3v2 = true;
+        } else if (arg == "--name-bytes") {
+            options.nameBytes = std::stol(value());
         } else if (arg == "--file-size") {
             options.fileSize = std::stol(value());
         } else if (arg == "--root") {
@@ -661,6 +709,9 @@ int main(int argc, char** argv)
         // tag: the six system calls of the floor.
         contenders.push_back({"cli-quiet", withSubdirs({options.cliPath, "batch", "-q", "{DIR}"}), {xdg, xdgState},
                               false, {}});
+        // The undo of a run with the journal: the run untimed, then its undo timed.
+        contenders.push_back({"cli-undo", {options.cliPath, "undo"}, {xdg, xdgState}, false, {},
+                              withSubdirs({options.cliPath, "batch", "{DIR}"})});
         // The values from each file's tags instead of its name (meant with --id3v2).
         if (options.id3v2 && CaptureOutput({options.cliPath, "batch", "--help"}).find("--from-tags") != std::string::npos)
             contenders.push_back({"cli-from-tags", withSubdirs({options.cliPath, "batch", "--from-tags", "{DIR}"}),
@@ -681,6 +732,15 @@ int main(int argc, char** argv)
             contenders.push_back({serialName, withSubdirs({options.cliPath, "batch", "{DIR}"}), {xdg, xdgState}, false, {}});
             contenders.push_back({parallelName, {}, {}, false, "varnello-cli batch has no --jobs option yet"});
         }
+        // The undo of a parallel run (what batch picks on a share), with
+        // undo's own default, and one file at a time where undo has --jobs.
+        const std::vector<std::string> run =
+            hasJobs ? withSubdirs({options.cliPath, "batch", "--jobs", std::to_string(LatencyJobs), "{DIR}"})
+                    : withSubdirs({options.cliPath, "batch", "{DIR}"});
+        contenders.push_back({"cli-undo", {options.cliPath, "undo"}, {xdg, xdgState}, false, {}, run});
+        if (CaptureOutput({options.cliPath, "undo", "--help"}).find("--jobs") != std::string::npos)
+            contenders.push_back(
+                {"cli-undo-jobs-1", {options.cliPath, "undo", "--jobs", "1"}, {xdg, xdgState}, false, {}, run});
     }
     if (latency) {
         if (options.kid3Path.empty())
@@ -750,7 +810,27 @@ int main(int argc, char** argv)
                     const char* phase = series == &untagged ? "untagged" : "tagged";
                     fs::remove_all(state);
                     fs::create_directories(state);
-                    const RunResult run = RunOnce(options.spawnPath, contender, tree, work);
+                    Expect expect = Expect::Tagged;
+                    if (!contender.setup.empty()) {
+                        // The files tagged before the run that is undone
+                        // (without a journal), then that run.
+                        Contender tagging{contender.name + " (its run)", contender.setup, contender.env, false, {}};
+                        RunResult made;
+                        if (series == &tagged) {
+                            Contender first = tagging;
+                            first.env.push_back("VARNELLO_JOURNAL=off");
+                            made = RunOnce(options.spawnPath, first, tree, work);
+                        }
+                        if (series == &untagged || made.ok)
+                            made = RunOnce(options.spawnPath, tagging, tree, work);
+                        if (!made.ok) {
+                            untagged.error = tagged.error = "its run: " + made.error;
+                            std::cerr << contender.name << " " << size << " " << phase << ": " << made.error << "\n";
+                            break;
+                        }
+                        expect = series == &untagged ? Expect::Untagged : Expect::Tagged;
+                    }
+                    const RunResult run = RunOnce(options.spawnPath, contender, tree, work, expect);
                     if (!run.ok) {
                         // A contender that fails once is not timed again.
                         untagged.error = tagged.error = run.error;
@@ -781,10 +861,13 @@ int main(int argc, char** argv)
               << (options.fileSize != static_cast<long>(FakeMp3Size)
                       ? ", files of " + std::to_string(options.fileSize) + " bytes"
                       : "")
+              << (options.nameBytes > 0 ? ", names of " + std::to_string(options.nameBytes) + " bytes" : "")
+              << (options.id3v2 ? ", each file with a small ID3v2 tag" : "")
               << "\n\n";
     std::cout << "| contender | files | phase | median s | files/s | x floor | x cli | us/file | growth | cpu s | peak RSS MiB | max gap ms |\n"
                  "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     const long smallest = *std::min_element(options.sizes.begin(), options.sizes.end());
+    const std::map<std::string, std::string> counterparts = CliCounterparts(latency);
     bool anyFailed = false;
     for (const char* phase : phases) {
         for (long size : options.sizes) {
@@ -810,7 +893,7 @@ int main(int argc, char** argv)
                 // The window and JSON are measured against the command line's
                 // text run with the same journal setting.
                 std::string ratioCli = "";
-                if (const auto against = CliCounterparts.find(contender.name); against != CliCounterparts.end()) {
+                if (const auto against = counterparts.find(contender.name); against != counterparts.end()) {
                     const Series& cliSeries = results[{against->second, size, phase}];
                     if (!cliSeries.seconds.empty() && cliSeries.error.empty())
                         ratioCli = Fixed(median / Median(cliSeries.seconds), 2);
@@ -830,7 +913,7 @@ int main(int argc, char** argv)
         }
     }
     std::cout << "\nx floor, x cli: median time over the floor's, over the text run's with the same journal setting\n"
-                 "(cli-journal-on for the window); growth: cost per file against " << smallest
+                 "(cli-journal-on for the window, the run it undoes for an undo); growth: cost per file against " << smallest
               << " files; cpu s: median user and system time of the process (the window's includes its start-up);\n"
                  "max gap: longest pause between two ticks of a 10 ms timer during the run.\n";
 

@@ -39,8 +39,8 @@ _varnello_cli()
             options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
         rename)
-            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs'
-            valued='-f --format -j --jobs' ;;
+            options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs --files-from -0 --null'
+            valued='-f --format -j --jobs --files-from' ;;
         formats)
             options='-h --help --add --json'
             valued='--add' ;;
@@ -48,7 +48,8 @@ _varnello_cli()
             options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --transliterate --json'
             valued='-f --format --comment --genre' ;;
         undo)
-            options='-h --help --dry-run --json' ;;
+            options='-h --help --dry-run --json -j --jobs'
+            valued='-j --jobs' ;;
         *)
             return ;;
     esac

@@ -25,9 +25,9 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -a '(varnello-cli
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from read' -l json -d 'One JSON object per file per line'
 
-# The lists of files of read, write, remove and info.
-complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info' -l files-from -r -F -d 'Take the files named in LIST too'
-complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info' -s 0 -l null -d 'Names in LIST end with NUL bytes'
+# The lists of files of read, write, remove, info and rename.
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info rename' -l files-from -r -F -d 'Take the files named in LIST too'
+complete -c varnello-cli -n '__fish_seen_subcommand_from read write remove info rename' -s 0 -l null -d 'Names in LIST end with NUL bytes'
 
 # The genre names of `varnello-cli genres`.
 function __varnello_cli_genres
@@ -86,6 +86,7 @@ complete -c varnello-cli -n '__fish_seen_subcommand_from info' -l scan -d 'Repor
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l dry-run -d 'Say what would be done, change nothing'
 complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -l json -d 'One JSON object per file, then one for the run'
+complete -c varnello-cli -n '__fish_seen_subcommand_from undo' -s j -l jobs -r -d 'Files put back at once'
 
 complete -c varnello-cli -n '__fish_seen_subcommand_from history' -l json -d 'One JSON object per run per line'
 complete -c varnello-cli -n '__fish_seen_subcommand_from genres' -l json -d 'One JSON object per genre per line'

@@ -126,7 +126,9 @@ std::string NearestCommand(const CLI::App& app, std::string_view typed)
 // that still works, exit code 1.
 int FinishOutput(Context& context)
 {
+    // Messages wait in a buffer too where no one reads them as they come.
     context.out.flush();
+    context.err.flush();
     if (!context.OutputFailed())
         return context.exitCode;
     const bool outFailed = context.out.fail();

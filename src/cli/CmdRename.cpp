@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/Commands.h"
+#include "cli/FileList.h"
 #include "cli/JournalCli.h"
 #include "cli/Output.h"
 
@@ -25,7 +26,7 @@ using TaggerModule::RenameResult;
 using TaggerModule::RenameSkip;
 
 struct RenameCommandOptions {
-    std::vector<std::string> paths;
+    FileList list;  // its files: the DIR, or the FILEs and the names of --files-from
     std::string format;
     bool allFiles = false;
     bool subDirs = false;
@@ -183,7 +184,7 @@ public:
         if (options_.json) {
             JsonWriter json;
             json.Field("command", "rename");
-            json.NativeField("path", options_.paths.empty() ? std::string() : options_.paths.front());
+            json.NativeField("path", options_.list.files.empty() ? std::string() : options_.list.files.front());
             json.Field("result", "no-files-found");
             context_.out << json.Line();
         } else {
@@ -272,23 +273,25 @@ void RunRename(const RenameCommandOptions& options, Context& context)
 {
     TaggerModule::RenameSettings settings;
     settings.format = Platform::DecodeUtf8(options.format);
-    // One directory is walked; anything else is a list of files.
-    if (options.paths.size() == 1 && IsDirectory(options.paths.front())) {
-        settings.directory = options.paths.front();
+    const std::vector<std::string>& paths = options.list.files;
+    // One directory typed alone is walked; anything else, and whatever a
+    // list names, is a list of files.
+    if (options.list.listPath.empty() && paths.size() == 1 && IsDirectory(paths.front())) {
+        settings.directory = paths.front();
     } else {
         if (options.subDirs || options.allFiles) {
             context.UsageError(std::string(options.subDirs ? "--subdirs" : "--all-files") +
                                " walks a directory: give the directory alone (rename DIR -f FORMAT)");
             return;
         }
-        for (const std::string& path : options.paths) {
+        for (const std::string& path : paths) {
             if (IsDirectory(path)) {
                 context.UsageError("'" + DisplayPath(path) +
                                    "' is a directory: a directory is renamed on its own (rename DIR -f FORMAT)");
                 return;
             }
         }
-        settings.files = options.paths;
+        settings.files = paths;
     }
     settings.bAllFiles = options.allFiles;
     settings.bSubDirs = options.subDirs;
@@ -325,9 +328,8 @@ void RegisterRename(CLI::App& app, Context& context)
     auto options = std::make_shared<RenameCommandOptions>();
     CLI::App* sub = app.add_subcommand(
         "rename", "Rename each MP3 file of a directory (or each file given) from its ID3v1 tag by a name format.");
-    sub->add_option("PATH", options->paths,
-                    "The directory to walk, or the files to rename (each in its own directory)")
-        ->required();
+    AddFileList(*sub, context, options->list,
+                "The directory to walk, or the files to rename (each in its own directory)");
     sub->add_option("-f,--format", options->format,
                     "Make each name by FORMAT, e.g. \"%Artist% - %Title%\"; \"/\" makes folders under the directory")
         ->required();

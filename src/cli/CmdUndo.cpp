@@ -2,7 +2,9 @@
 #include "cli/Commands.h"
 #include "cli/JournalCli.h"
 #include "cli/Output.h"
+#include "batch/FilePipeline.h"
 #include "journal/Undo.h"
+#include "platform/File.h"
 #include "platform/JournalStore.h"
 #include "platform/Path.h"
 #include "platform/Utf.h"
@@ -24,6 +26,7 @@ struct UndoOptions {
     std::string run;
     bool dryRun = false;
     bool json = false;
+    unsigned jobs = 0;  // 0: chosen from the run's directory, as batch chooses
 };
 
 std::string_view OutcomeName(EntryOutcome outcome)
@@ -146,7 +149,7 @@ void RunUndo(const UndoOptions& options, Context& context)
         progress.Entry = [&](const TaggerModule::EntryResult& entry) { PrintEntry(entry, context); };
     }
     const TaggerModule::UndoResult result =
-        TaggerModule::UndoRun(directory, options.run, options.dryRun, progress);
+        TaggerModule::UndoRun(directory, options.run, options.dryRun, progress, Platform::NativeFileSystem(), options.jobs);
 
     const std::size_t restored = result.Done;
     const std::size_t leftAlone = result.LeftAlone;
@@ -279,6 +282,11 @@ void RegisterUndo(CLI::App& app, Context& context)
     cmd->add_option("RUN", options->run, "Run id, as listed by varnello-cli history");
     cmd->add_flag("--dry-run", options->dryRun, "Say what would be done and change nothing");
     cmd->add_flag("--json", options->json, "Print one JSON object per file per line, then one for the run (see " VARNELLO_JSON_DOC ")");
+    cmd->add_option("-j,--jobs", options->jobs,
+                    "Put back up to N files at once (default: " + std::to_string(TaggerModule::NetworkJobs) +
+                        " when the run's directory is on a network file system, else 1; 1 forces one at a time)")
+        ->type_name("N")
+        ->check(CLI::Range(1u, TaggerModule::MaxJobs));
     cmd->callback([options, &context] { RunUndo(*options, context); });
 }
 

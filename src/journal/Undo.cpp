@@ -1,14 +1,21 @@
 #include "journal/Undo.h"
 
+#include "batch/FilePipeline.h"
 #include "journal/Journal.h"
+#include "platform/Directory.h"
 #include "platform/JournalStore.h"
 #include "rename/RenameUndo.h"
 #include "tag/TagFile.h"
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace TaggerModule {
 namespace {
@@ -122,25 +129,39 @@ EntryResult UndoRemoval(const JournalEntry& entry, bool dryRun, Platform::File& 
     return result;
 }
 
-EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs)
+EntryResult EntryOf(const JournalEntry& entry)
 {
     EntryResult result;
     result.Path = entry.Path;
     result.Overwrites = entry.Overwrites;
     result.Removes = entry.Removes;
+    return result;
+}
 
-    // Checked and changed under one exclusive open, like a tag write.
+// Checked and changed under one exclusive open, like a tag write. The file
+// is found again by its names, links under the link rule: the path may have
+// been given a link by another user since the run. The directories on the
+// way are those held from the entry before where it lay on the same way.
+std::unique_ptr<Platform::File> OpenEntry(const JournalEntry& entry, Platform::FileSystem& fs,
+                                          Platform::HeldDirectories& held, Error& error)
+{
+    return fs.OpenUnderLinkRule(entry.Path, Platform::Access::ReadWrite, error, held);
+}
+
+EntryResult NotOpened(const JournalEntry& entry, Error error)
+{
+    EntryResult result = EntryOf(entry);
+    result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
+                     : error == Error::Locked                                   ? EntryOutcome::Locked
+                                                                                : EntryOutcome::Failed;
+    result.Error = error;
+    return result;
+}
+
+EntryResult UndoOpened(const JournalEntry& entry, bool dryRun, Platform::File* file)
+{
+    EntryResult result = EntryOf(entry);
     Error error = Error::None;
-    // Found again by its names, links under the link rule: the path may have
-    // been given a link by another user since the run.
-    auto file = fs.OpenUnderLinkRule(entry.Path, Platform::Access::ReadWrite, error);
-    if (!file) {
-        result.Outcome = error == Error::NotFound || error == Error::NotADirectory ? EntryOutcome::Missing
-                         : error == Error::Locked ? EntryOutcome::Locked
-                                                  : EntryOutcome::Failed;
-        result.Error = error;
-        return result;
-    }
     const std::uint64_t size = file->Size();
     TrailerBytes last{};
     const bool haveLast = size >= Trailer::Size && file->ReadAt(size - Trailer::Size, last) == Trailer::Size;
@@ -183,6 +204,141 @@ EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSyst
     result.Outcome = asBefore ? EntryOutcome::AlreadyAsBefore : EntryOutcome::Changed;
     return result;
 }
+
+EntryResult UndoEntry(const JournalEntry& entry, bool dryRun, Platform::FileSystem& fs, Platform::HeldDirectories& held)
+{
+    Error error = Error::None;
+    const std::unique_ptr<Platform::File> file = OpenEntry(entry, fs, held, error);
+    return file ? UndoOpened(entry, dryRun, file.get()) : NotOpened(entry, error);
+}
+
+// Threads that run one piece of work on each of a number of items, and wait
+// for all of them: undo's files in flight at once.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned size)
+    {
+        for (unsigned i = 0; i < size; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // the system gives no more: those there are do the work
+            }
+        }
+    }
+
+    ~WorkerPool()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    std::size_t Size() const { return threads_.size(); }
+
+    void ForEach(std::size_t count, const std::function<void(std::size_t)>& work)
+    {
+        if (count == 0)
+            return;
+        std::unique_lock lock(mutex_);
+        work_ = &work;
+        next_ = 0;
+        count_ = count;
+        finished_ = 0;
+        ready_.notify_all();
+        done_.wait(lock, [&] { return finished_ == count_; });
+        work_ = nullptr;
+    }
+
+private:
+    void Work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [&] { return closing_ || (work_ && next_ < count_); });
+            if (closing_)
+                return;
+            const std::size_t item = next_++;
+            const std::function<void(std::size_t)>& work = *work_;
+            lock.unlock();
+            work(item);
+            lock.lock();
+            if (++finished_ == count_)
+                done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable done_;
+    const std::function<void(std::size_t)>* work_ = nullptr;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+    std::size_t finished_ = 0;
+    bool closing_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// Entries undone together, each file on a worker of its own, with the
+// results one at a time would give: the files are opened together first,
+// and only those before the first that may be another entry's file as well
+// (it was locked, or is the same file as one before it) go on at once, as
+// the files of distinct entries are independent. That one is then undone
+// alone, nothing else of the run open, and the rest are taken as they came.
+std::vector<EntryResult> UndoTogether(const std::vector<const JournalEntry*>& entries, bool dryRun,
+                                      Platform::FileSystem& fs, Platform::HeldDirectories& held, WorkerPool& pool)
+{
+    std::vector<EntryResult> results(entries.size());
+    std::vector<std::unique_ptr<Platform::File>> files;
+    std::vector<Error> errors;
+    for (std::size_t at = 0; at < entries.size();) {
+        const std::size_t count = entries.size() - at;
+        files.clear();
+        files.resize(count);
+        errors.assign(count, Error::None);
+        pool.ForEach(count, [&](std::size_t k) { files[k] = OpenEntry(*entries[at + k], fs, held, errors[k]); });
+        std::size_t first = count;
+        for (std::size_t k = 0; k < count && first == count; ++k) {
+            if (!files[k]) {
+                if (errors[k] == Error::Locked || errors[k] == Error::TooManyOpenFiles)
+                    first = k;
+                continue;
+            }
+            const Platform::FileIdentity identity = files[k]->Identity();
+            for (std::size_t j = 0; j < k && identity.Known(); ++j) {
+                if (files[j] && files[j]->Identity().SameFile(identity))
+                    first = k;
+            }
+        }
+        pool.ForEach(first, [&](std::size_t k) {
+            results[at + k] = files[k] ? UndoOpened(*entries[at + k], dryRun, files[k].get())
+                                       : NotOpened(*entries[at + k], errors[k]);
+            files[k].reset();  // the close is a round trip too
+        });
+        for (std::size_t k = first; k < count; ++k)
+            files[k].reset();  // untouched
+        if (first == count)
+            break;
+        results[at + first] = UndoEntry(*entries[at + first], dryRun, fs, held);
+        at += first + 1;
+    }
+    return results;
+}
+
+// Files opened ahead per worker when several are undone at once: the
+// workers wait for the slowest file of each group, and on a share a group
+// of one file per worker left them idle for about a third of the time
+// (bench_e2e --latency-ms). Bounded well below the usual limit of 1024
+// descriptors.
+constexpr std::size_t OpenedPerWorker = 8;
+constexpr std::size_t MostOpenAtOnce = 512;
 
 // Undo reads a run back to front in stretches of about this many bytes, each
 // found on the first pass: what it holds at once is one stretch of entries
@@ -356,11 +512,11 @@ std::vector<RunSummary> ListRuns(const std::string& directory, Error& error)
 
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, Platform::FileSystem& fs)
 {
-    return UndoRun(directory, runId, dryRun, UndoProgress{}, fs);
+    return UndoRun(directory, runId, dryRun, UndoProgress{}, fs, 1);
 }
 
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
-                   Platform::FileSystem& fs)
+                   Platform::FileSystem& fs, unsigned jobs)
 {
     UndoResult result;
     Error error = Error::None;
@@ -442,22 +598,16 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
     SequenceSet& restored = chosen.Restored;
     std::size_t newlyRestored = 0;
     std::size_t newlyRemoved = 0;
-    // Each stretch read forward, then undone back to front: newest first.
-    auto undoStretches = [&](auto read, auto sequenceOf, auto undo) {
-        for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
-            const std::uint64_t limit =
-                s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
-            reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
-            auto stretch = read(limit);
-            for (std::size_t i = stretch.size(); i-- > 0;) {
-                const std::uint64_t sequence = sequenceOf(stretch[i]);
-                if (Contains(restored, sequence))
-                    continue;
-                if (progress.Stop && progress.Stop()) {
-                    result.Stopped = true;
-                    break;
-                }
-                EntryResult done = undo(stretch[i]);
+    // Each stretch read forward, then undone back to front: newest first,
+    // up to `together` entries at a time (undoBatch gives their results in
+    // that order).
+    auto undoStretches = [&](std::size_t together, auto read, auto sequenceOf, auto undoBatch) {
+        using Record = typename decltype(read(0))::value_type;
+        std::vector<const Record*> batch;
+        const auto account = [&](std::vector<EntryResult>& results) {
+            for (std::size_t k = 0; k < results.size(); ++k) {
+                EntryResult& done = results[k];
+                const std::uint64_t sequence = sequenceOf(*batch[k]);
                 const bool folder = done.Change == UndoneChange::Folder;
                 if (done.Outcome == EntryOutcome::Restored || done.Outcome == EntryOutcome::AlreadyAsBefore) {
                     Insert(restored, sequence, sequence + 1);
@@ -477,13 +627,39 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
                 else
                     result.Entries.push_back(std::move(done));
             }
+            batch.clear();
+        };
+        for (std::size_t s = chosen.Stretches.size(); s-- > 0 && !reader.ReadFailed() && !result.Stopped;) {
+            const std::uint64_t limit =
+                s + 1 < chosen.Stretches.size() ? chosen.Stretches[s + 1].Start : UINT64_MAX;
+            reader.Seek(chosen.Stretches[s].Start, chosen.Stretches[s].NextIndex);
+            auto stretch = read(limit);
+            for (std::size_t i = stretch.size(); i-- > 0;) {
+                if (Contains(restored, sequenceOf(stretch[i])))
+                    continue;
+                if (progress.Stop && progress.Stop()) {
+                    result.Stopped = true;
+                    break;
+                }
+                batch.push_back(&stretch[i]);
+                if (batch.size() >= together) {
+                    std::vector<EntryResult> results = undoBatch(batch);
+                    account(results);
+                }
+            }
+            if (!batch.empty()) {
+                std::vector<EntryResult> results = undoBatch(batch);
+                account(results);
+            }
         }
     };
     if (reader.IsRenameRun()) {
         RenameUndo renameUndo(result.Run.Header, dryRun, fs);
         // Read back to front, a step not taken comes before the step it takes back.
         SequenceSet notTaken;
+        // One step at a time: a rename holds its directory for its round trips anyway.
         undoStretches(
+            1,
             [&](std::uint64_t limit) {
                 std::vector<RenameRecord> stretch;
                 RenameRecord record;
@@ -497,9 +673,24 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
                 return stretch;
             },
             [](const RenameRecord& record) { return record.Sequence; },
-            [&](const RenameRecord& record) { return renameUndo.Step(record); });
+            [&](const std::vector<const RenameRecord*>& records) {
+                std::vector<EntryResult> results;
+                for (const RenameRecord* record : records)
+                    results.push_back(renameUndo.Step(*record));
+                return results;
+            });
     } else {
+        // On a share each file is a few round trips: files are undone
+        // `jobs` at a time, each on a worker of its own.
+        if (jobs == 0)
+            jobs = DefaultJobs(result.Run.Header.Target);
+        std::unique_ptr<WorkerPool> pool;
+        if (jobs > 1)
+            pool = std::make_unique<WorkerPool>(std::min(jobs, MaxJobs));
+        Platform::HeldDirectories held;
+        const bool together = pool && pool->Size() > 1;
         undoStretches(
+            together ? std::min(pool->Size() * OpenedPerWorker, MostOpenAtOnce) : 1,
             [&](std::uint64_t limit) {
                 std::vector<JournalEntry> stretch;
                 JournalEntry entry;
@@ -508,7 +699,14 @@ UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dr
                 return stretch;
             },
             [](const JournalEntry& entry) { return entry.Sequence; },
-            [&](const JournalEntry& entry) { return UndoEntry(entry, dryRun, fs); });
+            [&](const std::vector<const JournalEntry*>& entries) {
+                if (together)
+                    return UndoTogether(entries, dryRun, fs, held, *pool);
+                std::vector<EntryResult> results;
+                for (const JournalEntry* entry : entries)
+                    results.push_back(UndoEntry(*entry, dryRun, fs, held));
+                return results;
+            });
     }
     if (reader.ReadFailed()) {
         result.Status = UndoStatus::JournalUnreadable;

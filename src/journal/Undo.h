@@ -134,8 +134,12 @@ struct UndoProgress {
     // far is marked, so that naming the run again tries the rest.
     std::function<bool()> Stop;
 };
+// jobs: the files of a tag run undone at once (0: as many as a batch takes
+// by default in the run's directory, NetworkJobs on a share, else one); the
+// results are those of one at a time, in the same order. A rename run goes
+// one step at a time.
 UndoResult UndoRun(const std::string& directory, std::string_view runId, bool dryRun, const UndoProgress& progress,
-                   Platform::FileSystem& fs = Platform::NativeFileSystem());
+                   Platform::FileSystem& fs = Platform::NativeFileSystem(), unsigned jobs = 1);
 
 // True when every entry was put back or needed nothing, and the journal held
 // every write of the run.

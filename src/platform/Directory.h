@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -224,6 +225,29 @@ private:
 #endif
     DirectoryId id_;
     bool othersMayRename_ = true;
+};
+
+// The directories on the way to the path looked up last under the link rule,
+// each checked under the rule when it was opened and held open since, so
+// that the next path in the same directory, or near it, is found from there
+// instead of from the root: undo goes through a run's files one directory
+// after another. A directory held is the one that was checked, even if
+// another one takes its name meanwhile, as for a walk. Holds at most a few
+// descriptors, whatever the depth. Safe to use from several threads.
+class HeldDirectories {
+public:
+    HeldDirectories();
+    ~HeldDirectories();
+    HeldDirectories(const HeldDirectories&) = delete;
+    HeldDirectories& operator=(const HeldDirectories&) = delete;
+
+    // The directory a path names, as DirectoryHandle::OpenUnderLinkRule
+    // finds it; null with the reason when it cannot be opened.
+    std::shared_ptr<const DirectoryHandle> Open(const std::string& path, Error& error);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The entries of one directory: "." and ".." first, then every other entry

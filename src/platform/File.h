@@ -12,6 +12,7 @@
 namespace Platform {
 
 class DirectoryHandle;
+class HeldDirectories;
 
 // ReadWrite is for checking and changing a file under one lock (a tag write, undo).
 // Peek reads without holding the file: a look that changes nothing in it (a
@@ -81,6 +82,13 @@ public:
     virtual std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error)
     {
         return Open(path, access, error);
+    }
+    // The same for one of many paths (undo's), the directories on the way
+    // found from those held for the paths before, and held for the next.
+    virtual std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error,
+                                                    HeldDirectories& /*held*/)
+    {
+        return OpenUnderLinkRule(path, access, error);
     }
 };
 

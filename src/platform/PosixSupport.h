@@ -54,6 +54,10 @@ private:
     int fd_;
 };
 
+// The process's effective user, asked of the system once (and once more in
+// a child after fork, which may take another user before it looks).
+uid_t EffectiveUser();
+
 // The link rule (see Directory.h): whether a link owned by linkOwner may lead
 // to something owned by targetOwner (root's may lead anywhere).
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner);

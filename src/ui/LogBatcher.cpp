@@ -95,6 +95,12 @@ void LogBatcher::AppendNote(const QString& line)
     Append(line);
 }
 
+void LogBatcher::AppendWarningLine(const QString& line)
+{
+    pendingWarnings_.push_back(static_cast<int>(pending_.size()));
+    Append(line);
+}
+
 bool LogBatcher::LogIs(std::u16string_view text) const
 {
     // The lengths first: after a long run the log is far too big to copy for
@@ -148,7 +154,7 @@ QString LogBatcher::CountsText() const
 
 void LogBatcher::ShowCounts()
 {
-    box_.setToolTip(CountsText());
+    box_.setToolTip(counts_ ? counts_() : CountsText());
 }
 
 void LogBatcher::ShowEnd()

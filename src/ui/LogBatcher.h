@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace VarnelloUi {
@@ -36,6 +37,9 @@ public:
     void AppendWarnings(const QStringList& warnings, bool ofTheFile);
     // A line of the window's own (where a run stopped, its counts).
     void AppendNote(const QString& line);
+    // A line of its own in the warning colour, not indented (a file a
+    // rename left alone).
+    void AppendWarningLine(const QString& line);
 
     // Hands every waiting line to the box.
     void Flush();
@@ -53,6 +57,9 @@ public:
     // the files it left alone too ("..., 1 left alone, ...").
     QString CountsText() const;
     void CountLeftAlone(bool counted) { countLeftAlone_ = counted; }
+    // A log whose lines are not a batch run's counts itself: its tooltip
+    // shows what `counts` says instead.
+    void CountWith(std::function<QString()> counts) { counts_ = std::move(counts); }
 
 private:
     void Append(const QString& line);
@@ -69,6 +76,7 @@ private:
     int leftAlone_ = 0;
     int withWarnings_ = 0;
     bool countLeftAlone_ = false;
+    std::function<QString()> counts_;
 };
 
 // A text of the engine as Qt text.

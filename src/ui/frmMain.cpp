@@ -18,6 +18,7 @@
 #include "ui/LogBatcher.h"
 #include "ui/LogView.h"
 #include "ui/RunSink.h"
+#include "ui/RenameLog.h"
 #include "ui/UndoText.h"
 #include "ui/Accessible.h"
 #include "ui/BatchPreview.h"
@@ -102,7 +103,10 @@ frmMain::frmMain(Platform::SettingsStore& settings, UiServices& ui)
     // The walk goes on while the window stays open and nobody asked it to stop.
     log_ = std::make_unique<LogBatcher>(*txtProgress, [this] { return !closing_ && !stopAsked_; });
     runSink_ = std::make_unique<RunSink>(*log_, *this);
+    renameLog_ = std::make_unique<LogBatcher>(*txtRenameProgress, [this] { return !closing_ && !stopAsked_; });
+    renameSink_ = std::make_unique<RenameSink>(*renameLog_, *runSink_);
     ConnectHandlers();
+    ConnectRenameHandlers();
 
     Form_Load();
 }
@@ -228,6 +232,7 @@ void frmMain::Form_Load()
         cboNameFormats->addItem(FromU16(format));
     cboNameFormats->setCurrentIndex(0);
     nameFormatIndex_ = cboNameFormats->currentIndex();
+    FillRenameFormats();
 
     picLogo->setFocus();
 }
@@ -255,7 +260,7 @@ void frmMain::btnMenu_Click(int index)
 
 void frmMain::picLogo_DblClick()
 {
-    for (int i = 1; i < 4; ++i)
+    for (std::size_t i = 1; i < frameMain.size(); ++i)
         frameMain[i]->hide();
     frameMain[0]->show();
     txtInfo->setPlainText(Texts::JoinLines(Texts::NoteLines()));
@@ -322,12 +327,13 @@ void frmMain::OpenAtStart(const QString& path)
 
 bool frmMain::DropOnPathBox(int index, QEvent* event)
 {
-    // One local file on the file boxes, one directory on the batch view's.
+    // One local file on the file boxes, one directory on the batch and rename views' boxes.
     auto droppedPath = [index](const QMimeData* data) -> QString {
         if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
             return {};
         const QString path = data->urls().first().toLocalFile();
-        return QFileInfo(path).isDir() == (index == 2) ? QDir::toNativeSeparators(QDir::cleanPath(path)) : QString();
+        const bool wantsDirectory = index == 2 || index == 4;
+        return QFileInfo(path).isDir() == wantsDirectory ? QDir::toNativeSeparators(QDir::cleanPath(path)) : QString();
     };
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -343,6 +349,8 @@ bool frmMain::DropOnPathBox(int index, QEvent* event)
     drop->acceptProposedAction();
     if (index == 2)
         txtFile[2]->setText(path);
+    else if (index == 4)
+        txtRenameDir->setText(path);
     else
         LoadFile(index, path);
     return true;
@@ -438,7 +446,8 @@ void frmMain::btnStartTagging_Click()
     // A second click during a run stops it, where it would start a run of
     // its own inside the first one.
     if (running_) {
-        StopRun();
+        if (!renaming_)
+            StopRun();
         return;
     }
     StartRun(BatchViewSettings());
@@ -454,7 +463,7 @@ void frmMain::Escape_Pressed()
 {
     if (running_)
         StopRun();
-    else if (frameMain[2]->isVisible())
+    else if (frameMain[2]->isVisible() || frameMain[4]->isVisible())
         ui_.CloseTips();
 }
 
@@ -502,6 +511,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     stopAsked_ = false;
     btnStartTagging->setText(Layout::tr("Stop Tagging"));
     btnPreview->setEnabled(false);
+    ShowRunning(true);
     // A run from the tags reads no format, and leaves alone the files without tags.
     runSink_->StartRun(settings.bFromTags ? QStringList() : FormatWarningTexts(settings.format));
     log_->CountLeftAlone(settings.bFromTags);
@@ -514,6 +524,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     running_ = false;
     btnStartTagging->setText(Layout::tr("Start Tagging..."));
     btnPreview->setEnabled(true);
+    ShowRunning(false);
     // A window on its way out keeps the log as the walk left it.
     if (!closing_) {
         if (stopAsked_) {
@@ -547,6 +558,8 @@ void frmMain::cboNameFormats_KeyPress(int keyAscii)
     if (TaggerModule::AddFormatWithResult(settings_, ToU16(text), &message) == TaggerModule::AddFormatResult::Refused)
         return;
     cboNameFormats->addItem(text);
+    // One list of formats: the rename view offers it too.
+    cboRenameFormats->addItem(text);
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
@@ -555,13 +568,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         for (int i = 0; i < 3; ++i)
             if (watched == txtFile[i] && DropOnPathBox(i, event))
                 return true;
+        if (watched == txtRenameDir && DropOnPathBox(4, event))
+            return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int keyAscii = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) ? KeyEnter : 0;
         if (keyAscii != 0) {
-            if (watched == cboNameFormats) {
-                cboNameFormats_KeyPress(keyAscii);
+            if (watched == cboNameFormats || watched == cboRenameFormats) {
+                if (watched == cboNameFormats)
+                    cboNameFormats_KeyPress(keyAscii);
+                else
+                    cboRenameFormats_KeyPress(keyAscii);
                 // Qt's own Enter in an editable combo box would select the entry whose
                 // text matches, the one just added among them; this box keeps the
                 // typed text and no selection.

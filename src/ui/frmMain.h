@@ -5,6 +5,7 @@
 #include "mpeginfo/FrameHeader.h"
 #include "tag/MP3Tag.h"
 #include "journal/JournalFormat.h"
+#include "rename/RenameRun.h"
 #include "ui/frmMainLayout.h"
 
 #include <QWidget>
@@ -23,6 +24,7 @@ namespace VarnelloUi {
 class UiServices;
 class LogBatcher;
 class RunSink;
+class RenameSink;
 
 // The main window: the logo, the menu buttons and the four views stacked in one place.
 // Its controls are private: tests and other windows find them by object name.
@@ -49,7 +51,7 @@ public:
     // Where batch runs open their files (tests give a slow one); null: the system's.
     void UseFileSystem(Platform::FileSystem* fileSystem) { fileSystem_ = fileSystem; }
 
-    // Whether a batch run is going (its walk yields to the window).
+    // Whether a batch or rename run is going (its walk yields to the window).
     bool IsRunning() const { return running_; }
 
 signals:
@@ -96,18 +98,39 @@ private:
     void UndoRunAfterQuestion(const std::string& runId);
     void ShowFileInfo(const TaggerModule::FrameHeader& header, const TaggerModule::MP3Tag& tag);
 
+    // The rename view (frmMainRename.cpp).
+    void ConnectRenameHandlers();
+    void FillRenameFormats();
+    void btnRenameView_Click();
+    void btnRenameBrowse_Click();
+    void cboRenameFormats_KeyPress(int keyAscii);
+    void btnStartRenaming_Click();
+    void btnRenamePreview_Click();
+    void txtRenameProgress_ContextMenu(const QPoint& place);
+    // The rename view's choices, as "Start Renaming..." reads them.
+    TaggerModule::RenameSettings RenameViewSettings() const;
+    // Says why the format cannot name files, if it cannot; true when it can.
+    bool RenameFormatUsable(const TaggerModule::RenameRun& run);
+    void StartRename(TaggerModule::RenameSettings settings);
+    // While a run of one kind goes, the other kind's buttons wait.
+    void ShowRunning(bool running);
+
     Platform::SettingsStore& settings_;
     UiServices& ui_;
     std::unique_ptr<LogBatcher> log_;
     std::unique_ptr<RunSink> runSink_;  // the log, and the waits for each file written
+    std::unique_ptr<LogBatcher> renameLog_;
+    std::unique_ptr<RenameSink> renameSink_;
     Platform::FileSystem* fileSystem_ = nullptr;
     bool closing_ = false;
     bool running_ = false;
+    bool renaming_ = false;  // the run going is a rename run
     bool stopAsked_ = false;
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;
     int nameFormatIndex_ = -1;
     std::string shownRun_;  // the journal's id of the run the log shows
+    std::string shownRenameRun_;  // the same for the rename view's log
 
 };
 

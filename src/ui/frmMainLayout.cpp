@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/LogView.h"
+#include "ui/RenameLog.h"
 #include "ui/Texts.h"
 
 #include <QCheckBox>
@@ -75,6 +76,20 @@ QPlainTextEdit* MakeLogBox(const QString& name, QWidget* parent, int left, int t
     return box;
 }
 
+LogView* MakeLogView(const QString& name, QWidget* parent, int left, int top, int width, int height)
+{
+    // A view of its own, not a text box: a run may log a million lines.
+    auto* log = new LogView(parent);
+    log->setObjectName(name);
+    QFont logFont = NamedFont(QStringLiteral("Courier New"), 9);
+    logFont.setStretch(QFont::Unstretched);  // not the window's narrower default
+    log->setFont(logFont);
+    Place(log, left, top, width, height);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return log;
+}
+
 // A label's text as the name of the box it stands before.
 QString NameFrom(QString text)
 {
@@ -106,7 +121,7 @@ void CreateTopLevel(QWidget& form, frmMainControls& c)
 
     c.Command1 = MakeButton(QStringLiteral("Command1"), QStringLiteral("Command1"), &form, 3300, 540, 75, 315);
 
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(c.frameMain.size()); ++i) {
         c.frameMain[i] = new QFrame(&form);
         c.frameMain[i]->setObjectName(Indexed("frameMain", i));
         c.frameMain[i]->setFrameShape(QFrame::Box);
@@ -219,23 +234,17 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkSubDirs"), Layout::tr("Process Subdirectories"), view, 180, 2460, 2595, 315);
     c.btnStartTagging =
         MakeButton(QStringLiteral("btnStartTagging"), Layout::tr("Start Tagging..."), view, 3720, 1900, 1815, 615);
-    // Beside "Start Tagging...", where the Browse buttons stand: nothing of the layout moves.
-    c.btnPreview = MakeButton(QStringLiteral("btnPreview"), Layout::tr("Preview..."), view, 5580, 1900, 855, 315);
+    // Beside "Start Tagging...", where the Browse buttons stand: nothing of the layout moves. With
+    // "Rename..." below it the two are as tall as "Start Tagging...".
+    c.btnPreview = MakeButton(QStringLiteral("btnPreview"), Layout::tr("Preview..."), view, 5580, 1900, 855, 285);
+    c.btnRenameView = MakeButton(QStringLiteral("btnRenameView"), Rename::tr("Rename..."), view, 5580, 2230, 855, 285);
     c.chkFromTags = MakeCheckBox(QStringLiteral("chkFromTags"), Layout::tr("Take Values from ID3v2/APE Tags"),
                                  view, 2880, 2535, 3555, 255);
     c.chkComment =
         MakeCheckBox(QStringLiteral("chkComment"), Layout::tr("Set Comment to:"), view, 180, 2850, 1695, 255);
     c.txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
 
-    // A view of its own, not a text box: a run may log a million lines.
-    c.txtProgress = new LogView(view);
-    c.txtProgress->setObjectName(QStringLiteral("txtProgress"));
-    QFont logFont = NamedFont(QStringLiteral("Courier New"), 9);
-    logFont.setStretch(QFont::Unstretched);  // not the window's narrower default
-    c.txtProgress->setFont(logFont);
-    Place(c.txtProgress, 180, 3240, 6255, 1335);
-    c.txtProgress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    c.txtProgress->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.txtProgress = MakeLogView(QStringLiteral("txtProgress"), view, 180, 3240, 6255, 1335);
 }
 
 void CreateWelcomeView(frmMainControls& c)
@@ -272,6 +281,53 @@ void CreateWelcomeView(frmMainControls& c)
         label->setFont(arial);
 }
 
+// The rename view, in the batch view's places where it has the same
+// controls: the directory row, the line, the format row, the check boxes on
+// the left with the big button beside them, the log at the bottom.
+void CreateRenameView(frmMainControls& c)
+{
+    QFrame* view = c.frameMain[4];
+    c.lblRenameDir = MakeLabel(QStringLiteral("lblRenameDir"), Rename::tr("Directory:"), view, 120, 300, 795, 255);
+    c.txtRenameDir = MakeTextBox(QStringLiteral("txtRenameDir"), view, 900, 240, 4575, 315);
+    c.btnRenameBrowse = MakeButton(QStringLiteral("btnRenameBrowse"), Rename::tr("Browse..."), view, 5580, 240, 855, 315);
+    c.Line4 = new Line(120, 6420, 720, view);
+    c.Line4->setObjectName(QStringLiteral("Line4"));
+    c.lblRenameFormat =
+        MakeLabel(QStringLiteral("lblRenameFormat"), Rename::tr("New Name Format:"), view, 180, 960, 1500, 255);
+
+    c.cboRenameFormats = new QComboBox(view);
+    c.cboRenameFormats->setObjectName(QStringLiteral("cboRenameFormats"));
+    c.cboRenameFormats->setEditable(true);
+    // As the batch view's box: formats are added on Enter, through the store.
+    c.cboRenameFormats->setInsertPolicy(QComboBox::NoInsert);
+    c.cboRenameFormats->setDuplicatesEnabled(true);
+    c.cboRenameFormats->setCompleter(nullptr);
+    c.cboRenameFormats->setStyle(MainStyle());
+    Place(c.cboRenameFormats, 1680, 900, 4155, 315);
+    // The extension each file keeps.
+    c.lblRenameExtension = MakeLabel(QStringLiteral("lblRenameExtension"), QStringLiteral(".mp3"), view, 5880, 960, 495, 255);
+
+    c.chkRenameSubDirs = MakeCheckBox(QStringLiteral("chkRenameSubDirs"), Rename::tr("Process Subdirectories"), view, 180,
+                                      1380, 3375, 315);
+    c.chkRenameAllFiles = MakeCheckBox(QStringLiteral("chkRenameAllFiles"),
+                                       Rename::tr("Rename all files (not only .mp3 files)"), view, 180, 1740, 3375, 315);
+    c.btnStartRenaming =
+        MakeButton(QStringLiteral("btnStartRenaming"), Rename::tr("Start Renaming..."), view, 3720, 1380, 1815, 615);
+    c.btnRenamePreview =
+        MakeButton(QStringLiteral("btnRenamePreview"), Rename::tr("Preview..."), view, 5580, 1380, 855, 315);
+
+    c.lblRenameHint = MakeLabel(
+        QStringLiteral("lblRenameHint"),
+        Rename::tr("Each file is named from its ID3v1 tag by the format and keeps its extension; a \"/\" makes "
+                   "folders under the directory, as in %Artist%/%Album%/%Track% - %Title%. No file is ever "
+                   "replaced, and Ctrl+Z undoes the newest rename run."),
+        view, 180, 2160, 6255, 660);
+    c.lblRenameHint->setWordWrap(true);
+    c.lblRenameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    c.txtRenameProgress = MakeLogView(QStringLiteral("txtRenameProgress"), view, 180, 2880, 6255, 1695);
+}
+
 void SetTabOrder(frmMainControls& c)
 {
     const std::vector<std::pair<int, QWidget*>> order = {
@@ -281,7 +337,11 @@ void SetTabOrder(frmMainControls& c)
         {17, c.txtTagComment},    {18, c.txtTagYear},      {19, c.cboTagGenre},       {20, c.btnTagWrite},
         {28, c.cboNameFormats},   {30, c.txtFile[2]},      {31, c.btnBrowse[2]},      {41, c.chkTruncLastSpace},
         {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.btnPreview},
-        {46, c.chkSubDirs},       {46, c.chkFromTags},     {47, c.chkComment},        {48, c.txtComment},
+        {45, c.btnRenameView},    {46, c.chkSubDirs},      {46, c.chkFromTags},       {47, c.chkComment},
+        {48, c.txtComment},
+        // The rename view's, top to bottom, before the sliver as every view's own controls are.
+        {48, c.txtRenameDir},     {48, c.btnRenameBrowse}, {48, c.cboRenameFormats},  {48, c.chkRenameSubDirs},
+        {48, c.chkRenameAllFiles}, {48, c.btnStartRenaming}, {48, c.btnRenamePreview}, {48, c.txtRenameProgress},
         {49, c.Command1},         {50, c.txtProgress},     {51, c.Picture1},          {52, c.Picture2},
     };
     for (std::size_t i = 1; i < order.size(); ++i)
@@ -292,7 +352,7 @@ void SetTabOrder(frmMainControls& c)
 // name that says what they hold, and the pictures say what they are.
 void SetAccessibleNames(frmMainControls& c)
 {
-    const std::array<std::pair<QLabel*, QWidget*>, 11> labelled = {{
+    const std::array<std::pair<QLabel*, QWidget*>, 13> labelled = {{
         {c.lblFile, c.txtFile[0]},
         {c.Label1, c.txtInfo},
         {c.Label2, c.txtFile[1]},
@@ -304,6 +364,8 @@ void SetAccessibleNames(frmMainControls& c)
         {c.lblTagGenre, c.cboTagGenre},
         {c.Label3, c.txtFile[2]},
         {c.lblNameFormat, c.cboNameFormats},
+        {c.lblRenameDir, c.txtRenameDir},
+        {c.lblRenameFormat, c.cboRenameFormats},
     }};
     for (const auto& [label, box] : labelled) {
         label->setBuddy(box);
@@ -312,10 +374,19 @@ void SetAccessibleNames(frmMainControls& c)
     c.txtComment->setAccessibleName(NameFrom(c.chkComment->text()));
     // The editable part of the format box is a box of its own to a screen reader.
     c.cboNameFormats->lineEdit()->setAccessibleName(c.cboNameFormats->accessibleName());
+    c.cboRenameFormats->lineEdit()->setAccessibleName(c.cboRenameFormats->accessibleName());
     const std::array<QString, 4> views = {Layout::tr("File Information"), Layout::tr("Tag Editor"), Layout::tr("Batch"),
                                           Layout::tr("Welcome")};
     for (int i = 0; i < 4; ++i)
         c.frameMain[i]->setAccessibleName(views[i]);
+    c.frameMain[4]->setAccessibleName(Rename::tr("Rename"));
+    c.btnRenameView->setAccessibleDescription(Rename::tr("Opens the view that names each file from its tag"));
+    c.btnRenameView->setToolTip(Rename::tr("Name each file from its tag"));
+    c.btnRenamePreview->setAccessibleDescription(
+        Rename::tr("Lists the name each file would get, before anything is renamed"));
+    c.txtRenameProgress->setAccessibleName(Rename::tr("Renaming Progress"));
+    c.txtRenameProgress->setAccessibleDescription(
+        Rename::tr("One line per file, its old and new name or why it keeps its name; the run's counts in the last line"));
     c.picLogo->setAccessibleDescription(Layout::tr("Enter, Space or a double-click opens the file information view"));
     c.Command1->setAccessibleName(Layout::tr("Back to the logo"));
     c.Command1->setAccessibleDescription(Layout::tr("Moves the keyboard focus to the logo"));
@@ -356,6 +427,7 @@ void CreateMainLayout(QWidget& form, frmMainControls& c)
     CreateEditorView(c);
     CreateBatchView(c);
     CreateWelcomeView(c);
+    CreateRenameView(c);
     SetTabOrder(c);
     SetAccessibleNames(c);
     FitLongTexts(form, c);

@@ -32,7 +32,8 @@ struct frmMainControls {
     PictureBox* picLogo = nullptr;
     std::array<QPushButton*, 3> btnMenu{};
     QPushButton* Command1 = nullptr;
-    std::array<QFrame*, 4> frameMain{};
+    // frameMain(4) is beyond the four views of the layout: the rename view.
+    std::array<QFrame*, 5> frameMain{};
     std::array<QLineEdit*, 3> txtFile{};
     std::array<QPushButton*, 3> btnBrowse{};
 
@@ -76,6 +77,8 @@ struct frmMainControls {
     QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
     QPushButton* btnPreview = nullptr;  // beyond the layout tables: what a run would write, before it does
+    // Beyond them too, below "Preview...": the way to the rename view.
+    QPushButton* btnRenameView = nullptr;
     QCheckBox* chkComment = nullptr;
     QLineEdit* txtComment = nullptr;
     LogView* txtProgress = nullptr;
@@ -88,6 +91,22 @@ struct frmMainControls {
     LinkLabel* Label7 = nullptr;
     LinkLabel* Label8 = nullptr;
     LinkLabel* Label9 = nullptr;
+
+    // View 4, rename: each file named from its tag, laid out as the batch
+    // view is.
+    QLabel* lblRenameDir = nullptr;
+    QLineEdit* txtRenameDir = nullptr;
+    QPushButton* btnRenameBrowse = nullptr;
+    Line* Line4 = nullptr;
+    QLabel* lblRenameFormat = nullptr;
+    QComboBox* cboRenameFormats = nullptr;
+    QLabel* lblRenameExtension = nullptr;
+    QCheckBox* chkRenameSubDirs = nullptr;
+    QCheckBox* chkRenameAllFiles = nullptr;
+    QPushButton* btnStartRenaming = nullptr;
+    QPushButton* btnRenamePreview = nullptr;
+    QLabel* lblRenameHint = nullptr;
+    LogView* txtRenameProgress = nullptr;
 };
 
 // Creates every control of the main window in its place, with its settings and

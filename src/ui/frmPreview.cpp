@@ -178,6 +178,7 @@ void frmPreview::Fill()
     statusTimer_.start();
     endText_ = fill_ ? fill_(*this) : QString();
     filling_ = false;
+    walked_ = true;
     done_ = ending_ == Ending::None;
     statusTimer_.stop();
     model_->Flush();

@@ -60,7 +60,7 @@ public:
 
     // Whether the walk is still going; whether it has come to its end.
     bool Filling() const { return filling_; }
-    bool WalkEnded() const { return started_ && !filling_; }
+    bool WalkEnded() const { return walked_; }
     // Found by object name as the main window's controls are; the model for
     // the tests and for a caller that looks at what was listed.
     const PreviewModel& Model() const { return *model_; }
@@ -94,6 +94,8 @@ private:
     QTimer statusTimer_;
     QString endText_;
     bool started_ = false;
+    // Shown is not walked: the walk starts from the loop after the show.
+    bool walked_ = false;
     bool filling_ = false;
     bool done_ = false;
     Ending ending_ = Ending::None;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdio>
 
 using CliTest::JsonLines;
@@ -131,6 +132,60 @@ TEST(Interop, WeReadId3v2Tags)
     const auto text = RunCliExecutable({"read", path});
     EXPECT_NE(text.out.find("  Title:   Their Title\n"), std::string::npos) << text.out;
 }
+
+// Both streams into one file or one pipe: every warning right after the
+// line of its file, over far more than one buffer of output.
+struct SharedCase {
+    const char* name;
+    const char* redirect;  // after the command; OUT is the file read back
+};
+
+std::ostream& operator<<(std::ostream& os, const SharedCase& c) { return os << c.name; }
+
+class OneFileForBoth : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(OneFileForBoth, EachWarningStaysAfterItsFilesLine)
+{
+    TempDir dir;
+    const std::string music = dir / "music";
+    std::filesystem::create_directory(music);
+    constexpr int Files = 600;
+    for (int i = 0; i < Files; ++i) {
+        const std::string n = std::to_string(1000 + i);
+        WriteAll(music + "/Artist " + n + " - Short " + n + ".mp3", Audio(200));
+        WriteAll(music + "/Artist " + n + " - A Title Far Longer Than Thirty Characters " + n + ".mp3", Audio(200));
+    }
+    std::string redirect = GetParam().redirect;
+    const std::string out = dir / "out.txt";
+    if (const std::size_t at = redirect.find("OUT"); at != std::string::npos)
+        redirect.replace(at, 3, ShellQuote(out));
+    const auto r = TestSupport::RunShell(ShellQuote(VARNELLO_CLI_PATH) + " batch " + ShellQuote(music) + " " + redirect);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::string text = redirect.find('>') != std::string::npos && redirect.find('|') == std::string::npos
+                                 ? ReadAll(out)
+                                 : r.out;
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    int warnings = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t mark = lines[i].find(": warning: ");
+        if (!lines[i].starts_with("varnello-cli: ") || mark == std::string::npos)
+            continue;
+        ++warnings;
+        const std::string file = lines[i].substr(14, mark - 14);
+        ASSERT_GT(i, 0u);
+        ASSERT_EQ(lines[i - 1], file + " - Success") << "line " << i;
+    }
+    EXPECT_EQ(warnings, Files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, OneFileForBoth,
+                         ::testing::Values(SharedCase{"AFile", ">OUT 2>&1"}, SharedCase{"APipe", "2>&1 | cat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif  // !_WIN32
 
 }  // namespace

@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(Commands, OutputToAFullDisk,
                                            FullCase{"UndoJson", "undo --json"},
                                            FullCase{"Genres", "genres"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Messages that cannot be written fail the run too, though they wait in a
+// buffer until its end: a batch whose every warning was lost is no success.
+TEST_F(OutputFailure, WarningsIntoAFullDiskExitOne)
+{
+    WriteAll(music + "/Artist - A Title Far Longer Than Thirty Characters.mp3", Audio(200));
+    const auto r = RunShell(Cli("batch " + ShellQuote(music)) + " >/dev/null 2>/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << "a warning lost, the run told as a success";
+}
 #endif  // !_WIN32
 
 }  // namespace

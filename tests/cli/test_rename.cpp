@@ -1,5 +1,5 @@
-// varnello-cli rename: its two forms, what it prints, its exit codes, and
-// history and undo of its runs.
+// varnello-cli rename: its two forms and its lists of files, what it prints,
+// its exit codes, and history and undo of its runs.
 
 #include "cli/CliTestUtil.h"
 #include "rename/RenameFixtures.h"
@@ -120,6 +120,7 @@ const UsageCase UsageCases[] = {
     {"EndsInAFolder", {"rename", "@", "-f", "%Artist%/"}, "must end in the file's name"},
     {"SubdirsWithFiles", {"rename", "-f", "%Title%", "--subdirs", "@/track01.mp3"}, "--subdirs walks a directory"},
     {"DirectoryAmongFiles", {"rename", "-f", "%Title%", "@/track01.mp3", "@"}, "is a directory"},
+    {"NoPathAtAll", {"rename", "-f", "%Title%"}, "rename: no file given"},
 };
 
 class RenameUsage : public RenameCommand, public ::testing::WithParamInterface<UsageCase> {};
@@ -137,6 +138,72 @@ TEST_P(RenameUsage, RefusedWithTheReasonAndNothingMoved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, RenameUsage, ::testing::ValuesIn(UsageCases),
+                         [](const auto& info) { return info.param.label; });
+
+// A list of files (--files-from, -0) is renamed as the same FILEs would be,
+// in one run that one undo takes back.
+TEST_F(RenameCommand, AListOfFilesIsOneRunThatOneUndoTakesBack)
+{
+    const auto before = Snapshot(Music());
+    const std::string input = In("track01.mp3") + '\0' + In("plain.mp3") + '\0';
+    const CliResult run =
+        RunCliInProcess({"rename", "-f", "%Artist% - %Title%", "--files-from", "-", "-0"}, &input);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, In("track01.mp3") + " -> " + In("Queen - Bohemian Rhapsody.mp3") + "\n" + In("plain.mp3") +
+                           " - left alone: it has no ID3v1 tag\n");
+    const auto runs = CliTest::JsonLines(RunCliInProcess({"history", "--json"}).out);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]["files"], 1);
+    EXPECT_EQ(RunCliInProcess({"undo"}).exitCode, 0);
+    EXPECT_EQ(Snapshot(Music()), before);
+}
+
+struct ListRefusal {
+    std::string label;
+    std::vector<std::string> args;  // "@" as above
+    std::string input;              // the list on standard input, "@" as above
+    int exitCode;
+    std::string mentions;  // empty: nothing said
+};
+
+std::ostream& operator<<(std::ostream& os, const ListRefusal& c) { return os << c.label; }
+
+const ListRefusal ListRefusals[] = {
+    // A directory is walked only when it is typed alone: a list of one
+    // directory does not rename the whole tree.
+    {"ADirectoryInTheList", {"rename", "-f", "%Title%", "--files-from", "-"}, "@\n", 2, "is a directory"},
+    {"SubdirsWithAList", {"rename", "-f", "%Title%", "--subdirs", "--files-from", "-"}, "@/track01.mp3\n", 2,
+     "--subdirs walks a directory"},
+    {"NulWithoutAList", {"rename", "-f", "%Title%", "-0", "@/track01.mp3"}, "", 2, "-0 is for the names"},
+    {"AnEmptyListIsNothingToDo", {"rename", "-f", "%Title%", "--files-from", "-"}, "", 0, ""},
+};
+
+class RenameListRefusal : public RenameCommand, public ::testing::WithParamInterface<ListRefusal> {};
+
+TEST_P(RenameListRefusal, MovesNothingAndStartsNoRun)
+{
+    const auto before = Snapshot(Music());
+    const auto expand = [&](std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + Music().size()))
+            text.replace(at, 1, Music());
+        return text;
+    };
+    std::vector<std::string> args;
+    for (const std::string& arg : GetParam().args)
+        args.push_back(expand(arg));
+    const std::string input = expand(GetParam().input);
+    const CliResult run = RunCliInProcess(args, &input);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_EQ(run.out, "");
+    if (GetParam().mentions.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(GetParam().mentions), std::string::npos) << run.err;
+    EXPECT_EQ(Snapshot(Music()), before);
+    EXPECT_EQ(RunCliInProcess({"history"}).out, "No runs in the journal.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, RenameListRefusal, ::testing::ValuesIn(ListRefusals),
                          [](const auto& info) { return info.param.label; });
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(Metadata, ScreenshotsAreTheOnesInTheRepositoryAndTheReadme)
     for (const auto& entry : std::filesystem::directory_iterator(Source + "/docs/screenshots"))
         kept.insert(entry.path().filename().string());
     EXPECT_EQ(shown, kept);
-    EXPECT_EQ(shown.size(), 5u) << "one screenshot per view, and the preview";
+    EXPECT_EQ(shown.size(), 6u) << "one screenshot per view, and the preview";
     for (const std::string& name : kept)
         EXPECT_NE(readme.find("docs/screenshots/" + name), std::string::npos) << "the README does not show " << name;
 }

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
 
 
@@ -264,6 +265,9 @@ private slots:
         QTest::newRow("directory on the batch view") << 2 << true << true;
         QTest::newRow("directory on the tag editor") << 1 << true << false;
         QTest::newRow("file on the batch view") << 2 << false << false;
+        // 4: the rename view's directory box.
+        QTest::newRow("directory on the rename view") << 4 << true << true;
+        QTest::newRow("file on the rename view") << 4 << false << false;
     }
 
     void dropsFillThePathBoxes()
@@ -278,8 +282,10 @@ private slots:
         if (box == 0)
             emit Control<VarnelloUi::PictureBox>(*w.form, "picLogo")->doubleClicked();
         else
-            Control<QPushButton>(*w.form, "btnMenu", box)->click();
-        auto* target = Control<QLineEdit>(*w.form, "txtFile", box);
+            Control<QPushButton>(*w.form, "btnMenu", std::min(box, 2))->click();
+        if (box == 4)
+            Control<QPushButton>(*w.form, "btnRenameView")->click();
+        auto* target = box == 4 ? Control<QLineEdit>(*w.form, "txtRenameDir") : Control<QLineEdit>(*w.form, "txtFile", box);
         target->setText(QStringLiteral("before"));
         std::unique_ptr<QMimeData> data(Urls(path));
         const bool took = Drop(target, data.get());
@@ -308,8 +314,9 @@ private slots:
                 unnamed << name;
         }
         // The layout's 30, the check box for values from tags, the preview
-        // button, and the three links (by a click or a mnemonic).
-        QCOMPARE(focusable, 35);
+        // button, the three links (by a click or a mnemonic), the way to the
+        // rename view and its eight.
+        QCOMPARE(focusable, 44);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.

@@ -299,6 +299,22 @@ private slots:
         });
     }
 
+    // Shown is not walked: the walk starts from the loop after the show, and
+    // until it has run the preview says its walk has not ended (a caller
+    // that looked then would find an empty list).
+    void theWalkEndsOnlyOnceItHasRun()
+    {
+        VarnelloUi::frmPreview preview(nullptr, {}, {QStringLiteral("File")}, [](VarnelloUi::PreviewFeed& feed) {
+            feed.AddRow({QStringLiteral("a.mp3")}, {});
+            return QString();
+        });
+        preview.show();
+        QVERIFY(!preview.WalkEnded());
+        QTRY_VERIFY_WITH_TIMEOUT(preview.WalkEnded(), 10000);
+        QCOMPARE(preview.Model().rowCount(), 1);
+        preview.hide();
+    }
+
     // While a run goes the preview cannot be opened.
     void noPreviewDuringARun()
     {

@@ -346,7 +346,7 @@ private slots:
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
                                               "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "btnPreview",      "chkSubDirs",    "chkFromTags",   "chkComment",
+                                              "btnPreview",      "btnRenameView", "chkSubDirs",    "chkFromTags",   "chkComment",
                                               "txtComment",      "Command1",      "txtProgress"};
     }
 

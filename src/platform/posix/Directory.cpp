@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ bool DirectoryHandle::Adopt(int fd, Error& error)
     }
     fd_ = fd;
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    othersMayRename_ = st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    othersMayRename_ = st.st_uid != Posix::EffectiveUser() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     error = Error::None;
     return true;
 }
@@ -208,6 +209,77 @@ EntryKind DirectoryHandle::Follow(const std::string& name, Error& error, FileIde
         *identity = {static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino),
                      static_cast<std::uint64_t>(target.st_nlink)};
     return KindOfMode(target.st_mode);
+}
+
+// The path looked up last, name by name, and the directory of each of its
+// first k names (k = 0: the root, or the working directory), where held.
+struct HeldDirectories::State {
+    std::mutex mutex;
+    bool absolute = false;
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<const DirectoryHandle>> held;  // names.size() + 1 once used; null: let go
+};
+
+namespace {
+
+// Held at once besides the start: the deepest few, as a walk holds them.
+constexpr std::size_t HeldDeepest = 4;
+
+// The names of a path as OpenUnderLinkRule takes them, one at a time.
+std::vector<std::string> NamesOf(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (std::size_t from = 0; from < path.size();) {
+        const std::size_t slash = std::min(path.find('/', from), path.size());
+        std::string name = path.substr(from, slash - from);
+        from = slash + 1;
+        if (!name.empty() && name != ".")
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+}  // namespace
+
+HeldDirectories::HeldDirectories() : state_(std::make_unique<State>()) {}
+
+HeldDirectories::~HeldDirectories() = default;
+
+std::shared_ptr<const DirectoryHandle> HeldDirectories::Open(const std::string& path, Error& error)
+{
+    if (!IsUsablePath(path, error))
+        return nullptr;
+    const bool absolute = path.front() == '/';
+    const std::vector<std::string> names = NamesOf(path);
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    if (state.held.empty() || state.absolute != absolute) {
+        auto start = std::make_shared<DirectoryHandle>();
+        if (!start->Open(absolute ? "/" : ".", error))
+            return nullptr;
+        state.absolute = absolute;
+        state.names.clear();
+        state.held.assign(1, std::move(start));
+    }
+    // From the deepest directory held on the way; the start always is.
+    std::size_t from = 0;
+    while (from < names.size() && from < state.names.size() && names[from] == state.names[from])
+        ++from;
+    while (from > 0 && !state.held[from])
+        --from;
+    state.names.resize(from);
+    state.held.resize(from + 1);
+    for (std::size_t i = from; i < names.size(); ++i) {
+        auto next = std::make_shared<DirectoryHandle>();
+        if (!next->OpenAt(*state.held[i], names[i], error))
+            return nullptr;
+        state.names.push_back(names[i]);
+        state.held.push_back(std::move(next));
+        if (state.held.size() > HeldDeepest + 1)
+            state.held[state.held.size() - 1 - HeldDeepest].reset();
+    }
+    error = Error::None;
+    return state.held.back();
 }
 
 char* SystemPages::Map(std::size_t bytes)

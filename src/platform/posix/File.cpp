@@ -225,13 +225,35 @@ public:
     {
         if (!IsUsablePath(path, error))
             return nullptr;
-        const std::size_t lastSlash = path.rfind('/');
         DirectoryHandle directory;
-        const std::string parent = lastSlash == std::string::npos ? "." : lastSlash == 0 ? "/" : path.substr(0, lastSlash);
-        if (!directory.OpenUnderLinkRule(parent, error))
+        if (!directory.OpenUnderLinkRule(ParentOf(path), error))
             return nullptr;
+        return OpenAt(directory, NameOf(path), access, error);
+    }
+
+    std::unique_ptr<File> OpenUnderLinkRule(const std::string& path, Access access, Error& error,
+                                            HeldDirectories& held) override
+    {
+        if (!IsUsablePath(path, error))
+            return nullptr;
+        const std::shared_ptr<const DirectoryHandle> directory = held.Open(ParentOf(path), error);
+        if (!directory)
+            return nullptr;
+        return OpenAt(*directory, NameOf(path), access, error);
+    }
+
+private:
+    static std::string ParentOf(const std::string& path)
+    {
+        const std::size_t lastSlash = path.rfind('/');
+        return lastSlash == std::string::npos ? "." : lastSlash == 0 ? "/" : path.substr(0, lastSlash);
+    }
+
+    static std::string NameOf(const std::string& path)
+    {
+        const std::size_t lastSlash = path.rfind('/');
         const std::string name = lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
-        return OpenAt(directory, name.empty() ? "." : name, access, error);
+        return name.empty() ? "." : name;
     }
 };
 

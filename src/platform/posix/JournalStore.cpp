@@ -35,7 +35,7 @@ using Descriptor = Posix::UniqueFd;
 // As ssh treats its directory: the user's own, and no one else may write to it.
 bool Trusted(const struct stat& st)
 {
-    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return st.st_uid == Posix::EffectiveUser() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The journal directory itself, never through a link, checked on what was opened.

@@ -1,10 +1,12 @@
 #include "platform/PosixSupport.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,10 +92,31 @@ int Reopen(int pathFd, const struct stat& held, int dirFd, const char* name, int
 
 }  // namespace
 
+namespace {
+// -1 until asked; a fork starts the child over (it may drop to another user next).
+std::atomic<long long> knownUser{-1};
+
+void ForgetUser()
+{
+    knownUser.store(-1, std::memory_order_relaxed);
+}
+}  // namespace
+
+uid_t EffectiveUser()
+{
+    static const bool forgetInChildren = ::pthread_atfork(nullptr, nullptr, ForgetUser) == 0;
+    long long user = knownUser.load(std::memory_order_relaxed);
+    if (user < 0 || !forgetInChildren) {
+        user = static_cast<long long>(::geteuid());
+        knownUser.store(user, std::memory_order_relaxed);
+    }
+    return static_cast<uid_t>(user);
+}
+
 bool LinkMayBeFollowed(uid_t linkOwner, uid_t targetOwner)
 {
     constexpr uid_t Root = 0;
-    return linkOwner == ::geteuid() || linkOwner == targetOwner || linkOwner == Root;
+    return linkOwner == EffectiveUser() || linkOwner == targetOwner || linkOwner == Root;
 }
 
 int OpenThroughLink(int dirFd, const char* name, int flags, unsigned fileType, Error& error)

@@ -3,6 +3,8 @@
 #include "platform/Path.h"
 #include "platform/win32/Win32Support.h"
 
+#include <mutex>
+
 #include <windows.h>
 
 // Windows has no openat: below an open directory an entry is opened by the
@@ -166,6 +168,34 @@ bool DirectoryHandle::Open(const std::string& path, Error& error)
 bool DirectoryHandle::OpenUnderLinkRule(const std::string& path, Error& error)
 {
     return Open(path, error);
+}
+
+// Windows opens by the whole path: the directory of the path before is kept
+// while the paths stay in it.
+struct HeldDirectories::State {
+    std::mutex mutex;
+    std::string path;
+    std::shared_ptr<const DirectoryHandle> held;
+};
+
+HeldDirectories::HeldDirectories() : state_(std::make_unique<State>()) {}
+
+HeldDirectories::~HeldDirectories() = default;
+
+std::shared_ptr<const DirectoryHandle> HeldDirectories::Open(const std::string& path, Error& error)
+{
+    State& state = *state_;
+    const std::lock_guard lock(state.mutex);
+    if (state.held && state.path == path) {
+        error = Error::None;
+        return state.held;
+    }
+    auto opened = std::make_shared<DirectoryHandle>();
+    if (!opened->OpenUnderLinkRule(path, error))
+        return nullptr;
+    state.path = path;
+    state.held = std::move(opened);
+    return state.held;
 }
 
 bool DirectoryHandle::OpenAt(const DirectoryHandle& parent, const std::string& name, Error& error)

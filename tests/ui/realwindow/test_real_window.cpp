@@ -1,13 +1,15 @@
 // The built program in a real X server (Xvfb) under a real window manager
 // (openbox), driven by real X input through xdotool: the splash, the focus
 // after it, the batch view with its tips window, the preview before a run, a
-// run stopped, the tag editor, the information view (from the keyboard too),
-// undo, the start-up arguments, and at the end the tips window with no window
-// manager at all, with screenshots of each view saved into the build directory.
+// run stopped, the rename view with its preview and undo, the tag editor, the
+// information view (from the keyboard too), undo, the start-up arguments, and
+// at the end the tips window with no window manager at all, with screenshots
+// of each view saved into the build directory.
 
 #include "support/Fixtures.h"
 #include "journal/Undo.h"
 #include "support/JournalFixtures.h"
+#include "rename/RenameFixtures.h"
 #include "tag/TagFile.h"
 
 #include <QDir>
@@ -61,6 +63,9 @@ constexpr Spot TagTitle = InView(1980, 1380, 4395, 315);
 constexpr Spot TagYear = InView(1980, 2820, 855, 315);
 constexpr Spot TagWrite = InView(180, 4050, 1935, 495);
 constexpr Spot Progress = InView(180, 3240, 6255, 1335);
+constexpr Spot RenameView = InView(5580, 2230, 855, 285);  // in the batch view, below "Preview..."
+constexpr Spot RenameFormat = InView(1680, 900, 4155, 315);
+constexpr Spot RenamePreview = InView(5580, 1380, 855, 315);
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds)
 {
@@ -735,6 +740,55 @@ private slots:
         QCOMPARE(Tagged(paths), tagged);
         Click(StartTagging);
         QVERIFY2(WaitFor([&] { return Tagged(paths) == Count; }, 60000), "the next run did not tag every file");
+    }
+
+    // The rename view from the batch view: its preview lists the new names
+    // and moves nothing, "Start Renaming..." in it renames, and Ctrl+Z in
+    // the view (after its question) gives every file its name back.
+    void renameViewPreviewsRenamesAndUndoes()
+    {
+        const std::string music = *dir_ / "rename";
+        std::filesystem::create_directories(music);
+        TestSupport::WriteAll(music + "/track01.mp3",
+                              RenameTest::Mp3Bytes(RenameTest::Song{"Queen", "Bohemian Rhapsody", "Opera", 1}, 1));
+        TestSupport::WriteAll(music + "/track02.mp3",
+                              RenameTest::Mp3Bytes(RenameTest::Song{"Queen", "Love of My Life", "Opera", 2}, 2));
+        TestSupport::WriteAll(music + "/untagged.mp3", RenameTest::Mp3Bytes(std::nullopt, 3));
+        const RenameTest::Tree before = RenameTest::Snapshot(music);
+        const auto renamed = [&] {
+            return std::filesystem::exists(music + "/Queen - Bohemian Rhapsody.mp3") &&
+                   std::filesystem::exists(music + "/Queen - Love of My Life.mp3");
+        };
+
+        Click(MenuBatch);
+        Click(RenameView);
+        TypeInto(PathBox, QString::fromStdString(music));
+        TypeInto(RenameFormat, QStringLiteral("%Artist% - %Title%"));
+        Click(RenamePreview);
+        QVERIFY2(WaitFor([&] { return WindowShown(QStringLiteral("^Preview$")); }, 5000), "no preview window");
+        QTest::qWait(500);
+        const QString preview = WindowIds(QStringLiteral("^Preview$")).value(0);
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == preview; }, 5000), "the preview does not have the keyboard");
+        Key(QStringLiteral("Down"));
+        ScreenshotOf(preview, QStringLiteral("rename-preview"));
+        QVERIFY2(RenameTest::Snapshot(music) == before, "the preview moved a file");
+        // From the list: the filter, then "Start Renaming...".
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Tab"));
+        Key(QStringLiteral("Return"));
+        QVERIFY2(WaitFor([&] { return !WindowShown(QStringLiteral("^Preview$")); }, 5000), "the preview stayed");
+        QVERIFY2(WaitFor(renamed, 10000), "the run from the preview did not rename the files");
+        QVERIFY(std::filesystem::exists(music + "/untagged.mp3"));
+        QVERIFY2(WaitFor([&] { return ActiveWindow() == MainId(); }, 5000), "the main window did not get the keyboard back");
+        QVERIFY2(WaitFor([&] { return NoRunBeingWritten(); }, 10000), "the rename run did not end");
+        QTest::qWait(300);
+        ScreenshotOf(MainId(), QStringLiteral("rename"));
+
+        Key(QStringLiteral("ctrl+z"));
+        AnswerBox(QStringLiteral("^Undo$"));  // the question: Yes
+        AnswerBox(QStringLiteral("^Undo$"));  // the outcome
+        QVERIFY2(WaitFor([&] { return RenameTest::Snapshot(music) == before; }, 5000),
+                 "Ctrl+Z did not give the files their names back");
     }
 
     void tagEditorWritesTheTypedFields()
