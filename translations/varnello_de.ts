@@ -507,6 +507,209 @@ Möchten Sie sie anlegen?</translation>
     </message>
 </context>
 <context>
+    <name>VarnelloUi::Rename</name>
+    <message>
+        <source>Rename...</source>
+        <translation>Benennen...</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Wählen...</translation>
+    </message>
+    <message>
+        <source>New Name Format:</source>
+        <translation>Neuer Name:</translation>
+    </message>
+    <message>
+        <source>Process Subdirectories</source>
+        <translation>Unterordner einbeziehen</translation>
+    </message>
+    <message>
+        <source>Rename all files (not only .mp3 files)</source>
+        <translation>Jede Datei umbenennen (nicht nur .mp3)</translation>
+    </message>
+    <message>
+        <source>Start Renaming...</source>
+        <translation>Umbenennen starten...</translation>
+    </message>
+    <message>
+        <source>Preview...</source>
+        <translation>Vorschau...</translation>
+    </message>
+    <message>
+        <source>Each file is named from its ID3v1 tag by the format and keeps its extension; a &quot;/&quot; makes folders under the directory, as in %Artist%/%Album%/%Track% - %Title%. No file is ever replaced, and Ctrl+Z undoes the newest rename run.</source>
+        <translation>Jede Datei wird nach dem Format aus ihrem ID3v1-Tag benannt und behält ihre Endung; ein „/“ legt Ordner unter dem Ordner an, wie in %Artist%/%Album%/%Track% - %Title%. Keine Datei wird je ersetzt, und Strg+Z macht das letzte Umbenennen rückgängig.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Opens the view that names each file from its tag</source>
+        <translation>Öffnet die Ansicht, die jede Datei nach ihrem Tag benennt</translation>
+    </message>
+    <message>
+        <source>Name each file from its tag</source>
+        <translation>Jede Datei nach ihrem Tag benennen</translation>
+    </message>
+    <message>
+        <source>Lists the name each file would get, before anything is renamed</source>
+        <translation>Zeigt, welchen Namen jede Datei bekäme, bevor etwas umbenannt wird</translation>
+    </message>
+    <message>
+        <source>Renaming Progress</source>
+        <translation>Fortschritt des Umbenennens</translation>
+    </message>
+    <message>
+        <source>One line per file, its old and new name or why it keeps its name; the run&apos;s counts in the last line</source>
+        <translation>Eine Zeile je Datei, ihr alter und neuer Name oder warum sie ihren Namen behält; in der letzten Zeile die Zahlen des Laufs</translation>
+    </message>
+    <message>
+        <source>Stop Renaming</source>
+        <translation>Umbenennen anhalten</translation>
+    </message>
+    <message>
+        <source>Files cannot be named by &quot;%1&quot;: %2.</source>
+        <translation>Dateien können nicht nach „%1“ benannt werden: %2.</translation>
+    </message>
+    <message>
+        <source>The names &quot;Start Renaming...&quot; would give the files of %1, before anything is renamed:</source>
+        <translation>Die Namen, die „Umbenennen starten...“ den Dateien in %1 geben würde, bevor etwas umbenannt wird:</translation>
+    </message>
+    <message>
+        <source>Stopped by the user before the first file.</source>
+        <translation>Vom Benutzer vor der ersten Datei angehalten.</translation>
+    </message>
+    <message>
+        <source>Stopped by the user after %1.</source>
+        <translation>Vom Benutzer nach %1 angehalten.</translation>
+    </message>
+    <message>
+        <source>Undo This Run...</source>
+        <translation>Diesen Lauf rückgängig machen...</translation>
+    </message>
+    <message>
+        <source>it has no ID3v1 tag</source>
+        <translation>sie hat keinen ID3v1-Tag</translation>
+    </message>
+    <message>
+        <source>its tag has no %1</source>
+        <translation>ihr Tag hat kein Feld %1</translation>
+    </message>
+    <message>
+        <source>its extension alone is longer than a file name may be</source>
+        <translation>schon ihre Endung ist länger, als ein Dateiname sein darf</translation>
+    </message>
+    <message>
+        <source>another file of this run was given the name %1</source>
+        <translation>eine andere Datei dieses Laufs bekam den Namen %1</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 gibt es schon</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file</source>
+        <translation>
+            <numerusform>%n Datei</numerusform>
+            <numerusform>%n Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n Datei</numerusform>
+            <numerusform>%n Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to rename</source>
+        <translation>
+            <numerusform>%n umzubenennen</numerusform>
+            <numerusform>%n umzubenennen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n renamed</source>
+        <translation>
+            <numerusform>%n umbenannt</numerusform>
+            <numerusform>%n umbenannt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error</source>
+        <translation>
+            <numerusform>%n Fehler</numerusform>
+            <numerusform>%n Fehler</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n Fehler</numerusform>
+            <numerusform>%n Fehler</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4, %5</source>
+        <translation>%1: %2, %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already named so</source>
+        <translation>
+            <numerusform>%n schon so benannt</numerusform>
+            <numerusform>%n schon so benannt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left alone</source>
+        <translation>
+            <numerusform>%n unverändert</numerusform>
+            <numerusform>%n unverändert</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> - already has this name</source>
+        <translation> - hat diesen Namen schon</translation>
+    </message>
+    <message>
+        <source> - left alone: %1</source>
+        <translation> - unverändert: %1</translation>
+    </message>
+    <message>
+        <source>%1 - this folder cannot be read (%2); its files keep their names</source>
+        <translation>%1 - dieser Ordner kann nicht gelesen werden (%2); seine Dateien behalten ihre Namen</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but this run cannot be undone.</source>
+        <translation>Das Journal kann nicht geschrieben werden (%1: %2): die Dateien werden dennoch umbenannt, aber dieser Lauf kann nicht rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but only the renames before this can be undone.</source>
+        <translation>Das Journal kann nicht geschrieben werden (%1: %2): die Dateien werden dennoch umbenannt, aber nur das Umbenennen bis hierher kann rückgängig gemacht werden.</translation>
+    </message>
+    <message>
+        <source>Left alone: %1</source>
+        <translation>Unverändert: %1</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read (%1): its files keep their names</source>
+        <translation>Dieser Ordner kann nicht gelesen werden (%1): seine Dateien behalten ihre Namen</translation>
+    </message>
+    <message>
+        <source>Old Name</source>
+        <translation>Alter Name</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Neuer Name</translation>
+    </message>
+</context>
+<context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>

@@ -507,6 +507,209 @@ Este archivo no existe.
     </message>
 </context>
 <context>
+    <name>VarnelloUi::Rename</name>
+    <message>
+        <source>Rename...</source>
+        <translation>Renombrar...</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Carpeta:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Examinar...</translation>
+    </message>
+    <message>
+        <source>New Name Format:</source>
+        <translation>Nombre nuevo:</translation>
+    </message>
+    <message>
+        <source>Process Subdirectories</source>
+        <translation>Incluir subcarpetas</translation>
+    </message>
+    <message>
+        <source>Rename all files (not only .mp3 files)</source>
+        <translation>Renombrar todos (no solo los .mp3)</translation>
+    </message>
+    <message>
+        <source>Start Renaming...</source>
+        <translation>Iniciar renombrado...</translation>
+    </message>
+    <message>
+        <source>Preview...</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Each file is named from its ID3v1 tag by the format and keeps its extension; a &quot;/&quot; makes folders under the directory, as in %Artist%/%Album%/%Track% - %Title%. No file is ever replaced, and Ctrl+Z undoes the newest rename run.</source>
+        <translation>Cada archivo toma su nombre de la etiqueta ID3v1 según el formato y conserva la extensión; «/» crea carpetas, como en %Artist%/%Album%/%Track% - %Title%. Nunca se reemplaza un archivo; Ctrl+Z deshace el último renombrado.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renombrar</translation>
+    </message>
+    <message>
+        <source>Opens the view that names each file from its tag</source>
+        <translation>Abre la vista que nombra cada archivo a partir de su etiqueta</translation>
+    </message>
+    <message>
+        <source>Name each file from its tag</source>
+        <translation>Nombrar cada archivo a partir de su etiqueta</translation>
+    </message>
+    <message>
+        <source>Lists the name each file would get, before anything is renamed</source>
+        <translation>Muestra el nombre que recibiría cada archivo, antes de renombrar nada</translation>
+    </message>
+    <message>
+        <source>Renaming Progress</source>
+        <translation>Progreso del renombrado</translation>
+    </message>
+    <message>
+        <source>One line per file, its old and new name or why it keeps its name; the run&apos;s counts in the last line</source>
+        <translation>Una línea por archivo, su nombre antiguo y el nuevo o por qué conserva su nombre; los recuentos de la ejecución en la última línea</translation>
+    </message>
+    <message>
+        <source>Stop Renaming</source>
+        <translation>Detener renombrado</translation>
+    </message>
+    <message>
+        <source>Files cannot be named by &quot;%1&quot;: %2.</source>
+        <translation>Los archivos no se pueden nombrar con «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>The names &quot;Start Renaming...&quot; would give the files of %1, before anything is renamed:</source>
+        <translation>Los nombres que «Iniciar renombrado...» daría a los archivos de %1, antes de renombrar nada:</translation>
+    </message>
+    <message>
+        <source>Stopped by the user before the first file.</source>
+        <translation>Detenido por el usuario antes del primer archivo.</translation>
+    </message>
+    <message>
+        <source>Stopped by the user after %1.</source>
+        <translation>Detenido por el usuario después de %1.</translation>
+    </message>
+    <message>
+        <source>Undo This Run...</source>
+        <translation>Deshacer esta ejecución...</translation>
+    </message>
+    <message>
+        <source>it has no ID3v1 tag</source>
+        <translation>no tiene etiqueta ID3v1</translation>
+    </message>
+    <message>
+        <source>its tag has no %1</source>
+        <translation>su etiqueta no tiene %1</translation>
+    </message>
+    <message>
+        <source>its extension alone is longer than a file name may be</source>
+        <translation>su extensión sola es más larga de lo que puede ser un nombre de archivo</translation>
+    </message>
+    <message>
+        <source>another file of this run was given the name %1</source>
+        <translation>otro archivo de esta ejecución recibió el nombre %1</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 ya existe</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file</source>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n archivo</numerusform>
+            <numerusform>%n archivos</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to rename</source>
+        <translation>
+            <numerusform>%n por renombrar</numerusform>
+            <numerusform>%n por renombrar</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n renamed</source>
+        <translation>
+            <numerusform>%n renombrado</numerusform>
+            <numerusform>%n renombrados</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error</source>
+        <translation>
+            <numerusform>%n error</numerusform>
+            <numerusform>%n errores</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n error</numerusform>
+            <numerusform>%n errores</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4, %5</source>
+        <translation>%1: %2, %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already named so</source>
+        <translation>
+            <numerusform>%n ya con ese nombre</numerusform>
+            <numerusform>%n ya con ese nombre</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left alone</source>
+        <translation>
+            <numerusform>%n sin tocar</numerusform>
+            <numerusform>%n sin tocar</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> - already has this name</source>
+        <translation> - ya tiene este nombre</translation>
+    </message>
+    <message>
+        <source> - left alone: %1</source>
+        <translation> - sin tocar: %1</translation>
+    </message>
+    <message>
+        <source>%1 - this folder cannot be read (%2); its files keep their names</source>
+        <translation>%1 - no se puede leer esta carpeta (%2); sus archivos conservan su nombre</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but this run cannot be undone.</source>
+        <translation>No se puede escribir el diario (%1: %2): los archivos se renombran igualmente, pero esta ejecución no se podrá deshacer.</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but only the renames before this can be undone.</source>
+        <translation>No se puede escribir el diario (%1: %2): los archivos se renombran igualmente, pero solo se podrán deshacer los renombrados anteriores.</translation>
+    </message>
+    <message>
+        <source>Left alone: %1</source>
+        <translation>Sin tocar: %1</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read (%1): its files keep their names</source>
+        <translation>No se puede leer esta carpeta (%1): sus archivos conservan su nombre</translation>
+    </message>
+    <message>
+        <source>Old Name</source>
+        <translation>Nombre antiguo</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Nombre nuevo</translation>
+    </message>
+</context>
+<context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>

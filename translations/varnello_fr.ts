@@ -507,6 +507,209 @@ Voulez-vous le créer&#xa0;?</translation>
     </message>
 </context>
 <context>
+    <name>VarnelloUi::Rename</name>
+    <message>
+        <source>Rename...</source>
+        <translation>Renommer...</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Dossier&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Parcourir...</translation>
+    </message>
+    <message>
+        <source>New Name Format:</source>
+        <translation>Nouveau nom&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Process Subdirectories</source>
+        <translation>Inclure les sous-dossiers</translation>
+    </message>
+    <message>
+        <source>Rename all files (not only .mp3 files)</source>
+        <translation>Renommer tout fichier (pas que .mp3)</translation>
+    </message>
+    <message>
+        <source>Start Renaming...</source>
+        <translation>Renommer les fichiers...</translation>
+    </message>
+    <message>
+        <source>Preview...</source>
+        <translation>Aperçu...</translation>
+    </message>
+    <message>
+        <source>Each file is named from its ID3v1 tag by the format and keeps its extension; a &quot;/&quot; makes folders under the directory, as in %Artist%/%Album%/%Track% - %Title%. No file is ever replaced, and Ctrl+Z undoes the newest rename run.</source>
+        <translation>Chaque fichier est nommé d’après son tag ID3v1 selon le format et garde son extension&#xa0;; un «&#xa0;/&#xa0;» crée des dossiers sous le dossier, comme dans %Artist%/%Album%/%Track% - %Title%. Aucun fichier n’est jamais remplacé, et Ctrl+Z annule le dernier renommage.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Renommer</translation>
+    </message>
+    <message>
+        <source>Opens the view that names each file from its tag</source>
+        <translation>Ouvre la vue qui nomme chaque fichier d’après son tag</translation>
+    </message>
+    <message>
+        <source>Name each file from its tag</source>
+        <translation>Nommer chaque fichier d’après son tag</translation>
+    </message>
+    <message>
+        <source>Lists the name each file would get, before anything is renamed</source>
+        <translation>Liste le nom que chaque fichier recevrait, avant tout renommage</translation>
+    </message>
+    <message>
+        <source>Renaming Progress</source>
+        <translation>Progression du renommage</translation>
+    </message>
+    <message>
+        <source>One line per file, its old and new name or why it keeps its name; the run&apos;s counts in the last line</source>
+        <translation>Une ligne par fichier, son ancien et son nouveau nom ou pourquoi il garde son nom&#xa0;; les comptes du traitement sur la dernière ligne</translation>
+    </message>
+    <message>
+        <source>Stop Renaming</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Files cannot be named by &quot;%1&quot;: %2.</source>
+        <translation>Les fichiers ne peuvent pas être nommés par «&#xa0;%1&#xa0;»&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The names &quot;Start Renaming...&quot; would give the files of %1, before anything is renamed:</source>
+        <translation>Les noms que «&#xa0;Renommer les fichiers...&#xa0;» donnerait aux fichiers de %1, avant tout renommage&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Stopped by the user before the first file.</source>
+        <translation>Arrêté par l&apos;utilisateur avant le premier fichier.</translation>
+    </message>
+    <message>
+        <source>Stopped by the user after %1.</source>
+        <translation>Arrêté par l&apos;utilisateur après %1.</translation>
+    </message>
+    <message>
+        <source>Undo This Run...</source>
+        <translation>Annuler ce traitement...</translation>
+    </message>
+    <message>
+        <source>it has no ID3v1 tag</source>
+        <translation>il n’a pas de tag ID3v1</translation>
+    </message>
+    <message>
+        <source>its tag has no %1</source>
+        <translation>son tag n’a pas de champ %1</translation>
+    </message>
+    <message>
+        <source>its extension alone is longer than a file name may be</source>
+        <translation>son extension seule est plus longue qu’un nom de fichier ne peut l’être</translation>
+    </message>
+    <message>
+        <source>another file of this run was given the name %1</source>
+        <translation>un autre fichier de ce traitement a reçu le nom %1</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 existe déjà</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to rename</source>
+        <translation>
+            <numerusform>%n à renommer</numerusform>
+            <numerusform>%n à renommer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n renamed</source>
+        <translation>
+            <numerusform>%n renommé</numerusform>
+            <numerusform>%n renommés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error</source>
+        <translation>
+            <numerusform>%n erreur</numerusform>
+            <numerusform>%n erreurs</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n erreur</numerusform>
+            <numerusform>%n erreurs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4, %5</source>
+        <translation>%1&#xa0;: %2, %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already named so</source>
+        <translation>
+            <numerusform>%n déjà nommé ainsi</numerusform>
+            <numerusform>%n déjà nommés ainsi</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left alone</source>
+        <translation>
+            <numerusform>%n laissé tel quel</numerusform>
+            <numerusform>%n laissés tels quels</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> - already has this name</source>
+        <translation> - a déjà ce nom</translation>
+    </message>
+    <message>
+        <source> - left alone: %1</source>
+        <translation> - laissé tel quel&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>%1 - this folder cannot be read (%2); its files keep their names</source>
+        <translation>%1 - ce dossier est illisible (%2)&#xa0;; ses fichiers gardent leur nom</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but this run cannot be undone.</source>
+        <translation>Le journal ne peut pas être écrit (%1&#xa0;: %2)&#xa0;: les fichiers sont tout de même renommés, mais ce traitement ne pourra pas être annulé.</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but only the renames before this can be undone.</source>
+        <translation>Le journal ne peut pas être écrit (%1&#xa0;: %2)&#xa0;: les fichiers sont tout de même renommés, mais seuls les renommages d’avant pourront être annulés.</translation>
+    </message>
+    <message>
+        <source>Left alone: %1</source>
+        <translation>Laissé tel quel&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read (%1): its files keep their names</source>
+        <translation>Ce dossier est illisible (%1)&#xa0;: ses fichiers gardent leur nom</translation>
+    </message>
+    <message>
+        <source>Old Name</source>
+        <translation>Ancien nom</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Nouveau nom</translation>
+    </message>
+</context>
+<context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>

@@ -514,6 +514,217 @@ Do you want to create it?</source>
     </message>
 </context>
 <context>
+    <name>VarnelloUi::Rename</name>
+    <message>
+        <source>Rename...</source>
+        <translation>Имена...</translation>
+    </message>
+    <message>
+        <source>Directory:</source>
+        <translation>Папка:</translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation>Обзор...</translation>
+    </message>
+    <message>
+        <source>New Name Format:</source>
+        <translation>Новое имя:</translation>
+    </message>
+    <message>
+        <source>Process Subdirectories</source>
+        <translation>Обрабатывать подпапки</translation>
+    </message>
+    <message>
+        <source>Rename all files (not only .mp3 files)</source>
+        <translation>Все файлы (не только .mp3)</translation>
+    </message>
+    <message>
+        <source>Start Renaming...</source>
+        <translation>Переименовать...</translation>
+    </message>
+    <message>
+        <source>Preview...</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Each file is named from its ID3v1 tag by the format and keeps its extension; a &quot;/&quot; makes folders under the directory, as in %Artist%/%Album%/%Track% - %Title%. No file is ever replaced, and Ctrl+Z undoes the newest rename run.</source>
+        <translation>Каждый файл получает имя из тега ID3v1 по формату, расширение сохраняется; «/» создаёт папки, как в %Artist%/%Album%/%Track% - %Title%. Файлы не заменяются, Ctrl+Z отменяет последнее переименование.</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Переименование</translation>
+    </message>
+    <message>
+        <source>Opens the view that names each file from its tag</source>
+        <translation>Открывает вид, который называет каждый файл по его тегу</translation>
+    </message>
+    <message>
+        <source>Name each file from its tag</source>
+        <translation>Назвать каждый файл по его тегу</translation>
+    </message>
+    <message>
+        <source>Lists the name each file would get, before anything is renamed</source>
+        <translation>Показывает, какое имя получит каждый файл, до любого переименования</translation>
+    </message>
+    <message>
+        <source>Renaming Progress</source>
+        <translation>Ход переименования</translation>
+    </message>
+    <message>
+        <source>One line per file, its old and new name or why it keeps its name; the run&apos;s counts in the last line</source>
+        <translation>По строке на файл: его старое и новое имя или почему имя не меняется; итоги запуска в последней строке</translation>
+    </message>
+    <message>
+        <source>Stop Renaming</source>
+        <translation>Остановить</translation>
+    </message>
+    <message>
+        <source>Files cannot be named by &quot;%1&quot;: %2.</source>
+        <translation>Файлы нельзя назвать по «%1»: %2.</translation>
+    </message>
+    <message>
+        <source>The names &quot;Start Renaming...&quot; would give the files of %1, before anything is renamed:</source>
+        <translation>Имена, которые «Переименовать...» дало бы файлам из %1, до любого переименования:</translation>
+    </message>
+    <message>
+        <source>Stopped by the user before the first file.</source>
+        <translation>Остановлено пользователем до первого файла.</translation>
+    </message>
+    <message>
+        <source>Stopped by the user after %1.</source>
+        <translation>Остановлено пользователем после %1.</translation>
+    </message>
+    <message>
+        <source>Undo This Run...</source>
+        <translation>Отменить этот запуск...</translation>
+    </message>
+    <message>
+        <source>it has no ID3v1 tag</source>
+        <translation>у него нет тега ID3v1</translation>
+    </message>
+    <message>
+        <source>its tag has no %1</source>
+        <translation>в его теге нет поля %1</translation>
+    </message>
+    <message>
+        <source>its extension alone is longer than a file name may be</source>
+        <translation>одно его расширение длиннее допустимого имени файла</translation>
+    </message>
+    <message>
+        <source>another file of this run was given the name %1</source>
+        <translation>другой файл этого запуска получил имя %1</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 уже существует</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file</source>
+        <translation>
+            <numerusform>%n файл</numerusform>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n файл</numerusform>
+            <numerusform>%n файла</numerusform>
+            <numerusform>%n файлов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to rename</source>
+        <translation>
+            <numerusform>к переименованию %n</numerusform>
+            <numerusform>к переименованию %n</numerusform>
+            <numerusform>к переименованию %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n renamed</source>
+        <translation>
+            <numerusform>переименовано %n</numerusform>
+            <numerusform>переименовано %n</numerusform>
+            <numerusform>переименовано %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n error</source>
+        <translation>
+            <numerusform>%n ошибка</numerusform>
+            <numerusform>%n ошибки</numerusform>
+            <numerusform>%n ошибок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n ошибка</numerusform>
+            <numerusform>%n ошибки</numerusform>
+            <numerusform>%n ошибок</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, %4, %5</source>
+        <translation>%1: %2, %3, %4, %5</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n already named so</source>
+        <translation>
+            <numerusform>уже с этим именем %n</numerusform>
+            <numerusform>уже с этим именем %n</numerusform>
+            <numerusform>уже с этим именем %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left alone</source>
+        <translation>
+            <numerusform>не тронуто %n</numerusform>
+            <numerusform>не тронуто %n</numerusform>
+            <numerusform>не тронуто %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> - already has this name</source>
+        <translation> - уже так называется</translation>
+    </message>
+    <message>
+        <source> - left alone: %1</source>
+        <translation> - не тронут: %1</translation>
+    </message>
+    <message>
+        <source>%1 - this folder cannot be read (%2); its files keep their names</source>
+        <translation>%1 - эту папку нельзя прочитать (%2); её файлы сохраняют имена</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but this run cannot be undone.</source>
+        <translation>Журнал нельзя записать (%1: %2): файлы всё равно переименовываются, но этот запуск нельзя будет отменить.</translation>
+    </message>
+    <message>
+        <source>The journal cannot be written (%1: %2): the files are still renamed, but only the renames before this can be undone.</source>
+        <translation>Журнал нельзя записать (%1: %2): файлы всё равно переименовываются, но отменить можно будет только переименования до этого места.</translation>
+    </message>
+    <message>
+        <source>Left alone: %1</source>
+        <translation>Не тронут: %1</translation>
+    </message>
+    <message>
+        <source>This folder cannot be read (%1): its files keep their names</source>
+        <translation>Эту папку нельзя прочитать (%1): её файлы сохраняют имена</translation>
+    </message>
+    <message>
+        <source>Old Name</source>
+        <translation>Старое имя</translation>
+    </message>
+    <message>
+        <source>New Name</source>
+        <translation>Новое имя</translation>
+    </message>
+</context>
+<context>
     <name>VarnelloUi::UndoText</name>
     <message>
         <source>changed since the run, left alone</source>
