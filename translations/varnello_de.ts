@@ -510,7 +510,7 @@ Möchten Sie sie anlegen?</translation>
     <name>VarnelloUi::Rename</name>
     <message>
         <source>Rename...</source>
-        <translation>Benennen...</translation>
+        <translation>Benennen</translation>
     </message>
     <message>
         <source>Directory:</source>

@@ -510,7 +510,7 @@ Este archivo no existe.
     <name>VarnelloUi::Rename</name>
     <message>
         <source>Rename...</source>
-        <translation>Renombrar...</translation>
+        <translation>Renombrar</translation>
     </message>
     <message>
         <source>Directory:</source>

@@ -510,7 +510,7 @@ Voulez-vous le créer&#xa0;?</translation>
     <name>VarnelloUi::Rename</name>
     <message>
         <source>Rename...</source>
-        <translation>Renommer...</translation>
+        <translation>Renommer</translation>
     </message>
     <message>
         <source>Directory:</source>
