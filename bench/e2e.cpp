@@ -229,6 +229,7 @@ std::map<std::string, std::string> CliCounterparts(bool latency)
         {"window", "cli-journal-on"},
         {"cli-json-journal-on", "cli-journal-on"},
         {"cli-json-journal-off", "cli-journal-off"},
+        {"cli-extended", "cli-journal-on"},
         // Against a run from names that reads no ID3v2 tag: the quiet one.
         {"cli-from-tags", "cli-quiet"},
         {"cli-undo", latency ? "cli-jobs-16" : "cli-journal-on"},
@@ -424,7 +425,7 @@ void Usage()
                  "                 [--root DIR] [--journal-root DIR]\n"
                  "                 [--spawn PATH] [--floor PATH] [--cli PATH] [--window PATH] [--only NAME,...] [--keep]\n"
                  "                 [--latency-ms X [--latencyfs PATH] [--kid3 PATH]]\n"
-                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off,\n"
+                 "contenders: floor, \"floor (two opens)\", cli-journal-on, cli-journal-off, cli-extended,\n"
                  "cli-json-journal-on, cli-json-journal-off (batch --json), cli-quiet (batch -q), cli-from-tags\n"
                  "(batch --from-tags; with --id3v2 every file starts with a small ID3v2 tag), cli-undo (undo of\n"
                  "a batch with the journal, the batch untimed), window;\n"
@@ -705,6 +706,14 @@ int main(int argc, char** argv)
                               {xdg, xdgState}, false, {}});
         contenders.push_back({"cli-json-journal-off", withSubdirs({options.cliPath, "batch", "--json", "{DIR}"}),
                               {xdg, xdgState, "VARNELLO_JOURNAL=off"}, false, {}});
+        // The same run with an extended format that fills the same fields
+        // (the album's folder too, in a tree of them), against cli-journal-on.
+        contenders.push_back(
+            {"cli-extended",
+             withSubdirs(options.perDir > 0
+                             ? std::vector<std::string>{options.cliPath, "batch", "-f", "%Album%/%Artist% - %Title%", "{DIR}"}
+                             : std::vector<std::string>{options.cliPath, "batch", "--whole-separators", "{DIR}"}),
+             {xdg, xdgState}, false, {}});
         // A run from names without its warnings, which then reads no ID3v2
         // tag: the six system calls of the floor.
         contenders.push_back({"cli-quiet", withSubdirs({options.cliPath, "batch", "-q", "{DIR}"}), {xdg, xdgState},

@@ -36,7 +36,7 @@ _varnello_cli()
             options='-h --help --title --artist --album --year --comment --genre --track --preserve-mtime --json --files-from -0 --null'
             valued='--title --artist --album --year --comment --genre --track --files-from' ;;
         batch)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
+            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json --all-files --subdirs --from-tags --keep-existing --dry-run -q --quiet --preserve-mtime -j --jobs'
             valued='-f --format --comment --genre -j --jobs' ;;
         rename)
             options='-h --help -f --format --subdirs --all-files --dry-run --json -q --quiet -j --jobs --files-from -0 --null'
@@ -45,7 +45,7 @@ _varnello_cli()
             options='-h --help --add --json'
             valued='--add' ;;
         parse)
-            options='-h --help -f --format --trunc-last-space --trim-spaces --comment --genre --transliterate --json'
+            options='-h --help -f --format --trunc-last-space --trim-spaces --whole-separators --comment --genre --transliterate --json'
             valued='-f --format --comment --genre' ;;
         undo)
             options='-h --help --dry-run --json -j --jobs'

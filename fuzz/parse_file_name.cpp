@@ -8,6 +8,7 @@
 #include "pattern/FileRecord.h"
 #include "pattern/ParseFileName.h"
 #include "platform/Utf.h"
+#include "tag/Trailer.h"
 
 #include <array>
 #include <cstdint>
@@ -124,9 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto view : {record.Artist.View(), record.Title.View(), record.Album.View(), record.Year.View()})
             FUZZ_CHECK(view.empty() || view[0] != u' ' || view.find_first_not_of(u' ') == std::u16string_view::npos);
     }
-    if (!options.bTrimSpaces && !options.bSetComment)
-        FUZZ_CHECK(record == tag);
+    if (!options.bTrimSpaces && !options.bSetComment) {
+        // A genre the parse read outside a byte is held as the byte written for it.
+        MP3Tag written = tag;
+        if (written.Genre < 0 || written.Genre > 255)
+            written.Genre = Trailer::NoGenre;
+        FUZZ_CHECK(record == written);
+    }
     for (const auto& w : warnings)
-        FUZZ_CHECK(w.rfind("unmatched:", 0) == 0 || w.rfind("cut:", 0) == 0 || w.rfind("unencodable:", 0) == 0);
+        FUZZ_CHECK(w.rfind("unmatched:", 0) == 0 || w.rfind("cut:", 0) == 0 || w.rfind("unencodable:", 0) == 0 ||
+                   w.rfind("split:", 0) == 0 || w.rfind("split-only:", 0) == 0 || w.rfind("latin1:", 0) == 0);
     return 0;
 }

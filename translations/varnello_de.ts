@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>When building format strings make sure keywords are seperated by some other character than a space.</source>
-        <translation>Achten Sie beim Erstellen von Formaten darauf, dass Schlüsselwörter durch ein anderes Zeichen als ein Leerzeichen getrennt sind.</translation>
+        <translation>Trennen Sie Schlüsselwörter in Formaten durch ein anderes Zeichen als ein Leerzeichen.</translation>
     </message>
     <message>
         <source>For example &apos;%Artist% %Title%&apos; is not a valid format string but &apos;%Artist% : %Title%&apos; is valid.</source>
@@ -58,6 +58,34 @@
     <message>
         <source>To add a new format string and save it permanently enter it and then press return.</source>
         <translation>Um ein neues Format dauerhaft zu speichern, geben Sie es ein und drücken Sie die Eingabetaste.</translation>
+    </message>
+    <message>
+        <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
+        <translation>Auch: %Track%, %Skip% und ein &apos;/&apos; je Ordner: &apos;%Artist%/%Title%&apos;.</translation>
+    </message>
+    <message>
+        <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>
+        <translation>Ein Format mit %Track%, %Skip% oder &apos;/&apos; wird aus dem Pfad der Datei gelesen: jedes &apos;/&apos; steht für einen Ordner, von der Datei aus rückwärts gezählt, also nimmt &apos;%Artist%/%Album%/%Track% - %Title%&apos; den Interpreten aus dem Ordner über dem des Albums.</translation>
+    </message>
+    <message>
+        <source>%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords may be written in any case.</source>
+        <translation>%Track% ist die Titelnummer, %Skip% ist Text, der übergangen wird, %Genre% darf ein Name sein, und Schlüsselwörter dürfen in beliebiger Groß- und Kleinschreibung stehen.</translation>
+    </message>
+    <message>
+        <source>The text between keywords must be in the file name as it stands, so &apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;. Check &apos;Whole Match&apos; to read any format that way.</source>
+        <translation>Der Text zwischen den Schlüsselwörtern muss genau so im Dateinamen stehen, also ergibt &apos;Jay-Z - Song&apos; &apos;Jay-Z&apos;. Mit &apos;Wörtlich&apos; wird jedes Format so gelesen.</translation>
+    </message>
+    <message>
+        <source>A file whose path does not fit the format is left alone.</source>
+        <translation>Eine Datei, deren Pfad nicht zum Format passt, bleibt unverändert.</translation>
+    </message>
+    <message>
+        <source>Whole Match</source>
+        <translation>Wörtlich</translation>
+    </message>
+    <message>
+        <source>Whole separators: the text between keywords must be in the file name as it stands (&apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;), and keywords may be written in any case. Formats with %Track%, %Skip% or &apos;/&apos; are always read this way.</source>
+        <translation>Ganze Trenner: der Text zwischen den Schlüsselwörtern muss genau so im Dateinamen stehen (&apos;Jay-Z - Song&apos; ergibt &apos;Jay-Z&apos;), und Schlüsselwörter dürfen in beliebiger Groß- und Kleinschreibung stehen. Formate mit %Track%, %Skip% oder &apos;/&apos; werden immer so gelesen.</translation>
     </message>
 </context>
 <context>
@@ -967,6 +995,54 @@ Möchten Sie sie anlegen?</translation>
     <message>
         <source>%1: code page %2 has no %3; they are written as &quot;?&quot;</source>
         <translation>%1: Codepage %2 kennt kein %3; sie werden als &quot;?&quot; geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from 1 to 255: no track is written</source>
+        <translation>%1 ist keine Zahl von 1 bis 255: es wird keine Titelnummer geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 has no room: the comment is longer than 28 characters, so no track is written</source>
+        <translation>Für %1 ist kein Platz: der Kommentar ist länger als 28 Zeichen, daher wird keine Titelnummer geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 is neither a number from 0 to 255 nor a genre name: it is not set</source>
+        <translation>%1 ist weder eine Zahl von 0 bis 255 noch ein Genrename: es wird nicht gesetzt</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;.&quot; of the name, not at the extension&apos;s</source>
+        <translation>%1 endet am ersten &quot;.&quot; des Namens, nicht an dem der Endung</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, not at the &quot;%3&quot; before the extension</source>
+        <translation>%1 endet am ersten &quot;%2&quot; des Namens, nicht am &quot;%3&quot; vor der Endung</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, inside the value: the format&apos;s &quot;%3&quot; comes later</source>
+        <translation>%1 endet am ersten &quot;%2&quot; des Namens, mitten im Wert: das &quot;%3&quot; des Formats kommt erst später</translation>
+    </message>
+    <message>
+        <source>; &quot;Whole Match&quot; reads the name as the format means it</source>
+        <translation>; &quot;Wörtlich&quot; liest den Namen so, wie das Format ihn meint</translation>
+    </message>
+    <message>
+        <source>The path has fewer folder levels than the format: the file is left alone</source>
+        <translation>Der Pfad hat weniger Ordnerebenen als das Format: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>An empty level of the format matches no folder: the file is left alone</source>
+        <translation>Eine leere Ebene des Formats passt auf keinen Ordner: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>Its name has no number where the format has %Track%: the file is left alone</source>
+        <translation>Der Name hat keine Zahl, wo das Format %Track% hat: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>The separator &quot;%1&quot; is not in the path where the format needs it: the file is left alone</source>
+        <translation>Der Trenner &quot;%1&quot; steht nicht dort im Pfad, wo das Format ihn braucht: die Datei bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>The format&apos;s %1 is followed by %2 with nothing between them: %1 stays empty</source>
+        <translation>Im Format folgt auf %1 direkt %2, ohne etwas dazwischen: %1 bleibt leer</translation>
     </message>
 </context>
 <context>

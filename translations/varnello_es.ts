@@ -59,6 +59,34 @@
         <source>To add a new format string and save it permanently enter it and then press return.</source>
         <translation>Para añadir un formato nuevo y guardarlo para siempre, escríbalo y pulse Intro.</translation>
     </message>
+    <message>
+        <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
+        <translation>También: %Track%, %Skip% y &apos;/&apos; por carpeta: &apos;%Artist%/%Title%&apos;.</translation>
+    </message>
+    <message>
+        <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>
+        <translation>Un formato con %Track%, %Skip% o &apos;/&apos; se lee de la ruta del archivo: cada &apos;/&apos; es una carpeta, contando hacia atrás desde el archivo, así que &apos;%Artist%/%Album%/%Track% - %Title%&apos; toma el artista de la carpeta que está sobre la del álbum.</translation>
+    </message>
+    <message>
+        <source>%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords may be written in any case.</source>
+        <translation>%Track% es el número de pista, %Skip% es texto que se omite, %Genre% puede ser un nombre, y las palabras clave pueden escribirse en mayúsculas o minúsculas.</translation>
+    </message>
+    <message>
+        <source>The text between keywords must be in the file name as it stands, so &apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;. Check &apos;Whole Match&apos; to read any format that way.</source>
+        <translation>El texto entre palabras clave debe estar tal cual en el nombre del archivo, así que &apos;Jay-Z - Song&apos; da &apos;Jay-Z&apos;. Marque &apos;Literal&apos; para leer así cualquier formato.</translation>
+    </message>
+    <message>
+        <source>A file whose path does not fit the format is left alone.</source>
+        <translation>Un archivo cuya ruta no encaja con el formato no se toca.</translation>
+    </message>
+    <message>
+        <source>Whole Match</source>
+        <translation>Literal</translation>
+    </message>
+    <message>
+        <source>Whole separators: the text between keywords must be in the file name as it stands (&apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;), and keywords may be written in any case. Formats with %Track%, %Skip% or &apos;/&apos; are always read this way.</source>
+        <translation>Separadores completos: el texto entre palabras clave debe estar tal cual en el nombre del archivo (&apos;Jay-Z - Song&apos; da &apos;Jay-Z&apos;), y las palabras clave pueden escribirse en mayúsculas o minúsculas. Los formatos con %Track%, %Skip% o &apos;/&apos; se leen siempre así.</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::BatchPreview</name>
@@ -967,6 +995,54 @@ Este archivo no existe.
     <message>
         <source>%1: code page %2 has no %3; they are written as &quot;?&quot;</source>
         <translation>%1: la página de códigos %2 no tiene %3; se escriben como &quot;?&quot;</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from 1 to 255: no track is written</source>
+        <translation>%1 no es un número del 1 al 255: no se escribe ninguna pista</translation>
+    </message>
+    <message>
+        <source>%1 has no room: the comment is longer than 28 characters, so no track is written</source>
+        <translation>%1 no cabe: el comentario tiene más de 28 caracteres, así que no se escribe ninguna pista</translation>
+    </message>
+    <message>
+        <source>%1 is neither a number from 0 to 255 nor a genre name: it is not set</source>
+        <translation>%1 no es un número del 0 al 255 ni un nombre de género: queda vacío</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;.&quot; of the name, not at the extension&apos;s</source>
+        <translation>%1 termina en el primer &quot;.&quot; del nombre, no en el de la extensión</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, not at the &quot;%3&quot; before the extension</source>
+        <translation>%1 termina en el primer &quot;%2&quot; del nombre, no en el &quot;%3&quot; antes de la extensión</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, inside the value: the format&apos;s &quot;%3&quot; comes later</source>
+        <translation>%1 termina en el primer &quot;%2&quot; del nombre, dentro del valor: el &quot;%3&quot; del formato viene después</translation>
+    </message>
+    <message>
+        <source>; &quot;Whole Match&quot; reads the name as the format means it</source>
+        <translation>; &quot;Literal&quot; lee el nombre como lo entiende el formato</translation>
+    </message>
+    <message>
+        <source>The path has fewer folder levels than the format: the file is left alone</source>
+        <translation>La ruta tiene menos niveles de carpeta que el formato: no se toca el archivo</translation>
+    </message>
+    <message>
+        <source>An empty level of the format matches no folder: the file is left alone</source>
+        <translation>Un nivel vacío del formato no corresponde a ninguna carpeta: no se toca el archivo</translation>
+    </message>
+    <message>
+        <source>Its name has no number where the format has %Track%: the file is left alone</source>
+        <translation>El nombre no tiene un número donde el formato tiene %Track%: no se toca el archivo</translation>
+    </message>
+    <message>
+        <source>The separator &quot;%1&quot; is not in the path where the format needs it: the file is left alone</source>
+        <translation>El separador &quot;%1&quot; no está en la ruta donde el formato lo necesita: no se toca el archivo</translation>
+    </message>
+    <message>
+        <source>The format&apos;s %1 is followed by %2 with nothing between them: %1 stays empty</source>
+        <translation>En el formato, %1 va seguido de %2 sin nada entre ellos: %1 queda vacío</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,34 @@
         <source>To add a new format string and save it permanently enter it and then press return.</source>
         <translation>Pour ajouter un nouveau format et l&apos;enregistrer pour de bon, saisissez-le puis appuyez sur Entrée.</translation>
     </message>
+    <message>
+        <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
+        <translation>Aussi&#xa0;: %Track%, %Skip% et un &apos;/&apos; par dossier&#xa0;: &apos;%Artist%/%Title%&apos;.</translation>
+    </message>
+    <message>
+        <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>
+        <translation>Un format avec %Track%, %Skip% ou &apos;/&apos; se lit dans le chemin du fichier&#xa0;: chaque &apos;/&apos; compte pour un dossier, en remontant depuis le fichier&#xa0;; ainsi &apos;%Artist%/%Album%/%Track% - %Title%&apos; prend l&apos;artiste dans le dossier au-dessus de celui de l&apos;album.</translation>
+    </message>
+    <message>
+        <source>%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords may be written in any case.</source>
+        <translation>%Track% est le numéro de piste, %Skip% un texte à ignorer, %Genre% peut être un nom, et les mots-clés s&apos;écrivent en majuscules ou en minuscules, au choix.</translation>
+    </message>
+    <message>
+        <source>The text between keywords must be in the file name as it stands, so &apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;. Check &apos;Whole Match&apos; to read any format that way.</source>
+        <translation>Le texte entre les mots-clés doit figurer tel quel dans le nom du fichier&#xa0;: &apos;Jay-Z - Song&apos; donne donc &apos;Jay-Z&apos;. Cochez &apos;Littéral&apos; pour lire ainsi tout format.</translation>
+    </message>
+    <message>
+        <source>A file whose path does not fit the format is left alone.</source>
+        <translation>Un fichier dont le chemin ne correspond pas au format est laissé tel quel.</translation>
+    </message>
+    <message>
+        <source>Whole Match</source>
+        <translation>Littéral</translation>
+    </message>
+    <message>
+        <source>Whole separators: the text between keywords must be in the file name as it stands (&apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;), and keywords may be written in any case. Formats with %Track%, %Skip% or &apos;/&apos; are always read this way.</source>
+        <translation>Séparateurs entiers&#xa0;: le texte entre les mots-clés doit figurer tel quel dans le nom du fichier (&apos;Jay-Z - Song&apos; donne &apos;Jay-Z&apos;), et les mots-clés s&apos;écrivent en majuscules ou en minuscules, au choix. Les formats avec %Track%, %Skip% ou &apos;/&apos; se lisent toujours ainsi.</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::BatchPreview</name>
@@ -967,6 +995,54 @@ Voulez-vous le créer&#xa0;?</translation>
     <message>
         <source>%1: code page %2 has no %3; they are written as &quot;?&quot;</source>
         <translation>%1&#xa0;: la page de code %2 ne connaît pas %3&#xa0;; ils sont écrits &quot;?&quot;</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from 1 to 255: no track is written</source>
+        <translation>%1 n&apos;est pas un nombre de 1 à 255&#xa0;: aucune piste n&apos;est écrite</translation>
+    </message>
+    <message>
+        <source>%1 has no room: the comment is longer than 28 characters, so no track is written</source>
+        <translation>%1 n&apos;a pas de place&#xa0;: le commentaire dépasse 28 caractères, aucune piste n&apos;est donc écrite</translation>
+    </message>
+    <message>
+        <source>%1 is neither a number from 0 to 255 nor a genre name: it is not set</source>
+        <translation>%1 n&apos;est ni un nombre de 0 à 255 ni un nom de genre&#xa0;: il n&apos;est pas rempli</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;.&quot; of the name, not at the extension&apos;s</source>
+        <translation>%1 s&apos;arrête au premier &quot;.&quot; du nom, pas à celui de l&apos;extension</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, not at the &quot;%3&quot; before the extension</source>
+        <translation>%1 s&apos;arrête au premier &quot;%2&quot; du nom, pas au &quot;%3&quot; avant l&apos;extension</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, inside the value: the format&apos;s &quot;%3&quot; comes later</source>
+        <translation>%1 s&apos;arrête au premier &quot;%2&quot; du nom, au milieu de la valeur&#xa0;: le &quot;%3&quot; du format vient plus loin</translation>
+    </message>
+    <message>
+        <source>; &quot;Whole Match&quot; reads the name as the format means it</source>
+        <translation>&#xa0;; &quot;Littéral&quot; lit le nom comme le format l&apos;entend</translation>
+    </message>
+    <message>
+        <source>The path has fewer folder levels than the format: the file is left alone</source>
+        <translation>Le chemin a moins de niveaux de dossiers que le format&#xa0;: le fichier est laissé tel quel</translation>
+    </message>
+    <message>
+        <source>An empty level of the format matches no folder: the file is left alone</source>
+        <translation>Un niveau vide du format ne correspond à aucun dossier&#xa0;: le fichier est laissé tel quel</translation>
+    </message>
+    <message>
+        <source>Its name has no number where the format has %Track%: the file is left alone</source>
+        <translation>Le nom n&apos;a pas de nombre là où le format a %Track%&#xa0;: le fichier est laissé tel quel</translation>
+    </message>
+    <message>
+        <source>The separator &quot;%1&quot; is not in the path where the format needs it: the file is left alone</source>
+        <translation>Le séparateur &quot;%1&quot; n&apos;est pas dans le chemin là où le format l&apos;attend&#xa0;: le fichier est laissé tel quel</translation>
+    </message>
+    <message>
+        <source>The format&apos;s %1 is followed by %2 with nothing between them: %1 stays empty</source>
+        <translation>Dans le format, %1 est suivi de %2 sans rien entre les deux&#xa0;: %1 reste vide</translation>
     </message>
 </context>
 <context>

@@ -59,6 +59,34 @@
         <source>To add a new format string and save it permanently enter it and then press return.</source>
         <translation>Чтобы добавить новый формат и сохранить его насовсем, введите его и нажмите Enter.</translation>
     </message>
+    <message>
+        <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
+        <translation>Также: %Track%, %Skip% и &apos;/&apos; на папку: &apos;%Artist%/%Title%&apos;.</translation>
+    </message>
+    <message>
+        <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>
+        <translation>Формат с %Track%, %Skip% или &apos;/&apos; читается из пути файла: каждый &apos;/&apos; означает одну папку, считая назад от файла, так что &apos;%Artist%/%Album%/%Track% - %Title%&apos; берёт исполнителя из папки над папкой альбома.</translation>
+    </message>
+    <message>
+        <source>%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords may be written in any case.</source>
+        <translation>%Track% — номер трека, %Skip% — пропускаемый текст, %Genre% может быть названием, а ключевые слова можно писать в любом регистре.</translation>
+    </message>
+    <message>
+        <source>The text between keywords must be in the file name as it stands, so &apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;. Check &apos;Whole Match&apos; to read any format that way.</source>
+        <translation>Текст между ключевыми словами должен стоять в имени файла как есть, так что &apos;Jay-Z - Song&apos; даёт &apos;Jay-Z&apos;. Отметьте &apos;Дословно&apos;, чтобы так читался любой формат.</translation>
+    </message>
+    <message>
+        <source>A file whose path does not fit the format is left alone.</source>
+        <translation>Файл, путь которого не подходит к формату, не трогается.</translation>
+    </message>
+    <message>
+        <source>Whole Match</source>
+        <translation>Дословно</translation>
+    </message>
+    <message>
+        <source>Whole separators: the text between keywords must be in the file name as it stands (&apos;Jay-Z - Song&apos; gives &apos;Jay-Z&apos;), and keywords may be written in any case. Formats with %Track%, %Skip% or &apos;/&apos; are always read this way.</source>
+        <translation>Разделители целиком: текст между ключевыми словами должен стоять в имени файла как есть (&apos;Jay-Z - Song&apos; даёт &apos;Jay-Z&apos;), а ключевые слова можно писать в любом регистре. Форматы с %Track%, %Skip% или &apos;/&apos; всегда читаются так.</translation>
+    </message>
 </context>
 <context>
     <name>VarnelloUi::BatchPreview</name>
@@ -992,6 +1020,54 @@ Do you want to create it?</source>
     <message>
         <source>%1: code page %2 has no %3; they are written as &quot;?&quot;</source>
         <translation>%1: в кодовой странице %2 нет %3; они записываются как &quot;?&quot;</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from 1 to 255: no track is written</source>
+        <translation>В поле «%1» не число от 1 до 255: номер трека не записывается</translation>
+    </message>
+    <message>
+        <source>%1 has no room: the comment is longer than 28 characters, so no track is written</source>
+        <translation>Поле «%1» не помещается: комментарий длиннее 28 символов, поэтому номер трека не записывается</translation>
+    </message>
+    <message>
+        <source>%1 is neither a number from 0 to 255 nor a genre name: it is not set</source>
+        <translation>В поле «%1» ни число от 0 до 255, ни название жанра: оно не заполняется</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;.&quot; of the name, not at the extension&apos;s</source>
+        <translation>Поле «%1» кончается на первой &quot;.&quot; в имени, а не на точке расширения</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, not at the &quot;%3&quot; before the extension</source>
+        <translation>Поле «%1» кончается на первом &quot;%2&quot; в имени, а не на &quot;%3&quot; перед расширением</translation>
+    </message>
+    <message>
+        <source>%1 ends at the first &quot;%2&quot; of the name, inside the value: the format&apos;s &quot;%3&quot; comes later</source>
+        <translation>Поле «%1» кончается на первом &quot;%2&quot; в имени, посреди значения: &quot;%3&quot; из формата стоит дальше</translation>
+    </message>
+    <message>
+        <source>; &quot;Whole Match&quot; reads the name as the format means it</source>
+        <translation>; &quot;Дословно&quot; читает имя так, как его задумал формат</translation>
+    </message>
+    <message>
+        <source>The path has fewer folder levels than the format: the file is left alone</source>
+        <translation>В пути меньше уровней папок, чем в формате: файл не тронут</translation>
+    </message>
+    <message>
+        <source>An empty level of the format matches no folder: the file is left alone</source>
+        <translation>Пустой уровень формата не соответствует ни одной папке: файл не тронут</translation>
+    </message>
+    <message>
+        <source>Its name has no number where the format has %Track%: the file is left alone</source>
+        <translation>В имени нет числа там, где в формате %Track%: файл не тронут</translation>
+    </message>
+    <message>
+        <source>The separator &quot;%1&quot; is not in the path where the format needs it: the file is left alone</source>
+        <translation>Разделителя &quot;%1&quot; нет в пути там, где он нужен формату: файл не тронут</translation>
+    </message>
+    <message>
+        <source>The format&apos;s %1 is followed by %2 with nothing between them: %1 stays empty</source>
+        <translation>В формате за %1 сразу следует %2, между ними ничего нет: %1 остаётся пустым</translation>
     </message>
 </context>
 <context>

@@ -363,7 +363,8 @@ void FilePipeline::Process(FileJob& job, std::uint64_t sequence, bool lastTry)
             Attempted(sequence);
         told = true;
     };
-    if (job.error == Platform::Error::None) {
+    // A file the format did not match is never opened.
+    if (job.error == Platform::Error::None && job.source != RecordSource::NoMatch) {
         std::unique_ptr<Platform::File> file = settings_.fileSystem->OpenAt(
             *job.directory, job.name, Platform::Access::ReadWrite, job.error);
         if (!file && !lastTry &&

@@ -5,6 +5,7 @@
 #include "platform/Directory.h"
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "pattern/PathFormat.h"
 #include "tag/MP3Tag.h"
 #include "tag/TagFile.h"
 
@@ -85,6 +86,7 @@ struct FileJob {
     // the same file, whose writes must come in the walk's order.
     bool retry = false;
     RecordSource source = RecordSource::Name;
+    std::unique_ptr<PathMatch> match;  // as FileOutcome::match
 };
 
 // Up to `jobs` files written at once, told strictly in the order they were

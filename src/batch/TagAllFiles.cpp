@@ -5,6 +5,7 @@
 #include "batch/DirectoryWalk.h"
 #include "batch/FilePipeline.h"
 #include "pattern/FileRecord.h"
+#include "pattern/PathFormat.h"
 #include "platform/Directory.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -21,6 +22,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -379,6 +381,10 @@ public:
         steps_.withWarnings = options.withWarnings;
         steps_.compareId3v2 = options.withWarnings && options.compareId3v2 && !options.bFromTags;
         fileSystem_ = options.fileSystem ? options.fileSystem : &Platform::NativeFileSystem();
+        const std::u16string_view format = UserFormat(options.strFormat);
+        // A run from tags takes no values from the path: the format is not read.
+        if (!options.bFromTags && ReadsExtended(format, options.bWholeSeparators))
+            pathFormat_ = std::make_unique<PathFormat>(format);
         steps_.keepExisting = options.bKeepExisting;
         steps_.genreSet = options.bSetGenre || FormatSetsGenre();
         steps_.write = !options.dryRun;
@@ -438,26 +444,38 @@ public:
 
     void File(DirectoryWalk& walk, const WalkedFile& file) override
     {
-        const std::string& name = file.name;
-        const std::u16string text = Platform::DecodeName(name);
+        nameText_ = Platform::DecodeName(file.name);
+        const std::u16string& text = nameText_;
         warnings_.clear();
-        MP3Tag tag;  // a run from tags makes it from the file's tags, once it is open
-        if (!options_.bFromTags)
-            tag = BuildFileRecord(options_.strFormat, text, record_, options_.withWarnings ? &warnings_ : nullptr);
+        std::vector<std::string>* warnings = options_.withWarnings ? &warnings_ : nullptr;
+        // A run from tags makes the record from the file's tags, once it is open.
+        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        MP3Tag tag;
+        if (pathFormat_) {
+            tag = BuildPathRecord(*pathFormat_, PathLevels(file), record_, pathMatch_, warnings);
+            if (!pathMatch_.matched)
+                source = RecordSource::NoMatch;
+        } else if (!options_.bFromTags) {
+            tag = BuildFileRecord(options_.strFormat, text, record_, warnings);
+        }
+        const PathMatch* match = pathFormat_ ? &pathMatch_ : nullptr;
 
         Error error = file.error;
         if (error == Error::None && file.kind == EntryKind::Other)
             error = Error::NotRegularFile;  // never opened: a device may act on an open
+        // A file the format does not match is not a file of the run: nothing about it is a failure.
+        if (source == RecordSource::NoMatch)
+            error = Error::None;
         anyReported_ = true;
-        if (pipeline_ && Hand(walk, file, text, tag, error))
+        if (pipeline_ && Hand(walk, file, text, tag, error, source))
             return;
         std::unique_ptr<Platform::File> opened;
         Error timeError = Error::None;
-        RecordSource source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
         MP3Tag current;
         bool currentRead = false;
-        if (error == Error::None && (!options_.dryRun || options_.bKeepExisting || steps_.fromTags ||
-                                     steps_.compareId3v2 || steps_.readCurrent)) {
+        if (error == Error::None && source != RecordSource::NoMatch &&
+            (!options_.dryRun || options_.bKeepExisting || steps_.fromTags || steps_.compareId3v2 ||
+             steps_.readCurrent)) {
             if (events_.WritesAside()) {
                 auto work = [&] {
                     currentRead = Write(file, tag, opened, error, timeError, source, current);
@@ -470,10 +488,37 @@ public:
             }
         }
         events_.FileDone(FileOutcome{file.path, tag, warnings_, error, text, file.directoryLength, opened.get(),
-                                     timeError, source, currentRead ? &current : nullptr});
+                                     timeError, source, currentRead ? &current : nullptr, match});
     }
 
 private:
+    // The levels of the file's path below the run's directory that the
+    // format reaches, the name at hand last; fewer when the file lies higher
+    // up. The folders' names are decoded once for the files of a directory.
+    std::span<const std::u16string_view> PathLevels(const WalkedFile& file)
+    {
+        const std::string_view directory = std::string_view(file.path).substr(0, file.directoryLength);
+        if (!foldersRead_ || directory != folderBytes_) {
+            folderBytes_.assign(directory);
+            folders_.clear();
+            // From the directory's end up, as many as the format reaches.
+            std::size_t end = file.directoryLength;
+            while (folders_.size() + 1 < pathFormat_->Levels() && end > file.topLength) {
+                const std::size_t separator = directory.rfind(Platform::PathSeparator, end - 1);
+                const std::size_t begin = separator == std::string_view::npos ? 0 : separator + 1;
+                if (begin <= file.topLength)
+                    break;
+                if (end > begin)  // a run's directory text that ends in its separator leaves an empty step
+                    folders_.insert(folders_.begin(), Platform::DecodeName(directory.substr(begin, end - begin)));
+                end = separator;
+            }
+            foldersRead_ = true;
+        }
+        pathLevels_.assign(folders_.begin(), folders_.end());
+        pathLevels_.push_back(nameText_);
+        return pathLevels_;
+    }
+
     // Opens the file (the entry `name` of the directory at hand), reads what
     // the options need, writes the tag and puts back the time. True when the
     // file's own tag was read for the front end into `current`.
@@ -498,7 +543,7 @@ private:
     // Hands the file to the pipeline; false when it must be done here
     // instead (no second descriptor of its directory could be had).
     bool Hand(DirectoryWalk& walk, const WalkedFile& file, const std::u16string& text, const MP3Tag& tag,
-              Error error)
+              Error error, RecordSource source)
     {
         Error dupError = Error::None;
         std::shared_ptr<const Platform::DirectoryHandle> directory = walk.SharedDirectory(dupError);
@@ -515,7 +560,9 @@ private:
         job->warnings = warnings_;
         job->directory = std::move(directory);
         job->error = error;
-        job->source = options_.bFromTags ? RecordSource::Nothing : RecordSource::Name;
+        job->source = source;
+        if (pathFormat_)
+            job->match = std::make_unique<PathMatch>(pathMatch_);
         job->linkTarget = file.linkTarget;
         // Its other name, handed over before or after it, keeps to the walk's order.
         pipeline_->NoteLinkTarget(file.linkTarget);
@@ -526,11 +573,16 @@ private:
     bool Tell(FileJob& job, bool stopped)
     {
         events_.FileDone(FileOutcome{job.path, job.tag, job.warnings, job.error, job.text, job.directoryLength,
-                                     nullptr, job.timeError, job.source});
+                                     nullptr, job.timeError, job.source, nullptr, job.match.get()});
         return !stopped && events_.GoOn();
     }
 
-    bool FormatSetsGenre() const { return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos; }
+    bool FormatSetsGenre() const
+    {
+        if (pathFormat_)
+            return pathFormat_->SetsGenre();
+        return options_.strFormat.find(KeywordText(ParseNotes::Genre)) != std::u16string::npos;
+    }
 
     const BatchOptions& options_;
     BatchEvents& events_;
@@ -540,6 +592,13 @@ private:
     RecordOptions record_;
     TagRecordOptions fromTags_;  // a run from tags
     std::vector<std::string> warnings_;
+    std::u16string nameText_;                 // the file at hand's name, decoded
+    std::unique_ptr<PathFormat> pathFormat_;  // the extended reading; null for the plain one
+    PathMatch pathMatch_;                     // the file at hand's, kept for its room
+    std::string folderBytes_;                 // the directory whose folders_ are decoded
+    std::vector<std::u16string> folders_;     // its last levels below the run's directory, decoded
+    bool foldersRead_ = false;
+    std::vector<std::u16string_view> pathLevels_;
     bool anyReported_ = false;
 };
 
@@ -571,6 +630,8 @@ public:
             line_.append(ErrorSuffix);
         else if (outcome.source == RecordSource::Nothing)
             line_.append(LeftAloneSuffix);
+        else if (outcome.source == RecordSource::NoMatch)
+            line_.append(NoMatchSuffix);
         else if (!dryRun_)
             line_.append(SuccessSuffix);
         sink_.AppendLogLine(line_);

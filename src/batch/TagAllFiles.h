@@ -19,6 +19,7 @@ class FileSystem;
 namespace TaggerModule {
 
 class WriteObserver;
+struct PathMatch;
 
 // What the user chose for a run, besides the format and the directory.
 struct BatchChoices {
@@ -31,6 +32,10 @@ struct BatchChoices {
     bool bSetGenre = false;          // every record gets `genre`
     std::uint8_t genre = 0;
     bool bKeepExisting = false;      // fields the record leaves unset keep the file's values
+    // Read a plain format the extended way (pattern/PathFormat.h): separators
+    // whole, keywords in any letter case. Formats that only that reading can
+    // hold (a "/", %Track%, %Skip%) are read so anyway.
+    bool bWholeSeparators = false;
     // The values from each file's ID3v2 tag (its APE tag where it has no
     // ID3v2 tag) instead of its name; a file with neither is left alone.
     bool bFromTags = false;
@@ -62,7 +67,14 @@ enum class RecordSource : std::uint8_t {
     Id3v2,
     Ape,
     Nothing,  // a run from tags met a file with no tag to take values from: it was left alone
+    NoMatch,  // an extended format did not match the file's path: it was never opened, and left alone
 };
+
+// Whether the file was left alone: no record to write (error None then).
+constexpr bool LeftAlone(RecordSource source)
+{
+    return source == RecordSource::Nothing || source == RecordSource::NoMatch;
+}
 
 // One tagged (or, in a dry run, qualifying) file.
 struct FileOutcome {
@@ -78,6 +90,8 @@ struct FileOutcome {
     RecordSource source = RecordSource::Name;
     const MP3Tag* current = nullptr;      // with readCurrent: the file's tag before the run (HasTag false when it
                                           // has none); null when it was not read (the error says why)
+    // Read the extended way: how the path matched; null for the plain reading.
+    const PathMatch* match = nullptr;
 };
 
 // What a run tells a front end that shows more than the log, as it happens.
@@ -163,6 +177,8 @@ inline constexpr std::u16string_view SuccessSuffix = u" - Success";
 inline constexpr std::u16string_view ErrorSuffix = u" - Error";
 // A run from tags: the file had no tag to take values from and was not written.
 inline constexpr std::u16string_view LeftAloneSuffix = u" - Left Alone";
+// An extended format did not match the file's path: it was not written.
+inline constexpr std::u16string_view NoMatchSuffix = u" - Left Alone (No Match)";
 inline constexpr std::u16string_view ErrorOpeningDirectoryText = u"Error Opening Directory!";
 inline constexpr std::u16string_view NoFilesFoundText = u"No Files Found!";
 

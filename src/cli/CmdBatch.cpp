@@ -7,6 +7,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/FilePipeline.h"
+#include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/JournalStore.h"
@@ -104,7 +105,7 @@ public:
                                                           std::string(Platform::Describe(outcome.timeError)));
             anyFailed_ = true;
         }
-        const bool leftAlone = error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Nothing;
+        const bool leftAlone = error == Platform::Error::None && TaggerModule::LeftAlone(outcome.source);
         if (leftAlone) {
             ++leftAlone_;
         } else if (error == Platform::Error::None) {
@@ -136,7 +137,7 @@ public:
         json.Restart();
         json.Field("command", "batch");
         json.NativeField("path", outcome.path);
-        const bool leftAlone = outcome.source == TaggerModule::RecordSource::Nothing;
+        const bool leftAlone = TaggerModule::LeftAlone(outcome.source);
         json.Field("result", error != Platform::Error::None ? "error"
                              : leftAlone                    ? "left-alone"
                              : options_.dryRun              ? "dry-run"
@@ -156,6 +157,8 @@ public:
             json.Key("tag").Null();
         else
             WriteTagJson(json, "tag", ViewOfTag(outcome.tag, true));
+        if (outcome.match)
+            WriteMatchJson(json, *outcome.match);
         WriteWarningsJson(json, formatWarnings_, warnings);
         const std::string_view line = json.Line();
         context_.out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -168,13 +171,17 @@ public:
         // Quiet means no line per file, in a dry run as in a run that writes.
         if (options_.quiet)
             return;
-        const bool leftAlone = error == Platform::Error::None && outcome.source == TaggerModule::RecordSource::Nothing;
+        const bool leftAlone = error == Platform::Error::None && TaggerModule::LeftAlone(outcome.source);
         if (options_.dryRun && !leftAlone) {
             // The format's warnings are on standard error already.
-            VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
+            if (outcome.match)
+                ShowPathRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), *outcome.match, warnings);
+            else
+                VarnelloCli::ShowRecord(context_.out, outcome.path, ViewOfTag(outcome.tag, true), warnings);
             return;
         }
         static const std::string leftAloneSuffix = Platform::EncodeUtf8(TaggerModule::LeftAloneSuffix);
+        static const std::string noMatchSuffix = Platform::EncodeUtf8(TaggerModule::NoMatchSuffix);
         static const std::string success = Platform::EncodeUtf8(TaggerModule::SuccessSuffix);
         static const std::string failure = Platform::EncodeUtf8(TaggerModule::ErrorSuffix);
         // One insertion per line: a terminal (unitbuf) still gets each line
@@ -182,7 +189,10 @@ public:
         line_.clear();
         AppendDisplayPath(line_, outcome.path);
         const std::size_t shownLength = line_.size();
-        line_.append(leftAlone ? leftAloneSuffix : error == Platform::Error::None ? success : failure).append(1, '\n');
+        line_.append(!leftAlone                                        ? error == Platform::Error::None ? success : failure
+                     : outcome.source == TaggerModule::RecordSource::NoMatch ? noMatchSuffix
+                                                                             : leftAloneSuffix)
+            .append(1, '\n');
         context_.out.write(line_.data(), static_cast<std::streamsize>(line_.size()));
         // What the dry run would have shown, for a file that was written.
         if (error != Platform::Error::None || warnings.empty())
@@ -213,7 +223,7 @@ public:
         std::string line = std::to_string(files) + (files == 1 ? " file: " : " files: ") + std::to_string(tagged_) +
                            (options_.dryRun ? " to tag, " : " tagged, ") + std::to_string(errors_) +
                            (errors_ == 1 ? " error, " : " errors, ");
-        if (options_.fromTags)
+        if (options_.fromTags || leftAlone_ > 0)
             line += std::to_string(leftAlone_) + " left alone, ";
         if (options_.quiet)
             line.resize(line.size() - 2);
@@ -265,7 +275,7 @@ private:
     std::size_t errors_ = 0;
     std::size_t fileErrors_ = 0;
     std::size_t withWarnings_ = 0;
-    std::size_t leftAlone_ = 0;  // a run from tags: files with no tag to take values from
+    std::size_t leftAlone_ = 0;  // files with no tag to take values from, or that an extended format did not match
     std::vector<Warning> formatWarnings_;
     std::string line_;  // kept from file to file: no allocation per line
     JsonWriter json_;   // the same for the JSON lines
@@ -299,13 +309,15 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     settings.bSetComment = options.record.SetsComment();
     settings.strComment = Platform::DecodeUtf8(options.record.comment);
     settings.bKeepExisting = options.keepExisting;
+    settings.bWholeSeparators = options.record.wholeSeparators;
     settings.dryRun = options.dryRun;
     // A quiet run shows no warnings, so it spares their making (for each file
     // a second read, of its other tags); its summary leaves their count out
     // rather than say 0.
     settings.withWarnings = options.record.json || !options.quiet;
-    const std::vector<Warning> formatWarnings =
-        options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format);
+    const bool extended = TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators);
+    std::vector<Warning> formatWarnings =
+        options.fromTags ? std::vector<Warning>() : FormatWarnings(settings.format, extended);
     settings.keepModificationTime = options.preserveMtime;
     settings.jobs = options.jobs > 0 ? options.jobs : TaggerModule::DefaultJobs(options.directory);
 
@@ -315,7 +327,7 @@ void RunBatch(const BatchCommandOptions& options, Context& context)
     TaggerModule::BatchRun run(std::move(settings));
     run.OnJournalProblem(JournalProblemReporter(context));
     PrintingEvents events(options, context);
-    events.SetFormatWarnings(formatWarnings);
+    events.SetFormatWarnings(std::move(formatWarnings));
     run.Run(events);
     events.Summary();
     if (events.AnyFailed())

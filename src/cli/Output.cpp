@@ -162,6 +162,25 @@ std::string KeywordList()
 
 }  // namespace
 
+namespace {
+
+// A split's "in:<text>" or "end:<text>": where the format's text behind the
+// keyword stands, and its first character other than a space, the delimiter
+// the value ended at ("." when there is none: the run appends one).
+void ReadSeparator(Warning& warning)
+{
+    const bool end = warning.value.starts_with("end:");
+    std::string separator = warning.value.substr(std::min<std::size_t>(warning.value.size(), end ? 4 : 3));
+    const std::u16string text = Platform::DecodeUtf8(separator);
+    const std::size_t delimiter = text.find_first_not_of(u' ');
+    warning.keyword = delimiter == std::u16string::npos ? "." : Platform::EncodeUtf8(text.substr(delimiter, 1));
+    warning.separator = std::move(separator);
+    warning.beforeExtension = end;
+    warning.value.clear();
+}
+
+}  // namespace
+
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings)
 {
     std::vector<Warning> warnings;
@@ -177,6 +196,12 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
         {"no-genre-number", Warning::Kind::NoGenreNumber},
         {"id3v2-differs", Warning::Kind::Id3v2Differs},
         {"no-other-tag", Warning::Kind::NoOtherTag},
+        {"split", Warning::Kind::Split},
+        {"split-only", Warning::Kind::Split},
+        {"no-match", Warning::Kind::NoMatch},
+        {"track-range", Warning::Kind::TrackRange},
+        {"track-room", Warning::Kind::TrackRoom},
+        {"genre-name", Warning::Kind::GenreName},
     };
     for (const std::string& text : engineWarnings) {
         // "kind:field" or "kind:field:value"; a value may hold colons itself.
@@ -193,13 +218,41 @@ std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnin
             if (name == kind)
                 found = k;
         }
-        warnings.push_back({found, std::move(field), {}, std::move(value)});
+        Warning warning{found, std::move(field), {}, std::move(value)};
+        if (found == Warning::Kind::Split) {
+            warning.wholeMatches = kind == "split";
+            ReadSeparator(warning);
+        } else if (found == Warning::Kind::NoMatch) {
+            // "no-match:path:<piece>": the piece may hold colons of its own.
+            warning.subject = std::move(warning.value);
+            warning.value.clear();
+        }
+        warnings.push_back(std::move(warning));
     }
     return warnings;
 }
 
-std::vector<Warning> FormatWarnings(std::u16string_view format)
+namespace {
+
+// The extended reading's own notes (pattern/PathFormat.h) as warnings.
+std::vector<Warning> ExtendedFormatWarnings(std::u16string_view format)
 {
+    std::vector<Warning> warnings;
+    for (const TaggerModule::FormatNote& note : TaggerModule::ExtendedFormatNotes(format)) {
+        if (note.kind == TaggerModule::FormatNote::Kind::Adjacent)
+            warnings.push_back({Warning::Kind::Adjacent, Platform::EncodeUtf8(note.token), Platform::EncodeUtf8(note.next)});
+        else
+            warnings.push_back({Warning::Kind::UnknownKeyword, Platform::EncodeUtf8(note.token), {}});
+    }
+    return warnings;
+}
+
+}  // namespace
+
+std::vector<Warning> FormatWarnings(std::u16string_view format, bool extended)
+{
+    if (extended)
+        return ExtendedFormatWarnings(format);
     std::vector<Warning> warnings;
     for (const TaggerModule::KeywordCaseNote& note : TaggerModule::KeywordCaseNotes(format))
         warnings.push_back({Warning::Kind::KeywordCase, Platform::EncodeUtf8(note.token), Platform::EncodeUtf8(note.meant)});
@@ -210,7 +263,38 @@ std::string WarningText(const Warning& warning)
 {
     const FieldName* field = FindField(warning.subject);
     const std::string name = field ? std::string(field->name) : warning.subject;
+    const std::string whole = warning.wholeMatches ? "; with whole separators (--whole-separators) the name matches the format" : "";
     switch (warning.kind) {
+    case Warning::Kind::Split:
+        if (warning.beforeExtension && warning.keyword == ".")
+            return name + " ends at the first \".\" of the name, not at the extension's" + whole;
+        if (warning.beforeExtension)
+            return name + " ends at the first \"" + DisplayPath(warning.keyword) + "\" of the name, not at the \"" +
+                   DisplayPath(warning.separator) + "\" before the extension" + whole;
+        return name + " ends at the first \"" + DisplayPath(warning.keyword) + "\" of the name, inside the value: the format's \"" +
+               DisplayPath(warning.separator) + "\" comes later" + whole;
+    case Warning::Kind::NoMatch:
+        if (warning.subject == "/")
+            return "the path has fewer folder levels than the format; the file is left alone";
+        if (const std::u16string piece = Platform::DecodeUtf8(warning.subject);
+            TaggerModule::SplitFormat(piece).size() == 1 &&
+            TaggerModule::SplitFormat(piece).front().piece == TaggerModule::FormatPiece::Track)
+            return warning.subject + " stands where the name has no number; the file is left alone";
+        if (warning.subject.empty())
+            return "an empty level of the format matches no folder; the file is left alone";
+        return "the separator \"" + DisplayPath(warning.subject) +
+               "\" is not in the path where the format needs it; the file is left alone";
+    case Warning::Kind::TrackRange:
+        return "Track is not a number from 1 to 255; no track is written";
+    case Warning::Kind::TrackRoom:
+        return "Track has no room: the comment is longer than 28 characters; no track is written";
+    case Warning::Kind::GenreName:
+        return "Genre is neither a number from 0 to 255 nor a genre name; it is not set";
+    case Warning::Kind::UnknownKeyword:
+        return "\"" + DisplayPath(warning.subject) + "\" is not a keyword; it is matched as text";
+    case Warning::Kind::Adjacent:
+        return warning.subject + " is followed by " + warning.keyword + " with nothing between them; " +
+               warning.subject + " stays empty";
     case Warning::Kind::Unmatched:
         return name + " is not set: the text that should end it is not in the rest of the name";
     case Warning::Kind::Cut:
@@ -260,6 +344,13 @@ std::string_view WarningKindName(Warning::Kind kind)
     case Warning::Kind::NoGenreNumber: return "no-genre-number";
     case Warning::Kind::Id3v2Differs: return "id3v2-differs";
     case Warning::Kind::NoOtherTag: return "no-other-tag";
+    case Warning::Kind::Split: return "split";
+    case Warning::Kind::NoMatch: return "no-match";
+    case Warning::Kind::TrackRange: return "track-range";
+    case Warning::Kind::TrackRoom: return "track-room";
+    case Warning::Kind::GenreName: return "genre-name";
+    case Warning::Kind::UnknownKeyword: return "unknown-keyword";
+    case Warning::Kind::Adjacent: return "adjacent-keywords";
     }
     return "unmatched";
 }
@@ -460,6 +551,105 @@ void WarnAboutOtherTags(const Context& context, std::string_view path, const Tag
         if (tag.error != Platform::Error::None)
             context.Error(DisplayPath(path), "warning: " + std::string(Platform::Describe(tag.error)));
     }
+}
+
+}  // namespace VarnelloCli
+
+namespace VarnelloCli {
+
+std::string_view FieldOfKeyword(TaggerModule::FormatPiece piece)
+{
+    using TaggerModule::FormatPiece;
+    switch (piece) {
+    case FormatPiece::Artist: return "artist";
+    case FormatPiece::Title: return "title";
+    case FormatPiece::Album: return "album";
+    case FormatPiece::Year: return "year";
+    case FormatPiece::Comment: return "comment";
+    case FormatPiece::Genre: return "genre";
+    case FormatPiece::Track: return "track";
+    default: return {};
+    }
+}
+
+namespace {
+
+// "Artist" for "artist".
+std::string Capitalised(std::string_view field)
+{
+    std::string name(field);
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+// Where a level lies: "" for the file name, " (folder)", " (folder 2 up)".
+std::string LevelText(std::size_t level)
+{
+    if (level == 0)
+        return {};
+    if (level == 1)
+        return " (folder)";
+    return " (folder " + std::to_string(level) + " up)";
+}
+
+}  // namespace
+
+void ShowPathRecord(std::ostream& out, std::string_view name, const TagView& tag, const TaggerModule::PathMatch& match,
+                    const std::vector<Warning>& warnings)
+{
+    out << DisplayPath(name) << '\n';
+    if (match.matched) {
+        ShowTagFields(out, tag);
+        std::string label = "  Matched: ";
+        for (const TaggerModule::PathValue& value : match.Values()) {
+            const std::string_view field = FieldOfKeyword(value.piece);
+            out << label << Platform::EncodeUtf8(value.keyword) << " \"" << EscapeControls(value.text) << "\""
+                << LevelText(value.level) << (field.empty() ? " (not stored)" : " -> " + Capitalised(field)) << '\n';
+            label = "           ";
+        }
+    }
+    for (const Warning& warning : warnings)
+        out << "  warning: " << WarningText(warning) << '\n';
+}
+
+void WriteMatchJson(JsonWriter& json, const TaggerModule::PathMatch& match)
+{
+    json.Key("match").BeginObject();
+    if (match.matched)
+        json.Key("failure").Null();
+    else
+        json.Field("failure", Platform::EncodeUtf8(match.piece));
+    json.Key("values").BeginArray();
+    for (const TaggerModule::PathValue& value : match.Values()) {
+        json.BeginObject();
+        json.Field("keyword", Platform::EncodeUtf8(value.keyword));
+        const std::string_view field = FieldOfKeyword(value.piece);
+        if (field.empty())
+            json.Key("field").Null();
+        else
+            json.Field("field", field);
+        json.Field("level", value.level);
+        json.Field("text", Platform::EncodeUtf8(value.text));
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
+}
+
+std::string DescribeReading(std::u16string_view format)
+{
+    const TaggerModule::PathFormat reading(format);
+    std::string text = "extended reading over " + std::to_string(reading.Levels()) +
+                       (reading.Levels() == 1 ? " level" : " levels") + ", separators whole";
+    const char* joint = ": ";
+    for (const TaggerModule::PathFormat::Keyword& keyword : reading.Keywords()) {
+        const std::string_view field = FieldOfKeyword(keyword.piece);
+        text += joint + Platform::EncodeUtf8(keyword.text) +
+                (field.empty() ? std::string(" (not stored)") : " -> " + Capitalised(field)) + LevelText(keyword.level);
+        joint = ", ";
+    }
+    return text;
 }
 
 }  // namespace VarnelloCli

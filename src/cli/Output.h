@@ -2,6 +2,7 @@
 
 #include "cli/JsonWriter.h"
 #include "othertags/OtherTags.h"
+#include "pattern/PathFormat.h"
 #include "platform/Error.h"
 #include "tag/MP3Tag.h"
 #include "tag/Trailer.h"
@@ -54,18 +55,38 @@ struct Warning {
         NoGenreNumber,   // the tag's genre has no ID3v1 number (value: its name)
         Id3v2Differs,    // the file's ID3v2 tag says otherwise (value: what it says)
         NoOtherTag,      // a run from tags: nothing to take values from, the file left alone
+        Split,           // a plain value cut at a delimiter inside it
+        NoMatch,         // an extended format does not match the path: the file is left alone
+        TrackRange,      // %Track% is not from 1 to 255
+        TrackRoom,       // the comment leaves no room for the track
+        GenreName,       // %Genre% is neither a number from 0 to 255 nor a genre's name
+        UnknownKeyword,  // an extended format's "%Word%" that is no keyword
+        Adjacent,        // two keywords of an extended format with nothing between them
     };
-    Kind kind;
-    std::string subject;  // the field ("title", ...), or the token for KeywordCase
-    std::string keyword;  // KeywordCase: the keyword meant ("%Artist%")
-    std::string value;    // UTF-8: what the kind says it is; for Cut, the width where it is not the field's
+    Kind kind = Kind::Unmatched;
+    // The field ("title", ...); the token for KeywordCase and UnknownKeyword;
+    // the first keyword for Adjacent; the piece that did not match for NoMatch
+    // ("/" for too few levels, "%Track%", or the separator).
+    std::string subject;
+    // KeywordCase: the keyword meant ("%Artist%"); Adjacent: the second
+    // keyword; Split: the delimiter the value ends at ("-").
+    std::string keyword;
+    std::string value = {};  // UTF-8: what the kind says it is; for Cut, the width where it is not the field's
+    // Split: the format's text behind the keyword up to the next keyword
+    // (" - "), whether nothing but the extension follows it, and whether the
+    // format read with whole separators matches.
+    std::string separator = {};
+    bool beforeExtension = false;
+    bool wholeMatches = false;
 };
 
 // The engine's record warnings ("cut:title", "id3v2-differs:artist:Old") as typed values.
 std::vector<Warning> RecordWarnings(const std::vector<std::string>& engineWarnings);
-// A token of a format that looks like a keyword in the wrong case
-// ("%artist%", "%Track%", "%Year"); one warning per token, in order.
-std::vector<Warning> FormatWarnings(std::u16string_view format);
+// For the plain reading: a token of a format that looks like a keyword in
+// the wrong case ("%artist%", "%Year"), one warning per token, in order. For
+// the extended reading (any letter case is a keyword): a "%Word%" that is no
+// keyword, and two keywords with nothing between them.
+std::vector<Warning> FormatWarnings(std::u16string_view format, bool extended = false);
 
 // The warning in words, as text output shows it.
 std::string WarningText(const Warning& warning);
@@ -95,6 +116,21 @@ void ShowTagFields(std::ostream& out, const TagView& tag);
 // A name or path, its fields, and its warnings in words: the text form of
 // `parse` and of `batch --dry-run`.
 void ShowRecord(std::ostream& out, std::string_view name, const TagView& tag, const std::vector<Warning>& warnings);
+
+// The same for the extended reading: the fields and then what each keyword
+// took from which level ("Matched:"), or, for a path that does not match,
+// the name and its warnings alone.
+void ShowPathRecord(std::ostream& out, std::string_view name, const TagView& tag, const TaggerModule::PathMatch& match,
+                    const std::vector<Warning>& warnings);
+
+// "match": {"failure": ..., "values": [{"keyword", "field", "level", "text"}, ...]}.
+void WriteMatchJson(JsonWriter& json, const TaggerModule::PathMatch& match);
+
+// The field a keyword sets ("artist", "track"); empty for %Skip%.
+std::string_view FieldOfKeyword(TaggerModule::FormatPiece piece);
+
+// How a format is read, for `formats`: "extended over 3 levels: %Artist% -> Artist (folder 2 up), ...".
+std::string DescribeReading(std::u16string_view format);
 
 // The other tags of a file, each headed by its kind, size and place, then
 // the fields it has, `indent` spaces in; a damaged tag says why instead.

@@ -28,6 +28,9 @@ void AddRecordOptions(CLI::App& command, RecordCommandOptions& options)
                      "Cut a value over 30 characters at its last space instead of its last character");
     command.add_flag("--trim-spaces", options.trimSpaces,
                      "Trim leading and trailing spaces of the name and the fields");
+    command.add_flag("--whole-separators", options.wholeSeparators,
+                     "Read the format's separators whole and its keywords in any letter case, as for a format "
+                     "with \"/\", %Track% or %Skip%");
     options.commentOption =
         command.add_option("--comment", options.comment, "Set the comment to TEXT (even an empty one)");
     options.commentOption->type_name("TEXT");

@@ -15,6 +15,7 @@ struct RecordCommandOptions {
     CLI::Option* formatOption = nullptr;
     bool truncLastSpace = false;
     bool trimSpaces = false;
+    bool wholeSeparators = false;
     std::string comment;
     CLI::Option* commentOption = nullptr;
     std::string genre;

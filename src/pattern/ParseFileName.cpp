@@ -138,6 +138,21 @@ bool ReadGenre(std::u16string_view value, std::int16_t& genre)
     return true;
 }
 
+// Whether a value cut in front of `after` (the rest of the name, beginning
+// with the delimiter) ends inside the text it was meant to cover: the format's
+// literal text from the delimiter on (`rest`, up to its next keyword or "#"
+// placeholder) does not stand there, or the format's closing "." is not the
+// name's last one, the extension's.
+bool FallsInside(std::u16string_view rest, std::u16string_view after)
+{
+    const std::size_t stop = rest.find_first_of(u"%#");
+    const std::u16string_view literal = rest.substr(0, stop);
+    if (!after.starts_with(literal))
+        return true;
+    return stop == std::u16string_view::npos && literal.ends_with(u'.') &&
+           after.find(u'.', literal.size()) != std::u16string_view::npos;
+}
+
 }  // namespace
 
 char16_t NextDelimiter(std::u16string_view strFormat, std::size_t position)
@@ -189,6 +204,10 @@ MP3Tag ParseFileName(std::u16string_view strFormat, std::u16string_view fileName
                 matched = true;
                 continue;
             }
+
+            // The format now begins at the delimiter.
+            if (notes && notes->findSplits && FallsInside(format.Tail(), name.Tail().substr(e)))
+                notes->split[keyword.field] = true;
 
             // Views into the name: the field takes its copy before the value leaves the name.
             const std::u16string_view whole = name.Tail().substr(0, e);

@@ -13,6 +13,11 @@ struct ParseNotes {
     enum Field { Artist, Title, Album, Year, Comment, Genre, FieldCount };
     bool unmatched[FieldCount] = {};  // its delimiter was not found in the name
     bool cut[FieldCount] = {};        // its value was longer than the field
+    // Asked for with findSplits: the value ends at a delimiter that the rest
+    // of the format's literal text does not follow in the name ("-" of
+    // "Jay-Z - Song" for " - "), or at a "." before the extension's.
+    bool findSplits = false;
+    bool split[FieldCount] = {};
 };
 
 // Fills a zeroed record from a file name laid under a name format (the format

@@ -13,6 +13,13 @@
 //   no-genre-number  the genre has no ID3v1 number (value: its name)
 //   id3v2-differs    the file's ID3v2 tag says otherwise (value: what it says)
 //   no-other-tag  nothing to fill the record from: the file is left alone
+//   split, split-only  a plain value cut at a delimiter inside it; "split"
+//                 when the format read with whole separators matches the name
+//                 (value: "in:" or "end:" and the format's text behind the keyword)
+//   no-match      the extended reading: the path does not match, the file is
+//                 left alone ("no-match:path:<piece>", see pattern/FileRecord.h)
+//   track-range, track-room  a %Track% outside 1 to 255, or no room beside the comment
+//   genre-name    a %Genre% that is neither a number from 0 to 255 nor a name
 
 #include "tag/MP3Tag.h"
 

@@ -60,7 +60,7 @@ void LogBatcher::AppendLogLine(std::u16string_view line)
         ++successes_;
     else if (line.ends_with(TaggerModule::ErrorSuffix))
         ++errors_;
-    else if (line.ends_with(TaggerModule::LeftAloneSuffix))
+    else if (line.ends_with(TaggerModule::LeftAloneSuffix) || line.ends_with(TaggerModule::NoMatchSuffix))
         ++leftAlone_;
     Append(BoxText(line));
 }
@@ -146,7 +146,7 @@ QString LogBatcher::CountsText() const
     const QString errorsText =
         errors == 1 ? LogCounts::tr("%n error", nullptr, errors) : LogCounts::tr("%n errors", nullptr, errors);
     const QString warned = LogCounts::tr("%n with warnings", nullptr, withWarnings_);
-    if (countLeftAlone_)
+    if (countLeftAlone_ || leftAlone_ > 0)
         return LogCounts::tr("%1: %2, %3, %4, %5")
             .arg(filesText, tagged, errorsText, LogCounts::tr("%n left alone", nullptr, leftAlone_), warned);
     return LogCounts::tr("%1: %2, %3, %4").arg(filesText, tagged, errorsText, warned);

@@ -53,8 +53,8 @@ public:
     int WithWarnings() const { return withWarnings_; }
     // Every file's line of the run so far, whatever its outcome.
     int Files() const { return successes_ + errors_ + leftAlone_; }
-    // "3 files: 2 tagged, 1 error, 1 with warnings"; a run from tags counts
-    // the files it left alone too ("..., 1 left alone, ...").
+    // "3 files: 2 tagged, 1 error, 1 with warnings"; a run from tags, or one
+    // that left files alone, counts those too ("..., 1 left alone, ...").
     QString CountsText() const;
     void CountLeftAlone(bool counted) { countLeftAlone_ = counted; }
     // A log whose lines are not a batch run's counts itself: its tooltip

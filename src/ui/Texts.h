@@ -78,4 +78,39 @@ inline QStringList HelpLines()
     };
 }
 
+// After the help text: what the extended formats add. The tips window has
+// room for one more line; the rest is the label's tooltip.
+inline QStringList ExtendedHelpLines()
+{
+    return {
+        QString(),
+        QCoreApplication::translate("Texts", "Also: %Track%, %Skip% and a '/' per folder: '%Artist%/%Title%'."),
+    };
+}
+
+inline QStringList ExtendedHelpTipLines()
+{
+    return {
+        QCoreApplication::translate("Texts", "A format with %Track%, %Skip% or '/' is read from the file's path: each '/' stands for one "
+                                    "folder, counted back from the file, so '%Artist%/%Album%/%Track% - %Title%' takes the artist "
+                                    "from the folder above the album's."),
+        QCoreApplication::translate("Texts", "%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords "
+                                    "may be written in any case."),
+        QCoreApplication::translate("Texts", "The text between keywords must be in the file name as it stands, so 'Jay-Z - Song' gives "
+                                    "'Jay-Z'. Check 'Whole Match' to read any format that way."),
+        QCoreApplication::translate("Texts", "A file whose path does not fit the format is left alone."),
+    };
+}
+
+// The batch view's check box for reading a plain format the extended way
+// (as --whole-separators does); its text fits the room beside the truncation
+// option, the tooltip says the rest.
+inline QString WholeSeparatorsText() { return QCoreApplication::translate("Texts", "Whole Match"); }
+inline QString WholeSeparatorsTip()
+{
+    return QCoreApplication::translate("Texts", "Whole separators: the text between keywords must be in the file name as it stands "
+                                "('Jay-Z - Song' gives 'Jay-Z'), and keywords may be written in any case. Formats with "
+                                "%Track%, %Skip% or '/' are always read this way.");
+}
+
 }  // namespace VarnelloUi::Texts

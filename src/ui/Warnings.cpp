@@ -1,10 +1,12 @@
 #include "ui/Warnings.h"
 
 #include "pattern/KeywordCase.h"
+#include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 
 namespace VarnelloUi {
@@ -41,7 +43,7 @@ struct KindWords {
     const char* numberText;  // for a field without a width (genre, track); null: as text
 };
 
-constexpr std::array<KindWords, 8> Kinds = {{
+constexpr std::array<KindWords, 11> Kinds = {{
     {"unmatched", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is not set: the text that should end it is not in the name"),
      nullptr},
     {"cut", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is longer than %2 characters and is cut"),
@@ -61,7 +63,52 @@ constexpr std::array<KindWords, 8> Kinds = {{
     {"no-other-tag",
      QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "It has no ID3v2 or APE tag to take the values from: it is left alone"),
      nullptr},
+    {"track-range", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is not a number from 1 to 255: no track is written"),
+     nullptr},
+    {"track-room",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings",
+                       "%1 has no room: the comment is longer than 28 characters, so no track is written"),
+     nullptr},
+    {"genre-name",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is neither a number from 0 to 255 nor a genre name: it is not set"),
+     nullptr},
 }};
+
+// A plain value cut at a delimiter inside it: "split:<field>:in:<text>" or
+// "...:end:<text>", the format's text behind the keyword.
+QString SplitText(std::string_view kind, const QString& name, std::string_view value)
+{
+    const bool end = value.starts_with("end:");
+    const QString separator = QString::fromUtf8(value.substr(std::min<std::size_t>(value.size(), end ? 4 : 3)));
+    const QString trimmed = separator.trimmed();
+    const QString delimiter = trimmed.isEmpty() ? QStringLiteral(".") : trimmed.left(1);
+    QString text;
+    if (end && trimmed.isEmpty())
+        text = Warnings::tr("%1 ends at the first \".\" of the name, not at the extension's").arg(name);
+    else if (end)
+        text = Warnings::tr("%1 ends at the first \"%2\" of the name, not at the \"%3\" before the extension")
+                   .arg(name, delimiter, separator);
+    else
+        text = Warnings::tr("%1 ends at the first \"%2\" of the name, inside the value: the format's \"%3\" comes later")
+                   .arg(name, delimiter, separator);
+    if (kind == "split")
+        text += Warnings::tr("; \"Whole Match\" reads the name as the format means it");
+    return text;
+}
+
+// A path the extended format does not match: "no-match:path:<piece>".
+QString NoMatchText(std::string_view piece)
+{
+    if (piece == "/")
+        return Warnings::tr("The path has fewer folder levels than the format: the file is left alone");
+    if (piece.empty())
+        return Warnings::tr("An empty level of the format matches no folder: the file is left alone");
+    if (QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())).compare(QStringLiteral("%Track%"),
+                                                                                      Qt::CaseInsensitive) == 0)
+        return Warnings::tr("Its name has no number where the format has %Track%: the file is left alone");
+    return Warnings::tr("The separator \"%1\" is not in the path where the format needs it: the file is left alone")
+        .arg(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+}
 
 QString Utf8(std::string_view text)
 {
@@ -101,6 +148,10 @@ QString WarningText(std::string_view warning)
         if (f.key == subject)
             field = &f;
     const QString name = field ? Warnings::tr(field->name) : Utf8(subject);
+    if (kind == "no-match")
+        return NoMatchText(value);
+    if (kind == "split" || kind == "split-only")
+        return SplitText(kind, name, value);
     for (const KindWords& words : Kinds) {
         if (words.kind != kind)
             continue;
@@ -142,9 +193,19 @@ QStringList WarningTexts(const std::vector<std::string>& warnings)
     return texts;
 }
 
-QStringList FormatWarningTexts(std::u16string_view format)
+QStringList FormatWarningTexts(std::u16string_view format, bool extended)
 {
     QStringList texts;
+    if (extended) {
+        for (const TaggerModule::FormatNote& note : TaggerModule::ExtendedFormatNotes(format)) {
+            if (note.kind == TaggerModule::FormatNote::Kind::Adjacent)
+                texts << Warnings::tr("The format's %1 is followed by %2 with nothing between them: %1 stays empty")
+                             .arg(FromU16(note.token), FromU16(note.next));
+            else
+                texts << Warnings::tr("The format's \"%1\" is no keyword and is matched as text").arg(FromU16(note.token));
+        }
+        return texts;
+    }
     for (const TaggerModule::KeywordCaseNote& note : TaggerModule::KeywordCaseNotes(format)) {
         const QString token = FromU16(note.token);
         if (note.meant.empty())

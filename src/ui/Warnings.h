@@ -22,9 +22,11 @@ QStringList WarningTexts(const std::vector<std::string>& warnings);
 // A field's name in the window's words ("artist" gives "Artist").
 QString FieldName(std::string_view key);
 
-// The format's own warnings (a token that looks like a keyword but is matched
-// as text), said once for a run.
-QStringList FormatWarningTexts(std::u16string_view format);
+// The format's own warnings, said once for a run: for the plain reading a
+// token that looks like a keyword but is matched as text; for the extended
+// one (any letter case is a keyword) a "%Word%" that is none, and a keyword
+// followed at once by another.
+QStringList FormatWarningTexts(std::u16string_view format, bool extended = false);
 
 // A value typed into the tag editor, with its field's width.
 struct TypedField {

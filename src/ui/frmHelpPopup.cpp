@@ -70,7 +70,8 @@ void frmHelpPopup::keyPressEvent(QKeyEvent* event)
 
 void frmHelpPopup::Form_Load()
 {
-    lblHelp->setText(Texts::JoinLines(Texts::HelpLines()));
+    lblHelp->setText(Texts::JoinLines(Texts::HelpLines() + Texts::ExtendedHelpLines()));
+    lblHelp->setToolTip(Texts::JoinLines(Texts::ExtendedHelpTipLines()));
 }
 
 }  // namespace VarnelloUi

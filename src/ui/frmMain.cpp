@@ -4,6 +4,8 @@
 #include "batch/Formats.h"
 #include "journal/Journal.h"
 #include "journal/Undo.h"
+#include "pattern/NameFormat.h"
+#include "pattern/PathFormat.h"
 #include "platform/JournalStore.h"
 #include "mpeginfo/Report.h"
 #include "othertags/TagRecord.h"
@@ -131,6 +133,11 @@ void frmMain::ConnectHandlers()
     connect(cboNameFormats, &QComboBox::activated, this, [this](int index) { nameFormatIndex_ = index; });
     connect(cboNameFormats->lineEdit(), &QLineEdit::textEdited, this, [this] { nameFormatIndex_ = -1; });
     connect(btnStartTagging, &QPushButton::clicked, this, &frmMain::btnStartTagging_Click);
+    connect(cboNameFormats, &QComboBox::editTextChanged, this, [this] { ShowWholeSeparators(); });
+    connect(chkWholeSeparators, &QCheckBox::toggled, this, [this](bool checked) {
+        if (chkWholeSeparators->isEnabled())
+            wholeSeparators_ = checked;
+    });
     connect(btnPreview, &QPushButton::clicked, this, &frmMain::btnPreview_Click);
     // Escape stops a run; with none going, it closes the tips window (which a
     // desktop without a window manager gives no other way out).
@@ -140,6 +147,7 @@ void frmMain::ConnectHandlers()
     connect(chkFromTags, &QCheckBox::toggled, this, [this](bool fromTags) {
         cboNameFormats->setEnabled(!fromTags);
         lblNameFormat->setEnabled(!fromTags);
+        ShowWholeSeparators();
     });
 
     for (LinkLabel* link : {Label7, Label8, Label9})
@@ -477,12 +485,20 @@ void frmMain::btnPreview_Click()
                         .arg(Layout::tr("Start Tagging..."), txtFile[2]->text());
     texts.title = tr("Preview");
     texts.start = Layout::tr("Start Tagging...");
-    texts.notes = settings.bFromTags ? QStringList() : FormatWarningTexts(settings.format);
+    texts.notes = FormatNotes(settings);
     texts.widths = BatchPreviewWidths();
     frmPreview preview(this, texts, BatchPreviewColumns(),
                        [&settings](PreviewFeed& feed) { return FillBatchPreview(settings, feed); });
     if (RunModalDialog(preview, this) == QDialog::Accepted && !closing_)
         StartRun(std::move(settings));
+}
+
+QStringList frmMain::FormatNotes(const TaggerModule::BatchSettings& settings)
+{
+    // A run from the tags reads no format.
+    if (settings.bFromTags)
+        return {};
+    return FormatWarningTexts(settings.format, TaggerModule::ReadsExtended(settings.format, settings.bWholeSeparators));
 }
 
 TaggerModule::BatchSettings frmMain::BatchViewSettings() const
@@ -499,6 +515,7 @@ TaggerModule::BatchSettings frmMain::BatchViewSettings() const
     settings.bSubDirs = chkSubDirs->checkState() == Qt::Checked;
     settings.bFromTags = chkFromTags->checkState() == Qt::Checked;
     settings.bSetComment = chkComment->checkState() == Qt::Checked;
+    settings.bWholeSeparators = chkWholeSeparators->checkState() == Qt::Checked;
     settings.strComment = ToU16(txtComment->text());
     settings.withWarnings = true;  // shown under each file's line
     settings.fileSystem = fileSystem_;
@@ -513,7 +530,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     btnPreview->setEnabled(false);
     ShowRunning(true);
     // A run from the tags reads no format, and leaves alone the files without tags.
-    runSink_->StartRun(settings.bFromTags ? QStringList() : FormatWarningTexts(settings.format));
+    runSink_->StartRun(FormatNotes(settings));
     log_->CountLeftAlone(settings.bFromTags);
 
     TaggerModule::BatchRun run(std::move(settings));
@@ -545,6 +562,17 @@ void frmMain::TagAllFiles(const TaggerModule::BatchOptions& options, const std::
 {
     TaggerModule::TagAllFiles(options, strPath, *runSink_);
     log_->Flush();
+}
+
+void frmMain::ShowWholeSeparators()
+{
+    // Only a plain format read from the name leaves the choice to the user.
+    const bool extended = TaggerModule::IsExtendedFormat(ToU16(cboNameFormats->currentText()));
+    const bool choice = !extended && chkFromTags->checkState() != Qt::Checked;
+    // The box changes only while disabled, so that its own toggle is never taken for the user's.
+    chkWholeSeparators->setEnabled(false);
+    chkWholeSeparators->setChecked(extended || wholeSeparators_);
+    chkWholeSeparators->setEnabled(choice);
 }
 
 void frmMain::cboNameFormats_KeyPress(int keyAscii)

@@ -82,11 +82,17 @@ private:
     void btnPreview_Click();
     // The batch view's choices, as "Start Tagging..." reads them.
     TaggerModule::BatchSettings BatchViewSettings() const;
+    // The format's own warnings for a run or a preview, as it will be read.
+    static QStringList FormatNotes(const TaggerModule::BatchSettings& settings);
     void StartRun(TaggerModule::BatchSettings settings);
     // The run stops at its next yield, after the file in hand.
     void StopRun();
     void Escape_Pressed();
     void cboNameFormats_KeyPress(int keyAscii);
+    // The whole-separators box follows the format in the box: for an extended
+    // format it shows checked and cannot be changed; a run from tags reads
+    // no format at all.
+    void ShowWholeSeparators();
     void btnTagWrite_Click();
     // Asks before a write that would not store every value as typed; true to write.
     bool EditorWriteConfirmed();
@@ -129,6 +135,7 @@ private:
     bool shownOnce_ = false;
     bool centredWithFrame_ = false;
     int nameFormatIndex_ = -1;
+    bool wholeSeparators_ = false;  // the user's choice, kept while an extended format holds the box
     std::string shownRun_;  // the journal's id of the run the log shows
     std::string shownRenameRun_;  // the same for the rename view's log
 

@@ -226,6 +226,11 @@ void CreateBatchView(frmMainControls& c)
         MakeCheckBox(QStringLiteral("chkTruncLastSpace"),
                      Layout::tr("Truncate overlength values at last space instead of last character"), view, 180,
                      1380, 5055, 315);
+    // Beyond the layout tables, on the row of the truncation option, in the
+    // room its text leaves.
+    c.chkWholeSeparators =
+        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText(), view, 5250, 1380, 1230, 315);
+    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip());
     c.chkAllFiles = MakeCheckBox(QStringLiteral("chkAllFiles"), Layout::tr("Tag all files (not only .mp3 files)"),
                                view, 180, 1740, 2595, 315);
     c.chkTrimSpaces = MakeCheckBox(QStringLiteral("chkTrimSpaces"), Layout::tr("Trim trailing and leading spaces"),
@@ -337,8 +342,8 @@ void SetTabOrder(frmMainControls& c)
         {17, c.txtTagComment},    {18, c.txtTagYear},      {19, c.cboTagGenre},       {20, c.btnTagWrite},
         {28, c.cboNameFormats},   {30, c.txtFile[2]},      {31, c.btnBrowse[2]},      {41, c.chkTruncLastSpace},
         {42, c.chkTrimSpaces},    {43, c.chkAllFiles},     {44, c.btnStartTagging},   {45, c.btnPreview},
-        {45, c.btnRenameView},    {46, c.chkSubDirs},      {46, c.chkFromTags},       {47, c.chkComment},
-        {48, c.txtComment},
+        {45, c.chkWholeSeparators}, {45, c.btnRenameView},
+        {46, c.chkSubDirs},       {46, c.chkFromTags},     {47, c.chkComment},        {48, c.txtComment},
         // The rename view's, top to bottom, before the sliver as every view's own controls are.
         {48, c.txtRenameDir},     {48, c.btnRenameBrowse}, {48, c.cboRenameFormats},  {48, c.chkRenameSubDirs},
         {48, c.chkRenameAllFiles}, {48, c.btnStartRenaming}, {48, c.btnRenamePreview}, {48, c.txtRenameProgress},

@@ -77,6 +77,9 @@ struct frmMainControls {
     QCheckBox* chkFromTags = nullptr;
     QPushButton* btnStartTagging = nullptr;
     QPushButton* btnPreview = nullptr;  // beyond the layout tables: what a run would write, before it does
+    // Beyond the layout tables: beside chkTruncLastSpace, in the room its text
+    // leaves; checked and disabled while the format is an extended one.
+    QCheckBox* chkWholeSeparators = nullptr;
     // Beyond them too, below "Preview...": the way to the rename view.
     QPushButton* btnRenameView = nullptr;
     QCheckBox* chkComment = nullptr;

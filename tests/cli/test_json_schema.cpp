@@ -185,9 +185,11 @@ protected:
             {"remove", "--json", music + "/song.mp3", music + "/plain.mp3", missing},
             {"write", "--json", "--title", "Halo", music + "/song.mp3"},
             {"parse", "--json", "-f", "%artist% - %Title% - %Album%", "Alpha - One.mp3"},
+            {"parse", "--json", "-f", "%Artist%/%Track% - %Title%", "Queen/07 - Song.mp3", "Song.mp3"},
             {"info", "--json", music + "/song.mp3", music + "/plain.mp3", missing},
             {"info", "--json", "--scan", music + "/scanned.mp3"},
             {"batch", "--json", "--dry-run", music},
+            {"batch", "--json", "--dry-run", "--whole-separators", music},
             {"batch", "--json", "--keep-existing", "--genre", "Rock", music},
             {"batch", "--json", "--from-tags", music},
             {"batch", "--json", music + "/gone"},
@@ -261,7 +263,7 @@ TEST_F(JsonSchema, EveryLineOfEveryCommandIsDocumented)
     // The fixture reaches the kinds of line that matter to a reader.
     for (const auto& wanted : std::vector<std::pair<std::string, std::string>>{
              {"read", "error"}, {"batch", "dry-run"}, {"batch", "error"}, {"batch", "no-files-found"},
-             {"batch", "error-opening-directory"}, {"batch", "left-alone"}, {"undo", "restored"},
+             {"batch", "error-opening-directory"}, {"batch", "left-alone"}, {"parse", "left-alone"}, {"undo", "restored"},
              {"undo", "nothing-to-undo"}, {"rename", "ok"}, {"rename", "dry-run"}, {"rename", "unchanged"},
              {"rename", "left-alone"}, {"rename", "no-files-found"}})
         EXPECT_TRUE(results.contains(wanted)) << wanted.first << " " << wanted.second;

@@ -58,7 +58,9 @@ TEST(CliParse, DefaultFormatText)
               "  Album:\n"
               "  Year:\n"
               "  Comment:\n"
-              "  Genre:   0 (Blues)\n");
+              "  Genre:   0 (Blues)\n"
+              "  warning: Artist ends at the first \"-\" of the name, inside the value: the format's \" - \" comes "
+              "later; with whole separators (--whole-separators) the name matches the format\n");
 }
 
 TEST(CliParse, WarningsInWords)
@@ -105,7 +107,7 @@ std::vector<JsonCase> JsonCases()
     const nlohmann::json unset = nullptr;
     return {
         {"Default", {}, "Foo - Bar.mp3", Tag("Bar", "Foo", unset, unset, unset, 0, "Blues"), {}},
-        {"FirstDelimiter", {}, "T-Pain - Sprung.mp3", Tag("ain - Sprung", "T", unset, unset, unset, 0, "Blues"), {}},
+        {"FirstDelimiter", {}, "T-Pain - Sprung.mp3", Tag("ain - Sprung", "T", unset, unset, unset, 0, "Blues"), {"split:artist"}},
         {"Untrimmed", {}, " Foo -  Bar.mp3", Tag(" Bar", " Foo", unset, unset, unset, 0, "Blues"), {}},
         {"Trimmed", {"--trim-spaces"}, " Foo -  Bar.mp3 ", Tag("Bar", "Foo", unset, unset, unset, 0, "Blues"), {}},
         {"TruncAtSpace", {"--trunc-last-space"}, "Foo - A title that is much longer than thirty characters.mp3",

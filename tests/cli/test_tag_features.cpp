@@ -271,9 +271,9 @@ TEST_F(BatchRunOptions, AKeywordInTheWrongCaseIsToldOncePerRun)
     ASSERT_NE(r.err.find(warning), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(warning), r.err.rfind(warning)) << r.err;
 
-    const auto parse = RunCliInProcess({"parse", "-f", "%Artist% - %Track%", "a.mp3", "b.mp3"});
+    const auto parse = RunCliInProcess({"parse", "-f", "%Artist% - %Disc%", "a.mp3", "b.mp3"});
     EXPECT_EQ(parse.err.find("keywords are case-sensitive"), parse.err.rfind("keywords are case-sensitive"));
-    EXPECT_NE(parse.err.find("\"%Track%\" is matched as text"), std::string::npos) << parse.err;
+    EXPECT_NE(parse.err.find("\"%Disc%\" is matched as text"), std::string::npos) << parse.err;
 }
 
 TEST(FormatsAdd, WarnsOfAKeywordInTheWrongCase)

@@ -1,11 +1,15 @@
 #include "pattern/FileRecord.h"
 
+#include "pattern/ParseFileName.h"
+#include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
+#include "tag/Trailer.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,5 +156,69 @@ TEST(BuildFileRecord, UnencodableFollowsTheActiveCodePage)
     EXPECT_EQ(tag.Artist, FixedText<30>(u"Фу"));
     EXPECT_TRUE(warnings.empty());
 }
+
+// A plain format (the six keywords as spelled, no "/") keeps the plain
+// reading's record whatever else is asked: looking for split values (the
+// warnings) must not move a single cut, and the record is the parser's own,
+// whose results are held against a reference elsewhere.
+struct PlainCase {
+    std::string label;
+    std::vector<std::u16string> formatPieces;
+    std::vector<std::u16string> namePieces;
+    RecordOptions options;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlainCase& c) { return os << c.label; }
+
+std::vector<PlainCase> PlainCases()
+{
+    // Delimiters that fall inside values ("-" of "Jay-Z", the "." of "St.") are where splits are looked for.
+    const std::vector<std::u16string> format = {u"%Artist%", u"%Title%", u"%Album%", u"%Year%", u"%Comment%",
+                                                u"%Genre%",  u" - ",     u"-",       u".",      u" (",
+                                                u")",        u"#",       u"##",      u"%artist%", u"%Disc%"};
+    const std::vector<std::u16string> name = {u"Jay-Z", u" - ", u"-", u"St. Elsewhere", u"(Live)", u")", u"12", u"300",
+                                              u"Foo",   u".",   u" ", u"Bar - Baz",     u"%",      u"\u00E9"};
+    return {
+        {"AsGiven", format, name, Options(false, false)},
+        {"TruncatedAtTheLastSpace", format, name, Options(true, false)},
+    };
+}
+
+class PlainFormatTable : public ::testing::TestWithParam<PlainCase> {};
+
+TEST_P(PlainFormatTable, RecordIsTheParsersWithOrWithoutWarnings)
+{
+    const PlainCase& c = GetParam();
+    std::mt19937 random(20270102);
+    auto pick = [&](const std::vector<std::u16string>& pieces, std::size_t most) {
+        std::u16string text;
+        for (std::size_t n = random() % (most + 1); n > 0; --n)
+            text += pieces[random() % pieces.size()];
+        return text;
+    };
+    int splits = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::u16string user = pick(c.formatPieces, 7);
+        ASSERT_FALSE(ReadsExtended(user, false)) << "case " << i;
+        const std::u16string format = FormatToParse(user);
+        const std::u16string name = pick(c.namePieces, 8) + u".mp3";
+        std::vector<std::string> warnings;
+        const MP3Tag warned = BuildFileRecord(format, name, c.options, &warnings);
+        const MP3Tag quiet = BuildFileRecord(format, name, c.options);
+        MP3Tag parsed = ParseFileName(format, name, c.options.bTruncLastSpace);
+        // A genre outside a byte is held as the byte written for it.
+        if (parsed.Genre < 0 || parsed.Genre > 255)
+            parsed.Genre = Trailer::NoGenre;
+        ASSERT_EQ(warned, quiet) << "case " << i;
+        ASSERT_EQ(warned, parsed) << "case " << i;
+        for (const std::string& warning : warnings)
+            splits += warning.starts_with("split") ? 1 : 0;
+    }
+    // The split search ran, so the comparison covered it.
+    EXPECT_GT(splits, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, PlainFormatTable, ::testing::ValuesIn(PlainCases()),
+                         [](const auto& info) { return info.param.label; });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "journal/Undo.h"
 #include "platform/JournalStore.h"
+#include "tag/Track.h"
 #include "ui/LogView.h"
 #include "ui/frmHelpPopup.h"
 #include "ui/frmSplashOut.h"
@@ -66,6 +67,16 @@ void Start(VarnelloUi::frmMain& form, const std::string& directory)
     QTest::mouseClick(Control<QPushButton>(form, "btnStartTagging"), Qt::LeftButton);
 }
 
+// Types a format over the box's text, as a user does.
+void TypeFormat(VarnelloUi::frmMain& form, const QString& format)
+{
+    auto* box = Control<QComboBox>(form, "cboNameFormats");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, format);
+    QCOMPARE(box->currentText(), format);
+}
+
 std::vector<std::string> Names(int count)
 {
     std::vector<std::string> names;
@@ -110,11 +121,13 @@ private slots:
             << QStringList{"<dir>/Alpha - One.mp3 - Success",
                            "<dir>/Beta - Two.MP3 - Error",
                            "<dir>/Gamma - Three.mp3.txt - Success",
+                           "    Title ends at the first \".\" of the name, not at the extension's; \"Whole Match\" "
+                           "reads the name as the format means it",
                            "<dir>/Live/Delta - Four.mp3 - Success",
                            "<dir>/cover.jpg - Success",
                            "    Artist is not set: the text that should end it is not in the name",
                            "    Title is not set: the text that should end it is not in the name",
-                           "5 files: 4 tagged, 1 error, 1 with warnings"};
+                           "5 files: 4 tagged, 1 error, 2 with warnings"};
     }
 
     void runWritesTheExactLog()
@@ -193,16 +206,25 @@ private slots:
         QVERIFY(Control<QComboBox>(form, "cboNameFormats")->isEnabled());
     }
 
-    // The new control fits the fixed layout: inside its view, over no other control.
-    void fromTagsOverlapsNoControl()
+    // The new controls fit the fixed layout: inside their view, over no other control.
+    void newControlsOverlapNoControl_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chkFromTags") << QStringLiteral("chkFromTags");
+        QTest::newRow("chkWholeSeparators") << QStringLiteral("chkWholeSeparators");
+    }
+
+    void newControlsOverlapNoControl()
+    {
+        QFETCH(QString, name);
         Window w;
-        auto* fromTags = Control<QCheckBox>(*w.form, "chkFromTags");
-        QVERIFY(fromTags->parentWidget()->rect().contains(fromTags->geometry()));
-        for (QObject* sibling : fromTags->parentWidget()->children()) {
+        auto* control = w.form->findChild<QCheckBox*>(name);
+        QVERIFY(control);
+        QVERIFY(control->parentWidget()->rect().contains(control->geometry()));
+        for (QObject* sibling : control->parentWidget()->children()) {
             auto* other = qobject_cast<QWidget*>(sibling);
-            if (other && other != fromTags && !other->isWindow())
-                QVERIFY2(!other->geometry().intersects(fromTags->geometry()), qPrintable(other->objectName()));
+            if (other && other != control && !other->isWindow())
+                QVERIFY2(!other->geometry().intersects(control->geometry()), qPrintable(other->objectName()));
         }
     }
 
@@ -350,6 +372,82 @@ private slots:
         QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("One"));
         // Typing did not add it to the list.
         QCOMPARE(Control<QComboBox>(form, "cboNameFormats")->count(), 20);
+    }
+
+    void typedExtendedFormatReadsFoldersAndLeavesTheRestAlone()
+    {
+        Window w;
+        const std::string root = w.dir / "Library";
+        fs::create_directories(TestSupport::FsPath(root + "/Queen/Innuendo"));
+        MakeFile(root + "/Queen/Innuendo/01 - Innuendo.mp3");
+        MakeFile(root + "/Queen/Innuendo/Bonus.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Control<QCheckBox>(form, "chkSubDirs")->setChecked(true);
+        TypeFormat(form, QStringLiteral("%artist%/%Album%/%Track% - %Title%"));
+        Start(form, root);
+        QCOMPARE(Log(form), (QStringList{QStringLiteral("Progress..."),
+                                         NativeJoin(root, "Queen/Innuendo/01 - Innuendo.mp3") + QStringLiteral(" - Success"),
+                                         NativeJoin(root, "Queen/Innuendo/Bonus.mp3") +
+                                             QStringLiteral(" - Left Alone (No Match)"),
+                                         QStringLiteral("    The separator \" - \" is not in the path where the format "
+                                                        "needs it: the file is left alone"),
+                                         QStringLiteral("2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings")}));
+        const auto tag = TagOf(root + "/Queen/Innuendo/01 - Innuendo.mp3");
+        QCOMPARE(Field(tag.Artist.View()).trimmed(), QStringLiteral("Queen"));
+        QCOMPARE(Field(tag.Album.View()).trimmed(), QStringLiteral("Innuendo"));
+        QCOMPARE(Field(tag.Title.View()).trimmed(), QStringLiteral("Innuendo"));
+        QCOMPARE(TaggerModule::TrackOf(tag), 1);
+        QVERIFY(!Tagged(root + "/Queen/Innuendo/Bonus.mp3"));
+        QCOMPARE(TestSupport::ReadAll(root + "/Queen/Innuendo/Bonus.mp3"), TestSupport::Audio(300));
+        QCOMPARE(Control<VarnelloUi::LogView>(form, "txtProgress")->toolTip(),
+                 QStringLiteral("2 files: 1 tagged, 0 errors, 1 left alone, 1 with warnings"));
+    }
+
+    void wholeSeparatorsFollowTheFormat()
+    {
+        Window w;
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        auto* whole = Control<QCheckBox>(form, "chkWholeSeparators");
+        QVERIFY(whole->isEnabled());
+        QVERIFY(!whole->isChecked());
+        // An extended format is always read so: the box shows it and cannot be changed.
+        TypeFormat(form, QStringLiteral("%Artist%/%Title%"));
+        QVERIFY(!whole->isEnabled());
+        QVERIFY(whole->isChecked());
+        TypeFormat(form, QStringLiteral("%Artist% - %Title%"));
+        QVERIFY(whole->isEnabled());
+        QVERIFY(!whole->isChecked());
+        // The user's choice outlasts an extended format in between, typed or picked.
+        QTest::mouseClick(whole, Qt::LeftButton);
+        QVERIFY(whole->isChecked());
+        TypeFormat(form, QStringLiteral("%Track% - %Title%"));
+        QVERIFY(!whole->isEnabled());
+        Control<QComboBox>(form, "cboNameFormats")->setCurrentIndex(2);
+        QVERIFY(whole->isEnabled());
+        QVERIFY(whole->isChecked());
+    }
+
+    void wholeSeparatorsReadAPlainFormat()
+    {
+        Window w;
+        const std::string root = w.dir / "Whole";
+        fs::create_directories(root);
+        MakeFile(root + "/Jay-Z - Song.mp3");
+        MakeFile(root + "/Solo.mp3");
+        VarnelloUi::frmMain& form = *w.form;
+        Control<QPushButton>(form, "btnMenu", 2)->click();
+        Start(form, root);
+        QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay"));
+        QVERIFY(Tagged(root + "/Solo.mp3"));  // the plain reading writes what it has
+
+        MakeFile(root + "/Solo.mp3");
+        Control<QCheckBox>(form, "chkWholeSeparators")->setChecked(true);
+        Start(form, root);
+        QCOMPARE(Field(TagOf(root + "/Jay-Z - Song.mp3").Artist.View()).trimmed(), QStringLiteral("Jay-Z"));
+        QVERIFY(Log(form).contains(NativeJoin(root, "Solo.mp3") + QStringLiteral(" - Left Alone (No Match)")));
+        QVERIFY(!Tagged(root + "/Solo.mp3"));
     }
 
     // A token matched as text because keywords are case-sensitive is said

@@ -313,10 +313,10 @@ private slots:
             if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
                 unnamed << name;
         }
-        // The layout's 30, the check box for values from tags, the preview
-        // button, the three links (by a click or a mnemonic), the way to the
-        // rename view and its eight.
-        QCOMPARE(focusable, 44);
+        // The layout's 30, the check boxes for values from tags and for whole
+        // separators, the preview button, the three links (by a click or a
+        // mnemonic), the way to the rename view and its eight.
+        QCOMPARE(focusable, 45);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
 
         // The boxes are named by their labels, which are their buddies.

@@ -1,8 +1,8 @@
-// Every text of the main window fits its control, in every language the
-// window speaks, at three scale factors. The scale of a Qt program is fixed
-// when it starts, so each row runs this program again with QT_SCALE_FACTOR
-// set, the measuring switch and the language; the child names every text that
-// does not fit.
+// Every text of the main window, its preview, the tips window's help and the
+// exit window fits its control, in every language the window speaks, at three
+// scale factors. The scale of a Qt program is fixed when it starts, so each
+// row runs this program again with QT_SCALE_FACTOR set, the measuring switch
+// and the language; the child names every text that does not fit.
 
 #include "UiTest.h"
 
@@ -158,7 +158,8 @@ int Measure(int argc, char** argv)
     VarnelloUi::frmPreview preview(&form, texts, VarnelloUi::BatchPreviewColumns(), nullptr);
     preview.show();
     clipped << Clipped(preview);
-    // The tips and the exit window.
+    // The tips (their wrapped lines all within the window's height) and the
+    // exit window.
     VarnelloUi::frmHelpPopup tips;
     tips.show();
     clipped << Clipped(tips);

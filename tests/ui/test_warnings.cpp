@@ -36,6 +36,32 @@ private slots:
         QTest::newRow("genre without a number") << "no-genre-number:genre:Chiptune" << "Genre 'Chiptune' has no ID3v1 number";
         QTest::newRow("nothing to take values from")
             << "no-other-tag:" << "It has no ID3v2 or APE tag to take the values from: it is left alone";
+        // The name formats' own: a plain value cut inside itself, a path an extended format does not match.
+        QTest::newRow("split")
+            << "split:artist:in: - "
+            << "Artist ends at the first \"-\" of the name, inside the value: the format's \" - \" comes later; "
+               "\"Whole Match\" reads the name as the format means it";
+        QTest::newRow("split only") << "split-only:artist:in: - "
+                                    << "Artist ends at the first \"-\" of the name, inside the value: the format's \" - "
+                                       "\" comes later";
+        QTest::newRow("split before the extension")
+            << "split:title:end:"
+            << "Title ends at the first \".\" of the name, not at the extension's; \"Whole Match\" reads the name as "
+               "the format means it";
+        QTest::newRow("split at a closing bracket")
+            << "split-only:title:end:)" << "Title ends at the first \")\" of the name, not at the \")\" before the extension";
+        QTest::newRow("too few levels") << "no-match:path:/"
+                                        << "The path has fewer folder levels than the format: the file is left alone";
+        QTest::newRow("no number for the track")
+            << "no-match:path:%track%" << "Its name has no number where the format has %Track%: the file is left alone";
+        QTest::newRow("separator not there") << "no-match:path: : "
+                                             << "The separator \" : \" is not in the path where the format needs it: "
+                                                "the file is left alone";
+        QTest::newRow("track out of range") << "track-range:track" << "Track is not a number from 1 to 255: no track is written";
+        QTest::newRow("no room for the track")
+            << "track-room:track" << "Track has no room: the comment is longer than 28 characters, so no track is written";
+        QTest::newRow("genre by neither") << "genre-name:genre"
+                                          << "Genre is neither a number from 0 to 255 nor a genre name: it is not set";
         // Kinds still to come: shown by their own names until they get words.
         QTest::newRow("unknown kind of a field") << "plain-split:artist" << "Artist: plain split";
         QTest::newRow("unknown kind with a value") << "plain-split:artist:Jay-Z" << "Artist: plain split (Jay-Z)";
@@ -78,6 +104,27 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QStringList, texts);
         QCOMPARE(VarnelloUi::FormatWarningTexts(format.toStdU16String()), texts);
+    }
+
+    // Read the extended way, any letter case is a keyword: what may not be meant is another thing.
+    void extendedFormatWarningsInWords_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("keywords in any case") << "%artist%/%Track% - %TITLE%" << QStringList{};
+        QTest::newRow("no such keyword") << "%Artist% - %Disc% - %Title%"
+                                         << QStringList{"The format's \"%Disc%\" is no keyword and is matched as text"};
+        QTest::newRow("nothing between, said once")
+            << "%Artist%%Title%/%Artist%%Title%%Skip%%Skip%"
+            << QStringList{"The format's %Artist% is followed by %Title% with nothing between them: %Artist% stays empty",
+                           "The format's %Title% is followed by %Skip% with nothing between them: %Title% stays empty"};
+    }
+
+    void extendedFormatWarningsInWords()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, texts);
+        QCOMPARE(VarnelloUi::FormatWarningTexts(format.toStdU16String(), true), texts);
     }
 
     void whatTheEditorCannotStoreAsTyped_data()

@@ -196,8 +196,10 @@ private slots:
         QCOMPARE(form.NameFormatIndex(), 0);
 
         for (QCheckBox* box : {Control<QCheckBox>(form, "chkTruncLastSpace"), Control<QCheckBox>(form, "chkAllFiles"), Control<QCheckBox>(form, "chkTrimSpaces"), Control<QCheckBox>(form, "chkSubDirs"),
-                               Control<QCheckBox>(form, "chkComment"), Control<QCheckBox>(form, "chkFromTags")})
+                               Control<QCheckBox>(form, "chkComment"), Control<QCheckBox>(form, "chkFromTags"),
+                               Control<QCheckBox>(form, "chkWholeSeparators")})
             QCOMPARE(box->checkState(), Qt::Unchecked);
+        QVERIFY(Control<QCheckBox>(form, "chkWholeSeparators")->isEnabled());
         QVERIFY(Control<QLineEdit>(form, "txtComment")->text().isEmpty());
         QCOMPARE(Control<QLineEdit>(form, "txtComment")->maxLength(), 30);
         QVERIFY(Control<VarnelloUi::LogView>(form, "txtProgress")->isReadOnly());
@@ -262,6 +264,7 @@ private slots:
         QTest::newRow("chkAllFiles") << "chkAllFiles" << QRect(180, 1740, 2595, 315);
         QTest::newRow("chkTrimSpaces") << "chkTrimSpaces" << QRect(180, 2100, 2595, 315);
         QTest::newRow("chkSubDirs") << "chkSubDirs" << QRect(180, 2460, 2595, 315);
+        QTest::newRow("chkWholeSeparators") << "chkWholeSeparators" << QRect(5250, 1380, 1230, 315);
         QTest::newRow("chkComment") << "chkComment" << QRect(180, 2850, 1695, 255);
         QTest::newRow("txtComment") << "txtComment" << QRect(1800, 2820, 4515, 315);
         QTest::newRow("lblWelcome") << "lblWelcome" << QRect(120, 240, 6315, 3135);
@@ -346,7 +349,8 @@ private slots:
                                << QStringList{"picLogo",         "btnMenu(1)",    "btnMenu(2)", "cboNameFormats",
                                               "txtFile(2)",      "btnBrowse(2)",  "chkTruncLastSpace",
                                               "chkTrimSpaces",   "chkAllFiles",   "btnStartTagging",
-                                              "btnPreview",      "btnRenameView", "chkSubDirs",    "chkFromTags",   "chkComment",
+                                              "btnPreview",      "chkWholeSeparators", "btnRenameView", "chkSubDirs",
+                                              "chkFromTags",     "chkComment",
                                               "txtComment",      "Command1",      "txtProgress"};
     }
 
@@ -401,8 +405,11 @@ private slots:
         auto tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
         QCOMPARE(tips.first()->windowTitle(), QStringLiteral("Tips..."));
-        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text().split(QLatin1Char('\n')), VarnelloUi::Texts::HelpLines());
+        // The sixteen lines of help, then the extended formats' line.
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text().split(QLatin1Char('\n')),
+                 VarnelloUi::Texts::HelpLines() + VarnelloUi::Texts::ExtendedHelpLines());
         QCOMPARE(VarnelloUi::Texts::HelpLines().size(), 16);
+        QVERIFY(Control<QLabel>(*tips.first(), "lblHelp")->toolTip().contains(QStringLiteral("%Track%")));
         QVERIFY(tips.first()->windowFlags().testFlag(Qt::Tool));
         QVERIFY(!tips.first()->parentWidget());
         QCOMPARE(tips.first()->size(), QSize(345, 312));
@@ -420,7 +427,8 @@ private slots:
         QTest::mouseClick(Control<QPushButton>(form, "btnMenu", 2), Qt::LeftButton);
         tips = VisibleWindows<VarnelloUi::frmHelpPopup>();
         QCOMPARE(tips.size(), 1);
-        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text(), VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines()));
+        QCOMPARE(Control<QLabel>(*tips.first(), "lblHelp")->text(),
+                 VarnelloUi::Texts::JoinLines(VarnelloUi::Texts::HelpLines() + VarnelloUi::Texts::ExtendedHelpLines()));
     }
 
     // With no window manager the tips window is placed by the program (the
