@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
-        <translation>Auch: %Track%, %Skip% und ein &apos;/&apos; je Ordner: &apos;%Artist%/%Title%&apos;.</translation>
+        <translation>Auch: %Track%, %Skip% und &apos;/&apos; je Ordner: &apos;%Artist%/%Title%&apos;.</translation>
     </message>
     <message>
         <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>

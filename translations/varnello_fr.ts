@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Also: %Track%, %Skip% and a &apos;/&apos; per folder: &apos;%Artist%/%Title%&apos;.</source>
-        <translation>Aussi&#xa0;: %Track%, %Skip% et un &apos;/&apos; par dossier&#xa0;: &apos;%Artist%/%Title%&apos;.</translation>
+        <translation>Aussi&#xa0;: %Track%, %Skip% et &apos;/&apos; par dossier&#xa0;: &apos;%Artist%/%Title%&apos;.</translation>
     </message>
     <message>
         <source>A format with %Track%, %Skip% or &apos;/&apos; is read from the file&apos;s path: each &apos;/&apos; stands for one folder, counted back from the file, so &apos;%Artist%/%Album%/%Track% - %Title%&apos; takes the artist from the folder above the album&apos;s.</source>
