@@ -17,7 +17,7 @@ WINDOWS_DIR ?= build-windows
 # it is a fifth shorter.
 WINDOWS_BUILD_TYPE ?= Release
 
-.PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package clean
+.PHONY: all deps configure build test test-sanitize fuzz run bench package windows test-windows windows-package translations clean
 
 all: build
 
@@ -40,6 +40,11 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory test SANITIZE=1
+
+# Brings translations/*.ts up to date with the texts of src/ui (lupdate):
+# new texts come in unfinished, for a translator to fill in (Qt Linguist).
+translations: configure
+	@cmake --build $(BUILD_DIR) --target translations
 
 # Checks too long for every build (every frame header, ...).
 test-long: build

@@ -3,7 +3,7 @@
 #   cli     varnello-cli, its manual page, its shell completions and the user
 #           documents (README.md, docs/*.md) in share/doc/varnello-cli;
 #   window  varnello, its manual page, the desktop entry, the metadata and
-#           the icons.
+#           the icons, and the window's translations (cmake/Translations.cmake).
 # Each has its copyright notice and changelog in share/doc/<package>.
 set(VARNELLO_CONTACT "The Varnello developers <varnello@example.org>")
 set(generated ${PROJECT_BINARY_DIR}/data)

@@ -50,6 +50,8 @@ program is in varnello-cli.")
 # The window's fixed layout is measured in Liberation Sans; another font clips
 # its texts. Its journal is undone and listed with varnello-cli.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "varnello-cli (= ${PROJECT_VERSION}), fonts-liberation")
+# Qt's own texts (the dialogs' buttons) in the languages the window speaks.
+set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 # The programs name their installed documents by the prefix they were
 # configured with: a package of a build configured for another prefix would

@@ -2,7 +2,8 @@
 # `make windows-package`. It holds varnello-cli.exe and, when the window
 # program is built, varnello.exe with every DLL and plugin it loads that
 # Windows itself does not have: Qt's, the mingw-w64 runtime's (Qt's DLLs use
-# it; the two programs have it linked in), and the notices that go with them,
+# it; the two programs have it linked in), the translations of the window
+# and of Qt's dialogs (translations\), and the notices that go with them,
 # beside the README, docs\ (the JSON lines, the figures, the screenshots) and
 # the licence. The list is written down here, not found by a deployment tool;
 # a test unpacks the zip into an empty directory, starts both programs from
@@ -83,7 +84,9 @@ if(TARGET varnello)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/platforms ${stage}/notices/Qt
     COMMAND ${CMAKE_COMMAND} -E copy ${VARNELLO_WINDOWS_QT_PLATFORMS} ${stage}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy ${qt_notices} ${stage}/notices/Qt
-    COMMAND ${CMAKE_COMMAND} -E copy ${qt_licenses}/debian-copyright ${stage}/notices/Qt/copyright)
+    COMMAND ${CMAKE_COMMAND} -E copy ${qt_licenses}/debian-copyright ${stage}/notices/Qt/copyright
+    # The window's translations and Qt's for its dialogs (cmake/Translations.cmake).
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/src/ui/translations ${stage}/translations)
 endif()
 
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/windows-package)

@@ -14,6 +14,8 @@ build=(
   libcli11-dev nlohmann-json3-dev libutf8proc-dev libxxhash-dev libtag1-dev libicu-dev
   qt6-base-dev qt6-base-private-dev libgl-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+  # lrelease compiles the window's translations; lupdate checks them
+  qt6-l10n-tools
 )
 # What the tests run: a display, a window manager and X input for the real
 # window; FUSE; the peer taggers; the checkers of the desktop files, manual
@@ -35,8 +37,8 @@ package=(dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db xvfb
 # The cross-build needs the headers the Linux build takes (copied for mingw),
 # GoogleTest's sources, and for Qt, TagLib and ICU for mingw, built from
 # Debian's sources once (scripts/mingw-qt.sh, mingw-taglib.sh, mingw-icu.sh),
-# the host's Qt tools (moc, rcc, uic) and ICU's data tools (icupkg and
-# genccode, which pack the ICU data kept); TagLib's
+# the host's Qt tools (moc, rcc, uic, lrelease) and ICU's data tools (icupkg
+# and genccode, which pack the ICU data kept); TagLib's
 # and ICU's copyright files are their notices in the zip. Its tests run under
 # Wine on a display of their own, in the window's fonts.
 windows=(
@@ -45,6 +47,9 @@ windows=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 zip
   qt6-base-dev icu-devtools dpkg-dev debian-archive-keyring xz-utils perl ninja-build
   xvfb xauth xdotool fonts-liberation unzip
+  # the host's lrelease for the window's translations, and Qt's own
+  # translations of its dialogs, which the zip carries
+  qt6-l10n-tools qt6-translations-l10n
 )
 
 targets=("$@")

@@ -20,8 +20,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 
 # The layout check draws the window on Windows' own platform (Wine's, on X):
-# an X server of the run's own, never the user's display.
-exec 6< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "$!")
+# an X server of the run's own, never the user's display. Its screen is one
+# that is used at twice the scale: Windows shrinks a window larger than the
+# screen, and the preview at 2x is wider than 1280 pixels.
+exec 6< <(Xvfb -displayfd 1 -screen 0 2560x1600x24 -nolisten tcp 2>/dev/null & echo "$!")
 read -r xvfb <&6
 read -r -t 30 display <&6 || { echo "wine-test: Xvfb did not start (scripts/deps.sh installs xvfb)" >&2; exit 1; }
 export DISPLAY=":$display"

@@ -4,10 +4,18 @@
 #include "platform/Utf.h"
 #include "tag/Track.h"
 #include "ui/LogBatcher.h"
+#include "ui/Reasons.h"
 #include "ui/Warnings.h"
 #include "ui/frmPreview.h"
 
+#include <QCoreApplication>
+
 namespace VarnelloUi {
+
+// The context of the preview's rows in the translations.
+class BatchPreview {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::BatchPreview)
+};
 
 namespace {
 
@@ -49,18 +57,17 @@ public:
     void FileDone(const TaggerModule::FileOutcome& outcome) override
     {
         const QString current = outcome.current ? (outcome.current->HasTag ? TagLine(*outcome.current)
-                                                                            : QStringLiteral("No tag"))
+                                                                            : BatchPreview::tr("No tag"))
                                                 : QString();
         QStringList warnings;
         if (outcome.error != Platform::Error::None)
-            warnings << QStringLiteral("Cannot be tagged: %1")
-                            .arg(QString::fromUtf8(std::string(Platform::Describe(outcome.error))));
+            warnings << BatchPreview::tr("Cannot be tagged: %1").arg(ReasonText(outcome.error));
         else
             warnings = WarningTexts(outcome.warnings);
         const TaggerModule::MP3Tag& tag = outcome.tag;
         QString comment = Shown(TaggerModule::CommentWithoutTrack(tag));
         if (const int track = TaggerModule::TrackOf(tag); track != 0)
-            comment += QStringLiteral(" (track %1)").arg(track);
+            comment += BatchPreview::tr(" (track %1)").arg(track);
         feed_.AddRow({Relative(outcome.path, directory_), Shown(tag.Artist.View()), Shown(tag.Title.View()),
                       Shown(tag.Album.View()), Shown(tag.Year.View()), comment.trimmed(), QString::number(tag.Genre),
                       current},
@@ -74,18 +81,19 @@ public:
             return;
         }
         feed_.AddRow({Relative(path, directory_) + QLatin1Char(static_cast<char>(Platform::PathSeparator))},
-                     {QStringLiteral("This folder cannot be read (%1): its files are not tagged")
-                          .arg(QString::fromUtf8(std::string(Platform::Describe(error))))});
+                     {BatchPreview::tr("This folder cannot be read (%1): its files are not tagged").arg(ReasonText(error))});
     }
 
     void NothingFound() override { nothing_ = true; }
 
     QString EndText() const
     {
+        // The engine's words, in the window's language: here they are the
+        // preview's status, not a line of the log.
         if (topFailed_)
-            return FromU16(TaggerModule::ErrorOpeningDirectoryText);
+            return BatchPreview::tr("Error Opening Directory!");
         if (nothing_)
-            return FromU16(TaggerModule::NoFilesFoundText);
+            return BatchPreview::tr("No Files Found!");
         return {};
     }
 
@@ -102,9 +110,8 @@ QStringList BatchPreviewColumns()
 {
     // The fields the run writes, one column each, so that the list sorts by
     // any of them; the file's tag as it is now in one.
-    return {QStringLiteral("File"),    QStringLiteral("Artist"), QStringLiteral("Title"),
-            QStringLiteral("Album"),   QStringLiteral("Year"),   QStringLiteral("Comment"),
-            QStringLiteral("Genre"),   QStringLiteral("Current Tag")};
+    return {BatchPreview::tr("File"),    FieldName("artist"), FieldName("title"), FieldName("album"),
+            FieldName("year"),           FieldName("comment"), FieldName("genre"), BatchPreview::tr("Current Tag")};
 }
 
 std::vector<int> BatchPreviewWidths()
@@ -115,18 +122,18 @@ std::vector<int> BatchPreviewWidths()
 QString TagLine(const TaggerModule::MP3Tag& tag)
 {
     QStringList parts;
-    const auto add = [&](const char* name, const QString& value) {
+    const auto add = [&](const char* field, const QString& value) {
         if (!value.isEmpty())
-            parts << QLatin1String(name) + QStringLiteral(": ") + value;
+            parts << BatchPreview::tr("%1: %2").arg(FieldName(field), value);
     };
-    add("Artist", Shown(tag.Artist.View()));
-    add("Title", Shown(tag.Title.View()));
-    add("Album", Shown(tag.Album.View()));
-    add("Year", Shown(tag.Year.View()));
-    add("Comment", Shown(TaggerModule::CommentWithoutTrack(tag)));
+    add("artist", Shown(tag.Artist.View()));
+    add("title", Shown(tag.Title.View()));
+    add("album", Shown(tag.Album.View()));
+    add("year", Shown(tag.Year.View()));
+    add("comment", Shown(TaggerModule::CommentWithoutTrack(tag)));
     if (const int track = TaggerModule::TrackOf(tag); track != 0)
-        add("Track", QString::number(track));
-    parts << QStringLiteral("Genre: %1").arg(tag.Genre);
+        add("track", QString::number(track));
+    parts << BatchPreview::tr("%1: %2").arg(FieldName("genre"), QString::number(tag.Genre));
     return parts.join(QStringLiteral("; "));
 }
 

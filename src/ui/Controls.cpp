@@ -1,7 +1,9 @@
 #include "ui/Controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDirIterator>
+#include <QStringList>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -268,6 +270,110 @@ QFont NamedFont(const QString& family, qreal points)
     QFont font(family);
     font.setPointSizeF(points);
     return font;
+}
+
+int TextRoom(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        // Up to the first control that starts to its right on the same row
+        // (the format box overlaps "File Name Format:"), and from the end of
+        // one that covers its left part (the editor's picture under the
+        // right-aligned labels), less a gap on each side that has one.
+        const QRect place = label->geometry();
+        int left = place.left();
+        int right = place.right() + 1;
+        constexpr int Gap = 2;
+        int gaps = Gap;
+        if (const QWidget* parent = label->parentWidget()) {
+            for (const QObject* sibling : parent->children()) {
+                const auto* other = qobject_cast<const QWidget*>(sibling);
+                if (!other || other == label || other->isWindow())
+                    continue;
+                const QRect there = other->geometry();
+                const bool sameRow = there.top() < place.bottom() && there.bottom() > place.top();
+                if (!sameRow)
+                    continue;
+                if (there.left() > place.left() && there.left() < right)
+                    right = there.left();
+                if (qobject_cast<const PictureBox*>(other) && there.left() <= place.left() &&
+                    there.right() + 1 > left && there.right() < place.right()) {
+                    left = there.right() + 1;
+                    gaps = 2 * Gap;
+                }
+            }
+        }
+        return right - left - 2 * label->margin() - gaps;
+    }
+    return control->width();
+}
+
+void FitTexts(QWidget* control, const QStringList& texts)
+{
+    const int room = TextRoom(control);
+    QStringList drawn;
+    for (QString text : texts) {
+        // A mnemonic's "&" is not drawn; "&&" is one drawn "&".
+        drawn << text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    auto widths = [&](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        QList<qreal> found;
+        for (const QString& text : drawn)
+            found << metrics.horizontalAdvance(text);
+        return found;
+    };
+    auto fits = [&](const QFont& font) {
+        const QList<qreal> found = widths(font);
+        return std::all_of(found.begin(), found.end(), [&](qreal width) { return width <= room; });
+    };
+    QFont font = control->font();
+    if (fits(font))
+        return;
+    const int normal = font.stretch() == QFont::AnyStretch ? QFont::Unstretched : font.stretch();
+    for (int stretch = normal - 1; stretch >= MinimumStretch; --stretch) {
+        font.setStretch(stretch);
+        if (fits(font)) {
+            control->setFont(font);
+            return;
+        }
+    }
+    // Windows narrows a font only by whole pixels of its average character
+    // width: at 8 pt every stretch from 80 to 99 percent draws alike. What the
+    // stretch left, a tighter letter spacing takes, in fine steps, as long as
+    // no text gets narrower than the narrowest stretch would make it.
+    QFont plain = font;
+    plain.setStretch(QFont::Unstretched);
+    QList<qreal> floors = widths(plain);
+    for (qreal& width : floors)
+        width = width * MinimumStretch / QFont::Unstretched;
+    const QFont narrowest = font;
+    for (int spacing = 99; spacing >= MinimumStretch; --spacing) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+        const QList<qreal> found = widths(font);
+        bool tooNarrow = false;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            tooNarrow = tooNarrow || found[i] < floors[i];
+        if (tooNarrow) {
+            font = narrowest;
+            break;
+        }
+        if (fits(font))
+            break;
+    }
+    // At the floor the text may still not fit: the layout test names it.
+    control->setFont(font);
 }
 
 void CentreOnScreen(QWidget* window)

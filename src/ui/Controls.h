@@ -139,6 +139,17 @@ public:
 // metric-compatible Liberation fonts).
 QFont NamedFont(const QString& family, qreal points);
 
+// A text longer in another language than the fixed place of its control
+// allows: the control's font is narrowed (a smaller stretch, down to
+// MinimumStretch percent, and where the font engine's stretch steps are
+// coarser, a tighter letter spacing down to the same width) until every one
+// of the texts fits; a text that fits as it is leaves the font alone. For
+// buttons, check boxes and labels that do not wrap.
+inline constexpr int MinimumStretch = 84;
+void FitTexts(QWidget* control, const QStringList& texts);
+// The room a control has for its text, in pixels.
+int TextRoom(const QWidget* control);
+
 // Centres a top-level window on its screen by its outer size.
 void CentreOnScreen(QWidget* window);
 

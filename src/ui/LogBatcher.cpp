@@ -9,6 +9,11 @@
 
 namespace VarnelloUi {
 
+// The context of the run's counts in the translations.
+class LogCounts {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::LogCounts)
+};
+
 QString FromU16(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -136,15 +141,15 @@ QString LogBatcher::CountsText() const
     // As varnello-cli's summary words it.
     const int files = successes_ + errors_ + leftAlone_;
     const int errors = errors_ + directoryErrors_;
-    QString text = QStringLiteral("%1 %2: %3 tagged, %4 %5, ")
-                       .arg(files)
-                       .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                       .arg(successes_)
-                       .arg(errors)
-                       .arg(errors == 1 ? QStringLiteral("error") : QStringLiteral("errors"));
+    const QString filesText = files == 1 ? LogCounts::tr("%n file", nullptr, files) : LogCounts::tr("%n files", nullptr, files);
+    const QString tagged = LogCounts::tr("%n tagged", nullptr, successes_);
+    const QString errorsText =
+        errors == 1 ? LogCounts::tr("%n error", nullptr, errors) : LogCounts::tr("%n errors", nullptr, errors);
+    const QString warned = LogCounts::tr("%n with warnings", nullptr, withWarnings_);
     if (countLeftAlone_ || leftAlone_ > 0)
-        text += QStringLiteral("%1 left alone, ").arg(leftAlone_);
-    return text + QStringLiteral("%1 with warnings").arg(withWarnings_);
+        return LogCounts::tr("%1: %2, %3, %4, %5")
+            .arg(filesText, tagged, errorsText, LogCounts::tr("%n left alone", nullptr, leftAlone_), warned);
+    return LogCounts::tr("%1: %2, %3, %4").arg(filesText, tagged, errorsText, warned);
 }
 
 void LogBatcher::ShowCounts()

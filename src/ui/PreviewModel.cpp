@@ -409,7 +409,7 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section == WarningsColumn())
-        return QStringLiteral("Warnings");
+        return tr("Warnings");
     return columns_.value(section);
 }
 

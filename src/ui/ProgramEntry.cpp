@@ -4,6 +4,7 @@
 #include "platform/Terminal.h"
 #include "ui/Controls.h"
 #include "ui/Main.h"
+#include "ui/Translations.h"
 #include "ui/UiServices.h"
 
 #include "Version.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <iostream>
 #include <string>
@@ -82,12 +84,15 @@ int main(int argc, char* argv[])
         startPath = paths.value(0);
         if (!startPath.isEmpty())
             startPath = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(startPath).absoluteFilePath()));
+        VarnelloUi::RemoveTranslations();
     }
 
     VarnelloUi::UseProgramStyle();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnello"));
     QApplication::setApplicationVersion(QStringLiteral(VARNELLO_VERSION));
+    // The window in the system's language, where it has a translation.
+    VarnelloUi::InstallTranslations(QLocale::system());
 
     auto settings = Platform::OpenUserSettings();
     VarnelloUi::QtUiServices ui;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -19,43 +20,44 @@ inline const QString FormatSite = QStringLiteral("http://www.example.org/mp3-for
 // A text box shows its lines as paragraphs: the lines are joined by a line feed.
 inline QString JoinLines(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
+// Each text in the user's language (see Translations.h), under the context "Texts".
 inline QStringList WelcomeLines()
 {
     return {
-        QStringLiteral("Welcome to Varnello!"),
+        QCoreApplication::translate("Texts", "Welcome to Varnello!"),
         QString(),
-        QStringLiteral("Programming: ") + AuthorName + QStringLiteral(" (aka Dervo)"),
-        QStringLiteral("Graphics by: ") + FirstArtist + QStringLiteral(" and ") + SecondArtist,
+        QCoreApplication::translate("Texts", "Programming: %1 (aka Dervo)").arg(AuthorName),
+        QCoreApplication::translate("Texts", "Graphics by: %1 and %2").arg(FirstArtist, SecondArtist),
         QString(),
-        QStringLiteral("Varnello is completely free to use. It is written in C++, and its source code is "
-                       "available on the author's website."),
+        QCoreApplication::translate("Texts", "Varnello is completely free to use. It is written in C++, and its source code is "
+                                   "available on the author's website."),
         QString(),
-        QStringLiteral("I recommend ") + FormatSite +
-            QStringLiteral(" for technical information about the MP3 file format."),
+        QCoreApplication::translate("Texts", "I recommend %1 for technical information about the MP3 file format.").arg(FormatSite),
         QString(),
-        QStringLiteral("As with most freeware use this program at your own risk. The author takes no "
-                       "responsibility for whatever might happen."),
+        QCoreApplication::translate("Texts", "As with most freeware use this program at your own risk. The author takes no "
+                                   "responsibility for whatever might happen."),
     };
 }
 
 inline QStringList NoteLines()
 {
     return {
-        QStringLiteral("SURPRISE!"),
+        QCoreApplication::translate("Texts", "SURPRISE!"),
         QString(),
-        QStringLiteral("I hid this feature because I am not sure if it produces the right results. "
-                       "Sometimes it doesn't agree with what Winamp says!"),
+        QCoreApplication::translate("Texts", "I hid this feature because I am not sure if it produces the right results. "
+                                   "Sometimes it doesn't agree with what Winamp says!"),
         QString(),
-        QStringLiteral("Anyway...have fun trying it out."),
+        QCoreApplication::translate("Texts", "Anyway...have fun trying it out."),
         QString(),
-        QStringLiteral("   - Dervo"),
+        QStringLiteral("   - Dervo"),  // a signature
     };
 }
 
+// The keywords are the format's own: never translated.
 inline QStringList HelpLines()
 {
     return {
-        QStringLiteral("Valid Keywords are:"),
+        QCoreApplication::translate("Texts", "Valid Keywords are:"),
         QString(),
         QStringLiteral("%Artist%"),
         QStringLiteral("%Title%"),
@@ -64,15 +66,15 @@ inline QStringList HelpLines()
         QStringLiteral("%Comment%"),
         QStringLiteral("%Genre%"),
         QString(),
-        QStringLiteral("Keywords are the place holders for the actual information in the real file name."),
+        QCoreApplication::translate("Texts", "Keywords are the place holders for the actual information in the real file name."),
         QString(),
-        QStringLiteral("When building format strings make sure keywords are seperated by some other "
-                       "character than a space."),
+        QCoreApplication::translate("Texts", "When building format strings make sure keywords are seperated by some other "
+                                   "character than a space."),
         QString(),
-        QStringLiteral("For example '%Artist% %Title%' is not a valid format string but '%Artist% : %Title%' "
-                       "is valid."),
+        QCoreApplication::translate("Texts", "For example '%Artist% %Title%' is not a valid format string but '%Artist% : %Title%' "
+                                   "is valid."),
         QString(),
-        QStringLiteral("To add a new format string and save it permanently enter it and then press return."),
+        QCoreApplication::translate("Texts", "To add a new format string and save it permanently enter it and then press return."),
     };
 }
 
@@ -82,31 +84,33 @@ inline QStringList ExtendedHelpLines()
 {
     return {
         QString(),
-        QStringLiteral("Also: %Track%, %Skip% and a '/' per folder: '%Artist%/%Title%'."),
+        QCoreApplication::translate("Texts", "Also: %Track%, %Skip% and a '/' per folder: '%Artist%/%Title%'."),
     };
 }
 
 inline QStringList ExtendedHelpTipLines()
 {
     return {
-        QStringLiteral("A format with %Track%, %Skip% or '/' is read from the file's path: each '/' stands for one "
-                       "folder, counted back from the file, so '%Artist%/%Album%/%Track% - %Title%' takes the artist "
-                       "from the folder above the album's."),
-        QStringLiteral("%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords "
-                       "may be written in any case."),
-        QStringLiteral("The text between keywords must be in the file name as it stands, so 'Jay-Z - Song' gives "
-                       "'Jay-Z'. Check 'Whole Match' to read any format that way."),
-        QStringLiteral("A file whose path does not fit the format is left alone."),
+        QCoreApplication::translate("Texts", "A format with %Track%, %Skip% or '/' is read from the file's path: each '/' stands for one "
+                                    "folder, counted back from the file, so '%Artist%/%Album%/%Track% - %Title%' takes the artist "
+                                    "from the folder above the album's."),
+        QCoreApplication::translate("Texts", "%Track% is the track number, %Skip% is text to leave out, %Genre% may be a name, and keywords "
+                                    "may be written in any case."),
+        QCoreApplication::translate("Texts", "The text between keywords must be in the file name as it stands, so 'Jay-Z - Song' gives "
+                                    "'Jay-Z'. Check 'Whole Match' to read any format that way."),
+        QCoreApplication::translate("Texts", "A file whose path does not fit the format is left alone."),
     };
 }
 
 // The batch view's check box for reading a plain format the extended way
 // (as --whole-separators does); its text fits the room beside the truncation
 // option, the tooltip says the rest.
-inline const QString WholeSeparatorsText = QStringLiteral("Whole Match");
-inline const QString WholeSeparatorsTip =
-    QStringLiteral("Whole separators: the text between keywords must be in the file name as it stands "
-                   "('Jay-Z - Song' gives 'Jay-Z'), and keywords may be written in any case. Formats with "
-                   "%Track%, %Skip% or '/' are always read this way.");
+inline QString WholeSeparatorsText() { return QCoreApplication::translate("Texts", "Whole Match"); }
+inline QString WholeSeparatorsTip()
+{
+    return QCoreApplication::translate("Texts", "Whole separators: the text between keywords must be in the file name as it stands "
+                                "('Jay-Z - Song' gives 'Jay-Z'), and keywords may be written in any case. Formats with "
+                                "%Track%, %Skip% or '/' are always read this way.");
+}
 
 }  // namespace VarnelloUi::Texts

@@ -3,6 +3,7 @@
 #include "ui/frmHelpPopup.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,11 @@
 #include <QUrl>
 
 namespace VarnelloUi {
+
+// The context of the pickers' texts in the translations.
+class Pickers {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::Pickers)
+};
 
 namespace {
 
@@ -38,7 +44,7 @@ public:
         const QFileInfo info(files.first());
         if (!info.exists() && !info.isSymLink()) {
             const QString question =
-                tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName());
+                Pickers::tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName());
             if (!ui_.AskYesNo(this, question, windowTitle()))
                 return;
         }
@@ -104,7 +110,7 @@ QString QtUiServices::SelectMp3File(QWidget* owner, const QString& near)
             dialog.selectFile(file.fileName());
     }
     TakeOwnersLook(dialog, owner);
-    dialog.setWindowTitle(QStringLiteral("Select Mp3 File..."));
+    dialog.setWindowTitle(Pickers::tr("Select Mp3 File..."));
     dialog.setWindowModality(Qt::WindowModal);
     // Qt's own dialog behaves the same on every desktop. A link is returned as
     // the link's own path.
@@ -115,10 +121,11 @@ QString QtUiServices::SelectMp3File(QWidget* owner, const QString& near)
     dialog.setDefaultSuffix(QStringLiteral("mp3"));
     // "*.*" matches every name on Windows; here that is "*". The entries keep
     // their Windows wording.
+    // Only the descriptions are translated: Qt reads the patterns back from the filters.
     dialog.setNameFilters({QStringLiteral("MP3 File (*.mp3)"), QStringLiteral("All Files (*)")});
     if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
-        types->setItemText(0, QStringLiteral("MP3 File (*.mp3)"));
-        types->setItemText(1, QStringLiteral("All Files (*.*)"));
+        types->setItemText(0, Pickers::tr("MP3 File (*.mp3)"));
+        types->setItemText(1, Pickers::tr("All Files (*.*)"));
         types->setCurrentIndex(0);
     }
     if (RunModalDialog(dialog, owner) != QDialog::Accepted)
@@ -137,7 +144,7 @@ QString QtUiServices::DesktopFolder()
 
 QString QtUiServices::SelectFolder(QWidget* owner)
 {
-    QFileDialog dialog(owner, QStringLiteral("Select the directory that contains the MP3s to be tagged..."),
+    QFileDialog dialog(owner, Pickers::tr("Select the directory that contains the MP3s to be tagged..."),
                        DesktopFolder());
     TakeOwnersLook(dialog, owner);
     dialog.setWindowModality(Qt::WindowModal);

@@ -1,10 +1,17 @@
 #include "ui/UndoText.h"
 
 #include "platform/Utf.h"
+#include "ui/Reasons.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace VarnelloUi {
+
+// The context of the undo's texts in the translations.
+class UndoText {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::UndoText)
+};
 
 namespace {
 
@@ -18,7 +25,7 @@ QString Shown(const std::string& nativeBytes)
 
 QString Described(Platform::Error error)
 {
-    return QString::fromStdString(std::string(Platform::Describe(error)));
+    return ReasonText(error);
 }
 
 QString Reason(const TaggerModule::EntryResult& entry)
@@ -26,21 +33,16 @@ QString Reason(const TaggerModule::EntryResult& entry)
     switch (entry.Outcome) {
     case EntryOutcome::Changed:
         return entry.Change == TaggerModule::UndoneChange::Rename
-                   ? QStringLiteral("another file has this name since the run, left alone")
-                   : QStringLiteral("changed since the run, left alone");
-    case EntryOutcome::Missing: return QStringLiteral("missing, left alone");
-    case EntryOutcome::Locked: return QStringLiteral("locked by another program, left alone");
+                   ? UndoText::tr("another file has this name since the run, left alone")
+                   : UndoText::tr("changed since the run, left alone");
+    case EntryOutcome::Missing: return UndoText::tr("missing, left alone");
+    case EntryOutcome::Locked: return UndoText::tr("locked by another program, left alone");
     case EntryOutcome::NameTaken:
-        return QStringLiteral("%1 is another file's name now, left alone").arg(Shown(entry.OldPath));
-    case EntryOutcome::NotEmpty: return QStringLiteral("holds what the run did not put there, left alone");
+        return UndoText::tr("%1 is another file's name now, left alone").arg(Shown(entry.OldPath));
+    case EntryOutcome::NotEmpty: return UndoText::tr("holds what the run did not put there, left alone");
     default:
-        return Described(entry.Error) + QStringLiteral(", left alone");
+        return UndoText::tr("%1, left alone").arg(Described(entry.Error));
     }
-}
-
-QString Files(std::size_t count)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"));
 }
 
 }  // namespace
@@ -49,64 +51,74 @@ QString UndoQuestion(const TaggerModule::RunSummary& run)
 {
     const QString when =
         QDateTime::fromSecsSinceEpoch(run.Header.Time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (run.Header.Kind == TaggerModule::RunKind::Rename)
-        return QStringLiteral("Undo the rename run over %1 of %2?\n\n%3 will get back the names they had before it.")
-            .arg(Shown(run.Header.Target), when, Files(run.Files));
-    const QString what = run.Header.Kind == TaggerModule::RunKind::Batch ? QStringLiteral("the batch run over")
-                                                                         : QStringLiteral("the tag written to");
-    const QString held = run.Files == 1 ? QStringLiteral("will get back what it held before it")
-                                        : QStringLiteral("will get back what they held before it");
-    return QStringLiteral("Undo %1 %2 of %3?\n\n%4 %5.").arg(what, Shown(run.Header.Target), when, Files(run.Files), held);
+    const int files = static_cast<int>(run.Files);
+    QString question;
+    QString held;
+    if (run.Header.Kind == TaggerModule::RunKind::Rename) {
+        question = UndoText::tr("Undo the rename run over %1 of %2?");
+        held = files == 1 ? UndoText::tr("%n file will get back the name it had before it.", nullptr, files)
+                          : UndoText::tr("%n files will get back the names they had before it.", nullptr, files);
+    } else {
+        question = run.Header.Kind == TaggerModule::RunKind::Batch ? UndoText::tr("Undo the batch run over %1 of %2?")
+                                                                   : UndoText::tr("Undo the tag written to %1 of %2?");
+        held = files == 1 ? UndoText::tr("%n file will get back what it held before it.", nullptr, files)
+                          : UndoText::tr("%n files will get back what they held before it.", nullptr, files);
+    }
+    return question.arg(Shown(run.Header.Target), when) + QStringLiteral("\n\n") + held;
 }
 
 QString UndoResultText(const TaggerModule::UndoResult& result)
 {
     switch (result.Status) {
-    case UndoStatus::NothingToUndo: return QStringLiteral("Nothing left to undo.");
-    case UndoStatus::AlreadyUndone: return QStringLiteral("This run is already undone; nothing left to undo.");
-    case UndoStatus::NoSuchRun: return QStringLiteral("This run is not in the journal.");
+    case UndoStatus::NothingToUndo: return UndoText::tr("Nothing left to undo.");
+    case UndoStatus::AlreadyUndone: return UndoText::tr("This run is already undone; nothing left to undo.");
+    case UndoStatus::NoSuchRun: return UndoText::tr("This run is not in the journal.");
     case UndoStatus::JournalUnreadable:
-        return QStringLiteral("The journal cannot be read (%1).").arg(Described(result.Error));
+        return UndoText::tr("The journal cannot be read (%1).").arg(Described(result.Error));
     case UndoStatus::RunUntrusted:
-        return QStringLiteral("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
+        return UndoText::tr("The journal is not used (%1); nothing was undone.").arg(Described(result.Error));
     case UndoStatus::RunBeingWritten:
-        return QStringLiteral("This run is still being written; undo it once it has ended. Nothing was undone.");
+        return UndoText::tr("This run is still being written; undo it once it has ended. Nothing was undone.");
     case UndoStatus::NotRecorded:
-        return QStringLiteral("This run recorded nothing (its journal could not be written), so none of its files "
-                              "can be undone.");
+        return UndoText::tr("This run recorded nothing (its journal could not be written), so none of its files "
+                            "can be undone.");
     case UndoStatus::Done: break;
     }
     QStringList leftAlone;
     for (const auto& entry : result.Entries)
         if (TaggerModule::LeftAlone(entry.Outcome))
-            leftAlone << Shown(entry.Path) + QStringLiteral(": ") + Reason(entry);
+            leftAlone << UndoText::tr("%1: %2").arg(Shown(entry.Path), Reason(entry));
     QString text;
     if (result.Run.Header.Kind == TaggerModule::RunKind::Rename) {
         const std::size_t filesDone = result.Done - result.FoldersDone;
-        const std::size_t folders = result.FoldersDone + result.FoldersLeftAlone;
-        text = QStringLiteral("Moved back %1 of %2.")
-                   .arg(filesDone)
-                   .arg(Files(filesDone + result.LeftAlone - result.FoldersLeftAlone));
+        const int files = static_cast<int>(filesDone + result.LeftAlone - result.FoldersLeftAlone);
+        const int folders = static_cast<int>(result.FoldersDone + result.FoldersLeftAlone);
+        text = (files == 1 ? UndoText::tr("Moved back %1 of %n file.", nullptr, files)
+                           : UndoText::tr("Moved back %1 of %n files.", nullptr, files))
+                   .arg(filesDone);
         if (folders > 0)
-            text += QStringLiteral(" Removed %1 of %2 %3.")
-                        .arg(result.FoldersDone)
-                        .arg(folders)
-                        .arg(folders == 1 ? QStringLiteral("folder") : QStringLiteral("folders"));
+            text += QLatin1Char(' ') + (folders == 1 ? UndoText::tr("Removed %1 of %n folder.", nullptr, folders)
+                                                     : UndoText::tr("Removed %1 of %n folders.", nullptr, folders))
+                                           .arg(result.FoldersDone);
     } else {
-        text = QStringLiteral("Restored %1 of %2.").arg(result.Done).arg(Files(result.Done + result.LeftAlone));
+        const int total = static_cast<int>(result.Done + result.LeftAlone);
+        text = (total == 1 ? UndoText::tr("Restored %1 of %n file.", nullptr, total)
+                           : UndoText::tr("Restored %1 of %n files.", nullptr, total))
+                   .arg(result.Done);
     }
     if (!leftAlone.isEmpty())
         text += QStringLiteral("\n\n") + leftAlone.join(QLatin1Char('\n'));
     const auto& completeness = result.Run.Completeness;
     if (completeness.Incomplete)
-        text += QStringLiteral("\n\nThe journal of this run is incomplete (%1); those files cannot be undone.")
+        text += QStringLiteral("\n\n") +
+                UndoText::tr("The journal of this run is incomplete (%1); those files cannot be undone.")
                     .arg(completeness.Missing == 0
-                             ? QStringLiteral("damaged")
-                             : QStringLiteral("%1%2 not recorded")
-                                   .arg(completeness.MissingExact ? QString() : QStringLiteral("at least "))
-                                   .arg(completeness.Missing));
+                             ? UndoText::tr("damaged")
+                             : completeness.MissingExact
+                                   ? UndoText::tr("%1 not recorded").arg(completeness.Missing)
+                                   : UndoText::tr("at least %1 not recorded").arg(completeness.Missing));
     if (result.MarkFailed)
-        text += QStringLiteral("\n\nThe run cannot be marked undone (%1).").arg(Described(result.Error));
+        text += QStringLiteral("\n\n") + UndoText::tr("The run cannot be marked undone (%1).").arg(Described(result.Error));
     return text;
 }
 

@@ -4,10 +4,17 @@
 #include "pattern/PathFormat.h"
 #include "platform/CodePage.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
 namespace VarnelloUi {
+
+// The context of the warnings' words in the translations.
+class Warnings {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::Warnings)
+};
 
 namespace {
 
@@ -18,13 +25,13 @@ struct FieldWords {
 };
 
 constexpr std::array<FieldWords, 7> Fields = {{
-    {"artist", "Artist", 30},
-    {"title", "Title", 30},
-    {"album", "Album", 30},
-    {"year", "Year", 4},
-    {"comment", "Comment", 30},
-    {"genre", "Genre", 0},
-    {"track", "Track", 0},
+    {"artist", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Artist"), 30},
+    {"title", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Title"), 30},
+    {"album", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Album"), 30},
+    {"year", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Year"), 4},
+    {"comment", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Comment"), 30},
+    {"genre", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Genre"), 0},
+    {"track", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Track"), 0},
 }};
 
 // Every kind the window words, in one place: %1 the field's name, %2 its
@@ -37,20 +44,34 @@ struct KindWords {
 };
 
 constexpr std::array<KindWords, 11> Kinds = {{
-    {"unmatched", "%1 is not set: the text that should end it is not in the name", nullptr},
-    {"cut", "%1 is longer than %2 characters and is cut", "%1 is outside 0 to 255 and is cut"},
-    {"unencodable", "%1 has characters that code page %3 cannot hold; they are written as \"?\"", nullptr},
-    {"latin1",
-     "%1 has a character that only code page 1252 has (\u20AC, curly quotes, dashes, ...); most other programs "
-     "read ID3v1 as ISO-8859-1 and show another one there",
+    {"unmatched", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is not set: the text that should end it is not in the name"),
      nullptr},
-    {"transliterated", "%1 is written in Latin letters: '%4'", nullptr},
-    {"no-genre-number", "%1 '%4' has no ID3v1 number", nullptr},
-    {"id3v2-differs", "Its ID3v2 tag still says %1 '%4'; players read that first", nullptr},
-    {"no-other-tag", "It has no ID3v2 or APE tag to take the values from: it is left alone", nullptr},
-    {"track-range", "%1 is not a number from 1 to 255: no track is written", nullptr},
-    {"track-room", "%1 has no room: the comment is longer than 28 characters, so no track is written", nullptr},
-    {"genre-name", "%1 is neither a number from 0 to 255 nor a genre name: it is not set", nullptr},
+    {"cut", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is longer than %2 characters and is cut"),
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is outside 0 to 255 and is cut")},
+    {"unencodable",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 has characters that code page %3 cannot hold; they are written as \"?\""),
+     nullptr},
+    {"latin1",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings",
+                       "%1 has a character that only code page 1252 has (€, curly quotes, dashes, ...); most other "
+                       "programs read ID3v1 as ISO-8859-1 and show another one there"),
+     nullptr},
+    {"transliterated", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is written in Latin letters: '%4'"), nullptr},
+    {"no-genre-number", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 '%4' has no ID3v1 number"), nullptr},
+    {"id3v2-differs", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "Its ID3v2 tag still says %1 '%4'; players read that first"),
+     nullptr},
+    {"no-other-tag",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "It has no ID3v2 or APE tag to take the values from: it is left alone"),
+     nullptr},
+    {"track-range", QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is not a number from 1 to 255: no track is written"),
+     nullptr},
+    {"track-room",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings",
+                       "%1 has no room: the comment is longer than 28 characters, so no track is written"),
+     nullptr},
+    {"genre-name",
+     QT_TRANSLATE_NOOP("VarnelloUi::Warnings", "%1 is neither a number from 0 to 255 nor a genre name: it is not set"),
+     nullptr},
 }};
 
 // A plain value cut at a delimiter inside it: "split:<field>:in:<text>" or
@@ -63,15 +84,15 @@ QString SplitText(std::string_view kind, const QString& name, std::string_view v
     const QString delimiter = trimmed.isEmpty() ? QStringLiteral(".") : trimmed.left(1);
     QString text;
     if (end && trimmed.isEmpty())
-        text = QStringLiteral("%1 ends at the first \".\" of the name, not at the extension's").arg(name);
+        text = Warnings::tr("%1 ends at the first \".\" of the name, not at the extension's").arg(name);
     else if (end)
-        text = QStringLiteral("%1 ends at the first \"%2\" of the name, not at the \"%3\" before the extension")
+        text = Warnings::tr("%1 ends at the first \"%2\" of the name, not at the \"%3\" before the extension")
                    .arg(name, delimiter, separator);
     else
-        text = QStringLiteral("%1 ends at the first \"%2\" of the name, inside the value: the format's \"%3\" comes later")
+        text = Warnings::tr("%1 ends at the first \"%2\" of the name, inside the value: the format's \"%3\" comes later")
                    .arg(name, delimiter, separator);
     if (kind == "split")
-        text += QStringLiteral("; \"Whole Match\" reads the name as the format means it");
+        text += Warnings::tr("; \"Whole Match\" reads the name as the format means it");
     return text;
 }
 
@@ -79,13 +100,13 @@ QString SplitText(std::string_view kind, const QString& name, std::string_view v
 QString NoMatchText(std::string_view piece)
 {
     if (piece == "/")
-        return QStringLiteral("The path has fewer folder levels than the format: the file is left alone");
+        return Warnings::tr("The path has fewer folder levels than the format: the file is left alone");
     if (piece.empty())
-        return QStringLiteral("An empty level of the format matches no folder: the file is left alone");
+        return Warnings::tr("An empty level of the format matches no folder: the file is left alone");
     if (QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())).compare(QStringLiteral("%Track%"),
                                                                                       Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Its name has no number where the format has %Track%: the file is left alone");
-    return QStringLiteral("The separator \"%1\" is not in the path where the format needs it: the file is left alone")
+        return Warnings::tr("Its name has no number where the format has %Track%: the file is left alone");
+    return Warnings::tr("The separator \"%1\" is not in the path where the format needs it: the file is left alone")
         .arg(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
 }
 
@@ -126,7 +147,7 @@ QString WarningText(std::string_view warning)
     for (const FieldWords& f : Fields)
         if (f.key == subject)
             field = &f;
-    const QString name = field ? QString::fromLatin1(field->name) : Utf8(subject);
+    const QString name = field ? Warnings::tr(field->name) : Utf8(subject);
     if (kind == "no-match")
         return NoMatchText(value);
     if (kind == "split" || kind == "split-only")
@@ -135,16 +156,16 @@ QString WarningText(std::string_view warning)
         if (words.kind != kind)
             continue;
         const bool number = field && field->width == 0 && words.numberText;
-        QString text = QString::fromUtf8(number ? words.numberText : words.text);
+        QString text = Warnings::tr(number ? words.numberText : words.text);
         const int width = kind == "cut" && !value.empty() ? QString(Utf8(value)).toInt() : (field ? field->width : 0);
         // The texts from the engine last: a name or a value may hold a "%2" of its own.
         return text.replace(QLatin1String("%2"), QString::number(width))
             .replace(QLatin1String("%3"), QString::number(Platform::ActiveCodePage().Number()))
-            .replace(QLatin1String("%1"), name.isEmpty() ? QStringLiteral("A value") : name)
+            .replace(QLatin1String("%1"), name.isEmpty() ? Warnings::tr("A value") : name)
             .replace(QLatin1String("%4"), Utf8(value));
     }
     // A kind of warning this window has no words for yet.
-    QString text = subject.empty() ? KindAsWords(kind) : name + QStringLiteral(": ") + KindAsWords(kind).toLower();
+    QString text = subject.empty() ? KindAsWords(kind) : Warnings::tr("%1: %2").arg(name, KindAsWords(kind).toLower());
     if (!value.empty())
         text += QStringLiteral(" (") + Utf8(value) + QLatin1Char(')');
     return text;
@@ -153,6 +174,14 @@ QString WarningText(std::string_view warning)
 QString WarningSentence(std::string_view warning)
 {
     return WarningText(warning) + QLatin1Char('.');
+}
+
+QString FieldName(std::string_view key)
+{
+    for (const FieldWords& f : Fields)
+        if (f.key == key)
+            return Warnings::tr(f.name);
+    return Utf8(key);
 }
 
 QStringList WarningTexts(const std::vector<std::string>& warnings)
@@ -170,19 +199,19 @@ QStringList FormatWarningTexts(std::u16string_view format, bool extended)
     if (extended) {
         for (const TaggerModule::FormatNote& note : TaggerModule::ExtendedFormatNotes(format)) {
             if (note.kind == TaggerModule::FormatNote::Kind::Adjacent)
-                texts << QStringLiteral("The format's %1 is followed by %2 with nothing between them: %1 stays empty")
+                texts << Warnings::tr("The format's %1 is followed by %2 with nothing between them: %1 stays empty")
                              .arg(FromU16(note.token), FromU16(note.next));
             else
-                texts << QStringLiteral("The format's \"%1\" is no keyword and is matched as text").arg(FromU16(note.token));
+                texts << Warnings::tr("The format's \"%1\" is no keyword and is matched as text").arg(FromU16(note.token));
         }
         return texts;
     }
     for (const TaggerModule::KeywordCaseNote& note : TaggerModule::KeywordCaseNotes(format)) {
         const QString token = FromU16(note.token);
         if (note.meant.empty())
-            texts << QStringLiteral("The format's \"%1\" is no keyword and is matched as text").arg(token);
+            texts << Warnings::tr("The format's \"%1\" is no keyword and is matched as text").arg(token);
         else
-            texts << QStringLiteral("Keywords are case-sensitive: the format's \"%1\" is matched as text, not as %2")
+            texts << Warnings::tr("Keywords are case-sensitive: the format's \"%1\" is matched as text, not as %2")
                          .arg(token, FromU16(note.meant));
     }
     return texts;
@@ -195,10 +224,8 @@ QStringList NotStoredAsTyped(const std::vector<TypedField>& fields)
     for (const TypedField& field : fields) {
         const QString stored = field.text.left(field.width);
         if (field.text.size() > field.width)
-            notes << QStringLiteral("%1: only the first %2 characters are stored; \"%3\" is cut off")
-                         .arg(field.name)
-                         .arg(field.width)
-                         .arg(field.text.mid(field.width));
+            notes << Warnings::tr("%1: only the first %2 characters are stored; \"%3\" is cut off")
+                         .arg(field.name, QString::number(field.width), field.text.mid(field.width));
         // Each character the code page has no byte for, once, whole (a
         // character beyond U+FFFF takes two "?").
         QStringList missing;
@@ -214,11 +241,10 @@ QStringList NotStoredAsTyped(const std::vector<TypedField>& fields)
             i += length - 1;
         }
         if (!missing.isEmpty())
-            notes << QStringLiteral("%1: code page %2 has no %3; %4 written as \"?\"")
-                         .arg(field.name)
-                         .arg(codePage.Number())
-                         .arg(QLatin1Char('"') + missing.join(QStringLiteral("\", \"")) + QLatin1Char('"'))
-                         .arg(missing.size() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+            notes << (missing.size() == 1 ? Warnings::tr("%1: code page %2 has no %3; it is written as \"?\"")
+                                          : Warnings::tr("%1: code page %2 has no %3; they are written as \"?\""))
+                         .arg(field.name, QString::number(codePage.Number()),
+                              QLatin1Char('"') + missing.join(QStringLiteral("\", \"")) + QLatin1Char('"'));
     }
     return notes;
 }

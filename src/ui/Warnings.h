@@ -19,6 +19,9 @@ QString WarningText(std::string_view warning);
 QString WarningSentence(std::string_view warning);
 QStringList WarningTexts(const std::vector<std::string>& warnings);
 
+// A field's name in the window's words ("artist" gives "Artist").
+QString FieldName(std::string_view key);
+
 // The format's own warnings, said once for a run: for the plain reading a
 // token that looks like a keyword but is matched as text; for the extended
 // one (any letter case is a keyword) a "%Word%" that is none, and a keyword

@@ -18,7 +18,7 @@ frmHelpPopup::frmHelpPopup()
 {
     setObjectName(QStringLiteral("frmHelpPopup"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tips..."));
+    setWindowTitle(tr("Tips..."));
     setWindowIcon(ProgramIcon());
     // It opens beside the batch view: the keyboard stays in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);

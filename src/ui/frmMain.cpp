@@ -72,10 +72,6 @@ constexpr int KeyEnter = 13;
 
 constexpr int DefaultFontStretch = 96;  // percent
 
-const QString UndoTitle = QStringLiteral("Undo");
-const QString StartTaggingText = QStringLiteral("Start Tagging...");
-const QString StopTaggingText = QStringLiteral("Stop Tagging");
-const QString UndoThisRunText = QStringLiteral("Undo This Run...");
 
 // A box shows a fixed-width field up to its first NUL.
 template <std::size_t N>
@@ -172,7 +168,7 @@ void frmMain::txtProgress_ContextMenu(const QPoint& place)
     std::unique_ptr<QMenu> menu(txtProgress->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("mnuProgress"));
     menu->addSeparator();
-    QAction* undo = menu->addAction(UndoThisRunText);
+    QAction* undo = menu->addAction(tr("Undo This Run..."));
     undo->setObjectName(QStringLiteral("mnuUndoThisRun"));
     undo->setEnabled(!shownRun_.empty());
     connect(undo, &QAction::triggered, this, [this] { UndoRunAfterQuestion(shownRun_); });
@@ -189,7 +185,7 @@ void frmMain::UndoNewest(std::optional<TaggerModule::RunKind> kind)
             return;
         }
     }
-    ui_.ShowMessage(this, QStringLiteral("Nothing left to undo."), UndoTitle, UiServices::Icon::Information);
+    ui_.ShowMessage(this, UndoResultText({}), tr("Undo"), UiServices::Icon::Information);
 }
 
 void frmMain::UndoRunAfterQuestion(const std::string& runId)
@@ -199,7 +195,9 @@ void frmMain::UndoRunAfterQuestion(const std::string& runId)
     const auto runs = TaggerModule::ListRuns(directory, error);
     const auto run = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.Id == runId; });
     if (run == runs.end()) {
-        ui_.ShowMessage(this, QStringLiteral("This run is not in the journal."), UndoTitle, UiServices::Icon::Warning);
+        TaggerModule::UndoResult missing;
+        missing.Status = TaggerModule::UndoStatus::NoSuchRun;
+        ui_.ShowMessage(this, UndoResultText(missing), tr("Undo"), UiServices::Icon::Warning);
         return;
     }
     // Nothing to ask about: said at once. (A run only partly put back is asked
@@ -207,10 +205,10 @@ void frmMain::UndoRunAfterQuestion(const std::string& runId)
     if (run->Undone && run->Restored >= run->Files) {
         TaggerModule::UndoResult undone;
         undone.Status = TaggerModule::UndoStatus::AlreadyUndone;
-        ui_.ShowMessage(this, UndoResultText(undone), UndoTitle, UiServices::Icon::Information);
+        ui_.ShowMessage(this, UndoResultText(undone), tr("Undo"), UiServices::Icon::Information);
         return;
     }
-    if (!ui_.AskYesNo(this, UndoQuestion(*run), UndoTitle))
+    if (!ui_.AskYesNo(this, UndoQuestion(*run), tr("Undo")))
         return;
     const TaggerModule::UndoResult result = TaggerModule::UndoRun(directory, runId, false);
     // The editor shows the file it was given back: the boxes held what the
@@ -222,7 +220,7 @@ void frmMain::UndoRunAfterQuestion(const std::string& runId)
     });
     if (editorFileBack)
         LoadFile(1, txtFile[1]->text());
-    ui_.ShowMessage(this, UndoResultText(result), UndoTitle,
+    ui_.ShowMessage(this, UndoResultText(result), tr("Undo"),
                     UndoWentWell(result) ? UiServices::Icon::Information : UiServices::Icon::Warning);
 }
 
@@ -389,18 +387,18 @@ void frmMain::ShowFileInfo(const TaggerModule::FrameHeader& header, const Tagger
 bool frmMain::EditorWriteConfirmed()
 {
     const QStringList notes = NotStoredAsTyped({
-        {QStringLiteral("Artist"), txtTagArtist->text(), 30},
-        {QStringLiteral("Title"), txtTagTitle->text(), 30},
-        {QStringLiteral("Album"), txtTagAlbum->text(), 30},
-        {QStringLiteral("Comment"), txtTagComment->text(), 30},
-        {QStringLiteral("Year"), txtTagYear->text(), 4},
+        {FieldName("artist"), txtTagArtist->text(), 30},
+        {FieldName("title"), txtTagTitle->text(), 30},
+        {FieldName("album"), txtTagAlbum->text(), 30},
+        {FieldName("comment"), txtTagComment->text(), 30},
+        {FieldName("year"), txtTagYear->text(), 4},
     });
     if (notes.isEmpty())
         return true;
     return ui_.AskYesNo(this,
-                        QStringLiteral("Not every value will be stored as typed:\n\n%1\n\nWrite the tag anyway?")
+                        tr("Not every value will be stored as typed:\n\n%1\n\nWrite the tag anyway?")
                             .arg(notes.join(QLatin1Char('\n'))),
-                        QStringLiteral("Write Tag"));
+                        tr("Write Tag"));
 }
 
 void frmMain::btnTagWrite_Click()
@@ -424,10 +422,10 @@ void frmMain::btnTagWrite_Click()
         const int track = TaggerModule::TrackOf(previous);
         if (track != 0 && TaggerModule::TrackOf(tag) == 0 &&
             !ui_.AskYesNo(this,
-                          QStringLiteral("The comment is longer than 28 characters and takes the place of the "
-                                         "file's track number %1.\n\nWrite the tag without the track number?")
+                          tr("The comment is longer than 28 characters and takes the place of the "
+                             "file's track number %1.\n\nWrite the tag without the track number?")
                               .arg(track),
-                          QStringLiteral("Write Tag")))
+                          tr("Write Tag")))
             return;
     }
 
@@ -436,18 +434,18 @@ void frmMain::btnTagWrite_Click()
     const bool written = TaggerModule::WriteTagDetailed(path, tag, &journal) == Platform::Error::None;
     journal.Finish();
     if (!written) {
-        ui_.ShowMessage(this, QStringLiteral("Error writing MP3 Tag."), QStringLiteral("Error!"),
+        ui_.ShowMessage(this, tr("Error writing MP3 Tag."), tr("Error!"),
                         UiServices::Icon::Warning);
         return;
     }
-    ui_.ShowMessage(this, QStringLiteral("Tag has been written."), QStringLiteral("Success!"),
+    ui_.ShowMessage(this, tr("Tag has been written."), tr("Success!"),
                     UiServices::Icon::Information);
     // What other programs will read otherwise, told after the write's own message.
     QStringList warnings;
     for (const std::string& warning : TaggerModule::WarningsForWrite(path, tag, true))
         warnings << WarningSentence(warning);
     if (!warnings.isEmpty())
-        ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), QStringLiteral("Warning!"),
+        ui_.ShowMessage(this, warnings.join(QLatin1Char('\n')), tr("Warning!"),
                         UiServices::Icon::Warning);
 }
 
@@ -483,8 +481,10 @@ void frmMain::btnPreview_Click()
         return;
     TaggerModule::BatchSettings settings = BatchViewSettings();
     frmPreview::Texts texts;
-    texts.heading = QStringLiteral("What \"Start Tagging...\" would write into each file of %1, before anything is written:")
-                        .arg(txtFile[2]->text());
+    texts.heading = tr("What \"%1\" would write into each file of %2, before anything is written:")
+                        .arg(Layout::tr("Start Tagging..."), txtFile[2]->text());
+    texts.title = tr("Preview");
+    texts.start = Layout::tr("Start Tagging...");
     texts.notes = FormatNotes(settings);
     texts.widths = BatchPreviewWidths();
     frmPreview preview(this, texts, BatchPreviewColumns(),
@@ -526,7 +526,7 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
 {
     running_ = true;
     stopAsked_ = false;
-    btnStartTagging->setText(StopTaggingText);
+    btnStartTagging->setText(Layout::tr("Stop Tagging"));
     btnPreview->setEnabled(false);
     ShowRunning(true);
     // A run from the tags reads no format, and leaves alone the files without tags.
@@ -539,15 +539,15 @@ void frmMain::StartRun(TaggerModule::BatchSettings settings)
     runSink_->EndRun();
 
     running_ = false;
-    btnStartTagging->setText(StartTaggingText);
+    btnStartTagging->setText(Layout::tr("Start Tagging..."));
     btnPreview->setEnabled(true);
     ShowRunning(false);
     // A window on its way out keeps the log as the walk left it.
     if (!closing_) {
         if (stopAsked_) {
             const QString last = runSink_->LastFile();
-            log_->AppendNote(last.isEmpty() ? QStringLiteral("Stopped by the user before the first file.")
-                                            : QStringLiteral("Stopped by the user after %1.").arg(last));
+            log_->AppendNote(last.isEmpty() ? tr("Stopped by the user before the first file.")
+                                            : tr("Stopped by the user after %1.").arg(last));
         }
         // The counts, where a screen reader and the keyboard find them too.
         if (log_->Files() > 0)

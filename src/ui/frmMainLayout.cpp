@@ -95,7 +95,8 @@ QString NameFrom(QString text)
 {
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
-    return text;
+    // French sets a (no-break) space before the colon.
+    return text.trimmed();
 }
 
 QString Indexed(const char* name, int index)
@@ -109,9 +110,8 @@ void CreateTopLevel(QWidget& form, frmMainControls& c)
     c.picLogo->setObjectName(QStringLiteral("picLogo"));
     c.picLogo->move(0, 0);
 
-    const std::array<QString, 3> menuTexts = {QStringLiteral("Get MP3 File Info"),
-                                              QStringLiteral("Write MP3 Tag for One File"),
-                                              QStringLiteral("Write MP3 Tags for Multiple Files")};
+    const std::array<QString, 3> menuTexts = {Layout::tr("Get MP3 File Info"), Layout::tr("Write MP3 Tag for One File"),
+                                              Layout::tr("Write MP3 Tags for Multiple Files")};
     const std::array<std::pair<int, int>, 3> menuPlaces = {{{0, 1995}, {0, 3315}, {3360, 3315}}};
     for (int i = 0; i < 3; ++i) {
         c.btnMenu[i] = MakeButton(Indexed("btnMenu", i), menuTexts[i], &form, menuPlaces[i].first, 540,
@@ -133,7 +133,7 @@ void CreateTopLevel(QWidget& form, frmMainControls& c)
     // One path box and one "Browse..." button per view, at the same place in each.
     for (int i = 0; i < 3; ++i) {
         c.txtFile[i] = MakeTextBox(Indexed("txtFile", i), c.frameMain[i], 900, 240, 4575, 315);
-        c.btnBrowse[i] = MakeButton(Indexed("btnBrowse", i), QStringLiteral("Browse..."), c.frameMain[i], 5580, 240,
+        c.btnBrowse[i] = MakeButton(Indexed("btnBrowse", i), Layout::tr("Browse..."), c.frameMain[i], 5580, 240,
                                   855, 315);
     }
 }
@@ -141,10 +141,10 @@ void CreateTopLevel(QWidget& form, frmMainControls& c)
 void CreateInfoView(frmMainControls& c)
 {
     QFrame* view = c.frameMain[0];
-    c.lblFile = MakeLabel(QStringLiteral("lblFile"), QStringLiteral("File Path:"), view, 120, 300, 795, 255);
+    c.lblFile = MakeLabel(QStringLiteral("lblFile"), Layout::tr("File Path:"), view, 120, 300, 795, 255);
     c.Line3 = new Line(120, 6420, 720, view);
     c.Line3->setObjectName(QStringLiteral("Line3"));
-    c.Label1 = MakeLabel(QStringLiteral("Label1"), QStringLiteral("MP3 Information:"), view, 120, 840, 1755, 255);
+    c.Label1 = MakeLabel(QStringLiteral("Label1"), Layout::tr("MP3 Information:"), view, 120, 840, 1755, 255);
     c.txtInfo = MakeLogBox(QStringLiteral("txtInfo"), view, 120, 1080, 6315, 3495, 9.75);
     c.txtInfo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     c.txtInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -154,7 +154,7 @@ void CreateInfoView(frmMainControls& c)
 void CreateEditorView(frmMainControls& c)
 {
     QFrame* view = c.frameMain[1];
-    c.Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("File Path:"), view, 120, 300, 795, 255);
+    c.Label2 = MakeLabel(QStringLiteral("Label2"), Layout::tr("File Path:"), view, 120, 300, 795, 255);
     c.Line1 = new Line(6360, 120, 720, view);
     c.Line1->setObjectName(QStringLiteral("Line1"));
 
@@ -177,18 +177,18 @@ void CreateEditorView(frmMainControls& c)
         int maxLength;
     };
     const std::array<Field, 5> fields = {{
-        {&c.lblTagArtist, &c.txtTagArtist, "lblTagArtist", "txtTagArtist", "Artist:", 900, 4395, 30},
-        {&c.lblTagTitle, &c.txtTagTitle, "lblTagTitle", "txtTagTitle", "Title:", 1380, 4395, 30},
-        {&c.lblTagAlbum, &c.txtTagAlbum, "lblTagAlbum", "txtTagAlbum", "Album:", 1860, 4395, 30},
-        {&c.lblTagComment, &c.txtTagComment, "lblTagComment", "txtTagComment", "Comment:", 2340, 4395, 30},
-        {&c.lblTagYear, &c.txtTagYear, "lblTagYear", "txtTagYear", "Year:", 2820, 855, 4},
+        {&c.lblTagArtist, &c.txtTagArtist, "lblTagArtist", "txtTagArtist", QT_TRANSLATE_NOOP("VarnelloUi::Layout", "Artist:"), 900, 4395, 30},
+        {&c.lblTagTitle, &c.txtTagTitle, "lblTagTitle", "txtTagTitle", QT_TRANSLATE_NOOP("VarnelloUi::Layout", "Title:"), 1380, 4395, 30},
+        {&c.lblTagAlbum, &c.txtTagAlbum, "lblTagAlbum", "txtTagAlbum", QT_TRANSLATE_NOOP("VarnelloUi::Layout", "Album:"), 1860, 4395, 30},
+        {&c.lblTagComment, &c.txtTagComment, "lblTagComment", "txtTagComment", QT_TRANSLATE_NOOP("VarnelloUi::Layout", "Comment:"), 2340, 4395, 30},
+        {&c.lblTagYear, &c.txtTagYear, "lblTagYear", "txtTagYear", QT_TRANSLATE_NOOP("VarnelloUi::Layout", "Year:"), 2820, 855, 4},
     }};
     for (const Field& f : fields) {
-        *f.label = MakeLabel(QLatin1String(f.labelName), QLatin1String(f.text), view, 180, f.top + 60, 1575, 255);
+        *f.label = MakeLabel(QLatin1String(f.labelName), Layout::tr(f.text), view, 180, f.top + 60, 1575, 255);
         (*f.label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         *f.box = MakeTextBox(QLatin1String(f.boxName), view, 1980, f.top, f.width, 315, f.maxLength);
     }
-    c.lblTagGenre = MakeLabel(QStringLiteral("lblTagGenre"), QStringLiteral("Genre:"), view, 180, 3360, 1575, 255);
+    c.lblTagGenre = MakeLabel(QStringLiteral("lblTagGenre"), Layout::tr("Genre:"), view, 180, 3360, 1575, 255);
     c.lblTagGenre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     c.cboTagGenre = new QComboBox(view);
@@ -198,17 +198,17 @@ void CreateEditorView(frmMainControls& c)
     c.cboTagGenre->setStyle(MainStyle());
     Place(c.cboTagGenre, 1980, 3300, 855, 315);
 
-    c.btnTagWrite = MakeButton(QStringLiteral("btnTagWrite"), QStringLiteral("Write Tag..."), view, 180, 4050, 1935, 495);
+    c.btnTagWrite = MakeButton(QStringLiteral("btnTagWrite"), Layout::tr("Write Tag..."), view, 180, 4050, 1935, 495);
 }
 
 void CreateBatchView(frmMainControls& c)
 {
     QFrame* view = c.frameMain[2];
-    c.Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("Directory:"), view, 120, 300, 795, 255);
+    c.Label3 = MakeLabel(QStringLiteral("Label3"), Layout::tr("Directory:"), view, 120, 300, 795, 255);
     c.Line2 = new Line(120, 6420, 720, view);
     c.Line2->setObjectName(QStringLiteral("Line2"));
     c.lblNameFormat =
-        MakeLabel(QStringLiteral("lblNameFormat"), QStringLiteral("File Name Format:"), view, 180, 960, 1395, 255);
+        MakeLabel(QStringLiteral("lblNameFormat"), Layout::tr("File Name Format:"), view, 180, 960, 1395, 255);
 
     c.cboNameFormats = new QComboBox(view);
     c.cboNameFormats->setObjectName(QStringLiteral("cboNameFormats"));
@@ -224,29 +224,29 @@ void CreateBatchView(frmMainControls& c)
 
     c.chkTruncLastSpace =
         MakeCheckBox(QStringLiteral("chkTruncLastSpace"),
-                     QStringLiteral("Truncate overlength values at last space instead of last character"), view, 180,
+                     Layout::tr("Truncate overlength values at last space instead of last character"), view, 180,
                      1380, 5055, 315);
     // Beyond the layout tables, on the row of the truncation option, in the
     // room its text leaves.
     c.chkWholeSeparators =
-        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText, view, 5250, 1380, 1230, 315);
-    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip);
-    c.chkAllFiles = MakeCheckBox(QStringLiteral("chkAllFiles"), QStringLiteral("Tag all files (not only .mp3 files)"),
+        MakeCheckBox(QStringLiteral("chkWholeSeparators"), Texts::WholeSeparatorsText(), view, 5250, 1380, 1230, 315);
+    c.chkWholeSeparators->setToolTip(Texts::WholeSeparatorsTip());
+    c.chkAllFiles = MakeCheckBox(QStringLiteral("chkAllFiles"), Layout::tr("Tag all files (not only .mp3 files)"),
                                view, 180, 1740, 2595, 315);
-    c.chkTrimSpaces = MakeCheckBox(QStringLiteral("chkTrimSpaces"), QStringLiteral("Trim trailing and leading spaces"),
+    c.chkTrimSpaces = MakeCheckBox(QStringLiteral("chkTrimSpaces"), Layout::tr("Trim trailing and leading spaces"),
                                  view, 180, 2100, 2595, 315);
     c.chkSubDirs =
-        MakeCheckBox(QStringLiteral("chkSubDirs"), QStringLiteral("Process Subdirectories"), view, 180, 2460, 2595, 315);
+        MakeCheckBox(QStringLiteral("chkSubDirs"), Layout::tr("Process Subdirectories"), view, 180, 2460, 2595, 315);
     c.btnStartTagging =
-        MakeButton(QStringLiteral("btnStartTagging"), QStringLiteral("Start Tagging..."), view, 3720, 1900, 1815, 615);
+        MakeButton(QStringLiteral("btnStartTagging"), Layout::tr("Start Tagging..."), view, 3720, 1900, 1815, 615);
     // Beside "Start Tagging...", where the Browse buttons stand: nothing of the layout moves. With
     // "Rename..." below it the two are as tall as "Start Tagging...".
-    c.btnPreview = MakeButton(QStringLiteral("btnPreview"), QStringLiteral("Preview..."), view, 5580, 1900, 855, 285);
+    c.btnPreview = MakeButton(QStringLiteral("btnPreview"), Layout::tr("Preview..."), view, 5580, 1900, 855, 285);
     c.btnRenameView = MakeButton(QStringLiteral("btnRenameView"), Rename::tr("Rename..."), view, 5580, 2230, 855, 285);
-    c.chkFromTags = MakeCheckBox(QStringLiteral("chkFromTags"), QStringLiteral("Take Values from ID3v2/APE Tags"),
+    c.chkFromTags = MakeCheckBox(QStringLiteral("chkFromTags"), Layout::tr("Take Values from ID3v2/APE Tags"),
                                  view, 2880, 2535, 3555, 255);
     c.chkComment =
-        MakeCheckBox(QStringLiteral("chkComment"), QStringLiteral("Set Comment to:"), view, 180, 2850, 1695, 255);
+        MakeCheckBox(QStringLiteral("chkComment"), Layout::tr("Set Comment to:"), view, 180, 2850, 1695, 255);
     c.txtComment = MakeTextBox(QStringLiteral("txtComment"), view, 1800, 2820, 4515, 315, 30);
 
     c.txtProgress = MakeLogView(QStringLiteral("txtProgress"), view, 180, 3240, 6255, 1335);
@@ -257,13 +257,14 @@ void CreateWelcomeView(frmMainControls& c)
     QFrame* view = c.frameMain[3];
     const QFont arial = NamedFont(QStringLiteral("Arial"), 9);
     c.lblWelcome =
-        MakeLabel(QStringLiteral("lblWelcome"), QStringLiteral("Welcome to Varnello!"), view, 120, 240, 6315, 3135);
+        MakeLabel(QStringLiteral("lblWelcome"), Layout::tr("Welcome to Varnello!"), view, 120, 240, 6315, 3135);
     c.lblWelcome->setWordWrap(true);
     c.lblWelcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    c.Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Dervo's Site:"), view, 150, 3540, 1275, 255);
-    c.Label5 = MakeLabel(QStringLiteral("Label5"), Texts::FirstArtist + QStringLiteral("'s Site:"), view, 150, 3900,
+    // Each with the letter that takes its link the focus (Alt+D, Alt+P, Alt+M in English).
+    c.Label4 = MakeLabel(QStringLiteral("Label4"), Layout::tr("&Dervo's Site:"), view, 150, 3540, 1275, 255);
+    c.Label5 = MakeLabel(QStringLiteral("Label5"), Layout::tr("&%1's Site:").arg(Texts::FirstArtist), view, 150, 3900,
                        2115, 255);
-    c.Label6 = MakeLabel(QStringLiteral("Label6"), Texts::SecondArtist + QStringLiteral("'s Site:"), view, 150, 4260,
+    c.Label6 = MakeLabel(QStringLiteral("Label6"), Layout::tr("&%1's Site:").arg(Texts::SecondArtist), view, 150, 4260,
                        2415, 255);
     const std::array<std::pair<LinkLabel**, const QString*>, 3> links = {
         {{&c.Label7, &Texts::AuthorSite}, {&c.Label8, &Texts::FirstArtistSite}, {&c.Label9, &Texts::SecondArtistSite}}};
@@ -274,11 +275,10 @@ void CreateWelcomeView(frmMainControls& c)
         *links[i].first = link;
     }
     // The links take no Tab stop: each "...'s Site:" label takes its link the
-    // focus by its first letter (Alt+D, Alt+P, Alt+M), and Enter opens it.
+    // focus by its mnemonic, and Enter opens it.
     const std::array<std::pair<QLabel*, LinkLabel*>, 3> sites = {{{c.Label4, c.Label7}, {c.Label5, c.Label8}, {c.Label6, c.Label9}}};
     for (const auto& [label, link] : sites) {
-        link->setAccessibleName(NameFrom(label->text()));
-        label->setText(QLatin1Char('&') + label->text());
+        link->setAccessibleName(NameFrom(QString(label->text()).remove(QLatin1Char('&'))));
         label->setBuddy(link);
     }
     for (QLabel* label : {c.lblWelcome, c.Label4, c.Label5, c.Label6, static_cast<QLabel*>(c.Label7),
@@ -380,9 +380,10 @@ void SetAccessibleNames(frmMainControls& c)
     // The editable part of the format box is a box of its own to a screen reader.
     c.cboNameFormats->lineEdit()->setAccessibleName(c.cboNameFormats->accessibleName());
     c.cboRenameFormats->lineEdit()->setAccessibleName(c.cboRenameFormats->accessibleName());
-    const std::array<const char*, 4> views = {"File Information", "Tag Editor", "Batch", "Welcome"};
+    const std::array<QString, 4> views = {Layout::tr("File Information"), Layout::tr("Tag Editor"), Layout::tr("Batch"),
+                                          Layout::tr("Welcome")};
     for (int i = 0; i < 4; ++i)
-        c.frameMain[i]->setAccessibleName(QLatin1String(views[i]));
+        c.frameMain[i]->setAccessibleName(views[i]);
     c.frameMain[4]->setAccessibleName(Rename::tr("Rename"));
     c.btnRenameView->setAccessibleDescription(Rename::tr("Opens the view that names each file from its tag"));
     c.btnRenameView->setToolTip(Rename::tr("Name each file from its tag"));
@@ -391,18 +392,35 @@ void SetAccessibleNames(frmMainControls& c)
     c.txtRenameProgress->setAccessibleName(Rename::tr("Renaming Progress"));
     c.txtRenameProgress->setAccessibleDescription(
         Rename::tr("One line per file, its old and new name or why it keeps its name; the run's counts in the last line"));
-    c.picLogo->setAccessibleDescription(QStringLiteral("Enter, Space or a double-click opens the file information view"));
-    c.Command1->setAccessibleName(QStringLiteral("Back to the logo"));
-    c.Command1->setAccessibleDescription(QStringLiteral("Moves the keyboard focus to the logo"));
-    c.btnPreview->setAccessibleDescription(QStringLiteral("Lists what a run would write, before anything is written"));
-    c.txtProgress->setAccessibleName(QStringLiteral("Progress"));
+    c.picLogo->setAccessibleDescription(Layout::tr("Enter, Space or a double-click opens the file information view"));
+    c.Command1->setAccessibleName(Layout::tr("Back to the logo"));
+    c.Command1->setAccessibleDescription(Layout::tr("Moves the keyboard focus to the logo"));
+    c.btnPreview->setAccessibleDescription(Layout::tr("Lists what a run would write, before anything is written"));
+    c.txtProgress->setAccessibleName(Layout::tr("Progress"));
     c.txtProgress->setAccessibleDescription(
-        QStringLiteral("One line per tagged file, its warnings under it, the run's counts in the last line"));
-    c.picLogo->setAccessibleName(QStringLiteral("Varnello logo"));
+        Layout::tr("One line per tagged file, its warnings under it, the run's counts in the last line"));
+    c.picLogo->setAccessibleName(Layout::tr("Varnello logo"));
     for (PictureBox* picture : {c.Picture1, c.Picture2}) {
-        picture->setAccessibleName(QStringLiteral("Decorative picture"));
-        picture->setAccessibleDescription(QStringLiteral("Only decoration; it does nothing"));
+        picture->setAccessibleName(Layout::tr("Decorative picture"));
+        picture->setAccessibleDescription(Layout::tr("Only decoration; it does nothing"));
     }
+}
+
+// A text of another language that is longer than its fixed place is narrowed
+// to fit it; the button that reads "Stop Tagging" during a run fits both.
+void FitLongTexts(QWidget& form, frmMainControls& c)
+{
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        if (control == c.Command1 || control == c.btnStartTagging)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (!label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull())
+                FitTexts(label, {label->text()});
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            FitTexts(button, {button->text()});
+        }
+    }
+    FitTexts(c.btnStartTagging, {Layout::tr("Start Tagging..."), Layout::tr("Stop Tagging")});
 }
 
 }  // namespace
@@ -417,6 +435,7 @@ void CreateMainLayout(QWidget& form, frmMainControls& c)
     CreateRenameView(c);
     SetTabOrder(c);
     SetAccessibleNames(c);
+    FitLongTexts(form, c);
 }
 
 }  // namespace VarnelloUi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include <array>
 
 class QCheckBox;
@@ -12,6 +14,11 @@ class QPushButton;
 class QWidget;
 
 namespace VarnelloUi {
+
+// The context of the main window's control texts in the translations.
+class Layout {
+    Q_DECLARE_TR_FUNCTIONS(VarnelloUi::Layout)
+};
 
 class PictureBox;
 class LinkLabel;

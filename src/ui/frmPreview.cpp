@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace VarnelloUi {
 
 namespace {
@@ -35,10 +38,6 @@ QPushButton* MakeButton(const QString& name, const QString& text, QWidget* paren
     return button;
 }
 
-QString Files(qsizetype count)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"));
-}
 
 }  // namespace
 
@@ -80,7 +79,7 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     grdFiles = new QTableView(this);
     grdFiles->setObjectName(QStringLiteral("grdFiles"));
     grdFiles->setModel(model_);
-    grdFiles->setAccessibleName(QStringLiteral("Files"));
+    grdFiles->setAccessibleName(tr("Files"));
     grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFiles->setWordWrap(false);
@@ -95,10 +94,18 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     // In the walk's order until a column is chosen.
     grdFiles->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grdFiles->setSortingEnabled(true);
-    for (int column = 0; column < model_->WarningsColumn(); ++column)
-        grdFiles->setColumnWidth(column, Px(texts.widths.size() > static_cast<std::size_t>(column)
-                                                ? texts.widths[static_cast<std::size_t>(column)]
-                                                : DefaultColumnWidth));
+    // Each column at least as wide as its heading, which another language may make longer.
+    QHeaderView* header = grdFiles->horizontalHeader();
+    const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < model_->WarningsColumn(); ++column) {
+        const int given = Px(texts.widths.size() > static_cast<std::size_t>(column)
+                                 ? texts.widths[static_cast<std::size_t>(column)]
+                                 : DefaultColumnWidth);
+        const QString heading = model_->headerData(column, Qt::Horizontal).toString();
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(header->font()).horizontalAdvance(heading))) + 2 * headerMargin + 1;
+        grdFiles->setColumnWidth(column, std::max(given, needed));
+    }
     layout->addWidget(grdFiles, 1);
 
     // The chosen row's warnings in full: a cell shows only their start.
@@ -118,7 +125,7 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
 
     auto* bottom = new QHBoxLayout();
     bottom->setSpacing(Px(Margin));
-    chkOnlyWarnings = new QCheckBox(QStringLiteral("Only files with warnings"), this);
+    chkOnlyWarnings = new QCheckBox(tr("Only files with warnings"), this);
     chkOnlyWarnings->setObjectName(QStringLiteral("chkOnlyWarnings"));
     chkOnlyWarnings->setStyle(MainStyle());
     bottom->addWidget(chkOnlyWarnings);
@@ -128,12 +135,14 @@ frmPreview::frmPreview(QWidget* owner, const Texts& texts, QStringList columns, 
     bottom->addWidget(lblStatus, 1);
     btnStart = MakeButton(QStringLiteral("btnStart"), texts.start, this);
     bottom->addWidget(btnStart);
-    btnCancel = MakeButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), this);
+    btnCancel = MakeButton(QStringLiteral("btnCancel"), tr("Cancel"), this);
     bottom->addWidget(btnCancel);
+    FitTexts(btnStart, {btnStart->text()});
+    FitTexts(btnCancel, {btnCancel->text()});
     layout->addLayout(bottom);
 
     // The status is where a screen reader finds how far the walk is.
-    lblStatus->setAccessibleName(QStringLiteral("Status"));
+    lblStatus->setAccessibleName(tr("Status"));
     setTabOrder(grdFiles, chkOnlyWarnings);
     setTabOrder(chkOnlyWarnings, btnStart);
     setTabOrder(btnStart, btnCancel);
@@ -235,13 +244,14 @@ void frmPreview::ShowDetails(const QModelIndex& current)
 
 void frmPreview::ShowStatus()
 {
-    const qsizetype all = model_->RowsAdded();
-    const QString counts =
-        QStringLiteral("%1, %2 with warnings").arg(Files(all)).arg(model_->RowsWithWarnings());
+    const int all = static_cast<int>(model_->RowsAdded());
+    const QString counts = (all == 1 ? tr("%n file, %1 with warnings", nullptr, all)
+                                     : tr("%n files, %1 with warnings", nullptr, all))
+                               .arg(model_->RowsWithWarnings());
     if (filling_ || !started_)
-        lblStatus->setText(QStringLiteral("Reading... ") + counts);
+        lblStatus->setText(tr("Reading... %1").arg(counts));
     else if (!done_)
-        lblStatus->setText(QStringLiteral("Stopped: ") + counts);
+        lblStatus->setText(tr("Stopped: %1").arg(counts));
     else if (!endText_.isEmpty() && all == 0)
         lblStatus->setText(endText_);
     else

@@ -46,9 +46,9 @@ class frmPreview : public QDialog, private PreviewFeed {
     Q_OBJECT
 public:
     struct Texts {
-        QString title = QStringLiteral("Preview");
+        QString title = frmPreview::tr("Preview");
         QString heading;                                 // above the list
-        QString start = QStringLiteral("Start Tagging...");
+        QString start = frmPreview::tr("Start Tagging...");
         QStringList notes;                               // warnings about the whole run, above the list
         std::vector<int> widths;                         // of the caller's columns, in twips
     };

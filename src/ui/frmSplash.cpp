@@ -22,7 +22,7 @@ frmSplash::frmSplash(frmMain& mainWindow)
     Picture1->setFocusPolicy(Qt::NoFocus);
     connect(Picture1, &PictureBox::clicked, this, &frmSplash::Picture1_Click);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Click here to start"));
+    setAccessibleName(tr("Click here to start"));
 
     // Transient for the main window, so that no window manager raises the
     // main window over it; a child widget would share its disabling instead.

@@ -15,7 +15,7 @@ frmSplashOut::frmSplashOut() : QWidget(nullptr, Qt::SplashScreen | Qt::Frameless
     setFixedSize(Px(5355), Px(3510));
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Thanks for using..."), this);
+    Label1 = new QLabel(tr("Thanks for using..."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(NamedFont(QStringLiteral("Arial"), 9));
     Place(Label1, 60, 30, 5355, 255);

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using TestSupport::ReadAll;
 using TestSupport::ShellQuote;
@@ -105,6 +107,55 @@ TEST(DesktopEntry, NamesTheIconAndTheWindowClass)
     // Qt names the window class after the application name, "Varnello".
     EXPECT_NE(entry.find("\nStartupWMClass=Varnello\n"), std::string::npos);
 }
+
+// The languages the window speaks besides English, as translations/ holds them.
+std::vector<std::string> WindowLanguages()
+{
+    std::vector<std::string> languages;
+    const std::regex ts("varnello_([a-z]+)\\.ts");
+    for (const auto& entry : std::filesystem::directory_iterator(Source + "/translations")) {
+        std::smatch m;
+        const std::string name = entry.path().filename().string();
+        if (std::regex_match(name, m, ts))
+            languages.push_back(m[1]);
+    }
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
+
+TEST(WindowLanguages, AreTheFourOfTheTranslations)
+{
+    EXPECT_EQ(WindowLanguages(), (std::vector<std::string>{"de", "es", "fr", "ru"}));
+}
+
+// A desktop in a language the window speaks names and describes the program
+// in it too: every text of the entry and of the metadata has its translation.
+class TranslatedMetadataTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TranslatedMetadataTest, EveryTextHasTheLanguage)
+{
+    const std::string& language = GetParam();
+    const std::string entry = ReadAll(Binary + "/data/" + AppId + ".desktop");
+    for (const char* key : {"GenericName", "Comment", "Keywords"}) {
+        EXPECT_NE(entry.find(std::string("\n") + key + "="), std::string::npos) << key;
+        const std::regex translated(std::string("\n") + key + "\\[" + language + "\\]=[^\n]*[^\\s;][^\n]*\n");
+        EXPECT_TRUE(std::regex_search(entry, translated)) << key << "[" << language << "] is missing or empty";
+    }
+    const std::string metainfo = ReadAll(Binary + "/data/" + AppId + ".metainfo.xml");
+    for (const std::string element : {"summary", "p", "li", "caption"}) {
+        const auto count = [&](const std::string& pattern) {
+            const std::regex re(pattern);
+            return std::distance(std::sregex_iterator(metainfo.begin(), metainfo.end(), re), std::sregex_iterator());
+        };
+        const auto english = count("<" + element + ">");
+        EXPECT_GT(english, 0) << element;
+        EXPECT_EQ(count("<" + element + " xml:lang=\"" + language + "\">"), english)
+            << "not every <" << element << "> has its " << language << " translation";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedMetadataTest, ::testing::ValuesIn(WindowLanguages()),
+                         [](const auto& info) { return info.param; });
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
 {

@@ -26,7 +26,10 @@ mkdir "$work/unpacked"
 dir="$work/unpacked/varnello-$version"
 [ -d "$dir" ] || { echo "FAIL: the zip holds no varnello-$version/"; exit 1; }
 for f in varnello.exe varnello-cli.exe README.md LICENSE platforms/qwindows.dll notices/Qt/LGPL-3.0-only.txt \
-         notices/Qt/Qt-NOTICE.txt notices/Qt/copyright; do
+         notices/Qt/Qt-NOTICE.txt notices/Qt/copyright \
+         translations/varnello_de.qm translations/varnello_fr.qm translations/varnello_es.qm \
+         translations/varnello_ru.qm translations/qtbase_de.qm translations/qtbase_fr.qm \
+         translations/qtbase_es.qm translations/qtbase_ru.qm; do
   [ -f "$dir/$f" ] || fail "$f is not in the zip"
 done
 

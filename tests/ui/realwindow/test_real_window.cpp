@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -96,6 +97,8 @@ private:
     QProcess xvfb_;
     QProcess windowManager_;
     QProcess program_;
+    QString locale_ = QStringLiteral("C.UTF-8");
+    QString languages_;  // LANGUAGE, unset when empty
     QString display_;
     QPoint origin_;  // the main window's client area on the screen
 
@@ -120,6 +123,34 @@ private:
             XFree(data);
         XCloseDisplay(display);
         return ids;
+    }
+
+    // The program's visible windows titled exactly so, by the UTF-8 title the
+    // window manager shows (xdotool's search reads the Latin-1 one, which
+    // cannot hold a Cyrillic title).
+    QStringList WindowIdsTitled(const QString& title)
+    {
+        QStringList found;
+        Display* display = XOpenDisplay(display_.toLatin1().constData());
+        if (!display)
+            return found;
+        const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        for (const QString& id : WindowIds(QString())) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, id.toULong(), name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                                   &data) == Success &&
+                data && format == 8 &&
+                QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count)) == title)
+                found << id;
+            if (data)
+                XFree(data);
+        }
+        XCloseDisplay(display);
+        return found;
     }
 
     // The visible windows of the program, by title (an empty title: the splash).
@@ -226,6 +257,12 @@ private:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*dir_ / "config"));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(*dir_ / "home"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(*dir_ / "state"));
+        // The window's language, as Linux gives it: English unless a test asks.
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), locale_);
+        if (!languages_.isEmpty())
+            env.insert(QStringLiteral("LANGUAGE"), languages_);
         // In a sanitizer build, what system libraries keep until exit is not ours.
         QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
         if (!lsan.isEmpty())
@@ -871,6 +908,69 @@ private slots:
                          10000),
                  "the directory from the command line was not tagged");
         QCOMPARE(Trimmed(tag.Artist.View()), std::string("Eta"));
+        EndProgram();
+    }
+
+    // A desktop in another language gets the window in it, from LANG or from
+    // LANGUAGE's list: the tips window and the preview by their titles in it,
+    // a run from its batch view, and the screenshots of it.
+    void theWindowSpeaksTheDesktopsLanguage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("languages");  // LANGUAGE, empty for none
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("tips");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("German from LANG") << QStringLiteral("de_DE.UTF-8") << QString() << QStringLiteral("de")
+                                          << QStringLiteral("Tipps...") << QStringLiteral("Vorschau");
+        QTest::newRow("Russian from LANGUAGE") << QStringLiteral("en_US.UTF-8") << QStringLiteral("pt_BR:ru:en")
+                                               << QStringLiteral("ru") << QStringLiteral("Подсказки...")
+                                               << QStringLiteral("Просмотр");
+    }
+
+    void theWindowSpeaksTheDesktopsLanguage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, languages);
+        QFETCH(QString, suffix);
+        QFETCH(QString, tips);
+        QFETCH(QString, preview);
+        locale_ = lang;
+        languages_ = languages;
+        const auto english = qScopeGuard([this] {
+            locale_ = QStringLiteral("C.UTF-8");
+            languages_.clear();
+        });
+        const std::string music = *dir_ / ("music-" + suffix.toStdString());
+        std::filesystem::create_directories(music);
+        TestSupport::WriteAll(music + "/Alpha - Eins.mp3", TestSupport::Audio(500));
+        TestSupport::WriteAll(music + "/Ohne Strich.mp3", TestSupport::Audio(500, 'o'));
+        StartProgram({});
+        ClickSplash();
+        ScreenshotOf(MainId(), QStringLiteral("welcome-") + suffix);
+        Click(MenuBatch);
+        QVERIFY2(WaitFor([&] { return !WindowIdsTitled(tips).isEmpty(); }, 5000), qPrintable(QStringLiteral("no tips window ") + tips));
+        QVERIFY(!WindowShown(QStringLiteral("^Tips\\.\\.\\.$")));
+        TypeInto(PathBox, QString::fromStdString(music));
+        Click(PreviewButton);
+        QVERIFY2(WaitFor([&] { return !WindowIdsTitled(preview).isEmpty(); }, 5000),
+                 qPrintable(QStringLiteral("no preview window ") + preview));
+        QTest::qWait(500);
+        ScreenshotOf(WindowIdsTitled(preview).value(0), QStringLiteral("preview-") + suffix);
+        Key(QStringLiteral("Escape"));
+        QVERIFY2(WaitFor([&] { return !!WindowIdsTitled(preview).isEmpty(); }, 5000), "the preview stayed");
+        Click(StartTagging);
+        QVERIFY2(WaitFor(
+                     [&] {
+                         TaggerModule::MP3Tag tag;
+                         return TaggerModule::ReadTag(music + "/Alpha - Eins.mp3", tag) == 0 && tag.HasTag &&
+                                Trimmed(tag.Title.View()) == "Eins";
+                     },
+                     10000),
+                 "the batch view did not tag the files");
+        QTest::qWait(500);
+        ScreenshotOf(MainId(), QStringLiteral("batch-") + suffix);
+        Screenshot(QStringLiteral("desktop-") + suffix);
         EndProgram();
     }
 
